@@ -1,0 +1,14 @@
+# kvl_add_test(<name> SOURCES <files...> [LIBS <targets...>])
+# One QtTest executable, run by CTest offscreen with its own configuration folder.
+function(kvl_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE kvl_testsupport Qt6::Test ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(cfg ${CMAKE_BINARY_DIR}/tests/config/${name})
+  file(MAKE_DIRECTORY ${cfg})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${cfg};KVL_TEST_ASSETS=${KVL_APP_DIR};ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 300)
+endfunction()

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "AppPaths.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <memory>
+
+namespace kvl {
+
+class Services;
+
+// The current category: set by a click on a tree node, read by most commands.
+struct CurrentCategory
+{
+    QString mainFolderPath;  // <app>/All Categories/<main>
+    QString categoryDbPath;  // <app>/All Categories/<main>/<sub>, without ".mdb"
+    QString categoryTable;   // the third-level category's name, which is its table's name
+    QString picturesPath;    // mainFolderPath + "/Pictures/"
+    bool dbConnected = false;
+    QStringList fieldNames;  // the open table's fields in table order
+};
+
+// The main window's public flags that other windows read and set.
+struct MainFlags
+{
+    bool BlnPrint = false;     // code is moving the current entry; leave the item picture alone
+    bool fieldsHidden = false; // the grid shows a search result with some fields only
+    bool closeDB = true;       // closing the record set also releases the database file
+    bool frmNE = false;        // the entry form is open
+};
+
+// Shared state, passed to every screen instead of living in globals.
+class AppContext
+{
+public:
+    AppContext(AppPaths paths, Services &services, QString settingsFile = {});
+
+    const AppPaths &paths() const { return m_paths; }
+    Services &services() const { return m_services; }
+
+    // The program's settings (INI format). Tests hand in a temporary file.
+    std::unique_ptr<QSettings> settings() const;
+
+    CurrentCategory current;
+    MainFlags flags;
+
+private:
+    AppPaths m_paths;
+    Services &m_services;
+    QString m_settingsFile;
+};
+
+} // namespace kvl

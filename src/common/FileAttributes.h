@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kvl {
+
+// The attribute values the program sets on its stored data. A value replaces every attribute
+// the file had. On Linux: read-only clears every write bit, plain gives the owner read and
+// write, hidden lists the name in the parent folder's ".hidden" file (honoured by the usual
+// file managers) and plain removes it again.
+enum FileAttribute : int {
+    AttrReadOnly = 1,
+    AttrHidden = 2,
+    AttrPlain = 32,
+};
+
+// Sets the attributes of one file or folder. A folder's permissions are left alone; only its
+// hidden state follows the value. Throws KvlError on failure.
+void setFileAttributes(const QString &path, int attributes);
+
+// Whether the path is listed in its parent folder's ".hidden" file.
+bool isHidden(const QString &path);
+
+// Sets the value on every file in the folder and in every folder below it; folders keep
+// their own attributes. The ".hidden" lists themselves are left alone.
+void setTreeFileAttributes(const QString &folder, int attributes);
+
+// Removes every item equal to the text (exact, case-sensitive).
+void removeFromCollection(QStringList &collection, const QString &text);
+
+// True when the last four characters of the path are exactly ".mdb".
+bool isDatabaseFile(const QString &path);
+
+} // namespace kvl

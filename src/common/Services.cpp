@@ -1,0 +1,23 @@
+#include "Services.h"
+
+namespace kvl {
+
+QList<MsgAnswer> answersOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return {MsgAnswer::Ok};
+    case MsgButtons::OkCancel: return {MsgAnswer::Ok, MsgAnswer::Cancel};
+    case MsgButtons::YesNo: return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgButtons::YesNoCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgButtons::RetryCancel: return {MsgAnswer::Retry, MsgAnswer::Cancel};
+    }
+    return {MsgAnswer::Ok};
+}
+
+MsgAnswer Services::message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons,
+                            int defaultButton)
+{
+    return message(Message{text, title, icon, buttons, defaultButton});
+}
+
+} // namespace kvl

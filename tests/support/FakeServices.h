@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/KvlError.h"
+#include "common/Services.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace kvl::test {
+
+// A scripted stand-in for the desktop: records what was shown and gives the next answer.
+class FakeServices : public Services
+{
+public:
+    // Message boxes: each call takes the next scripted answer, or the default button when none is left.
+    QList<Message> messages;
+    QQueue<MsgAnswer> answers;
+    void setNextAnswer(MsgAnswer answer) { answers.enqueue(answer); }
+
+    // The error report: every failure handed to it.
+    QList<KvlError> errors;
+
+    // File choosers: the next scripted path ("" = cancelled).
+    QQueue<QString> openFiles;
+    QStringList fileTitles;
+
+    QList<Drive> driveList;
+
+    QStringList startedPrograms;
+    bool startSucceeds = true;
+    QStringList openedDocuments;
+
+    bool quitCalled = false;
+    int exitCode = -1;
+
+    MsgAnswer message(const Message &message) override;
+    void errorReport(const KvlError &error) override;
+    QString chooseOpenFile(const QString &title, const QString &filter, const QString &startFolder) override;
+    QList<Drive> drives() override { return driveList; }
+    bool startProgram(const QString &program, const QStringList &arguments) override;
+    bool openDocument(const QString &path) override;
+    void quit(int code) override;
+
+    // The last message shown; fails the test when none was.
+    const Message &lastMessage() const;
+    void clear();
+};
+
+} // namespace kvl::test
