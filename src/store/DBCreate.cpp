@@ -65,7 +65,6 @@ void DBCreate::start(const QString &path, bool create)
     m_error.reset();
     try {
         m_db = std::make_unique<Database>(path, create ? Database::OpenMode::Create : Database::OpenMode::Existing);
-        m_transaction = std::make_unique<Transaction>(*m_db);
     } catch (const KvlError &e) {
         release();
         m_error = e;
@@ -102,7 +101,8 @@ void DBCreate::update()
     try {
         step([this] {
             flushNewTable();
-            m_transaction->commit();
+            if (m_transaction)
+                m_transaction->commit();
         });
     } catch (const KvlError &) {
         m_error.reset(); // the sequence ends here
@@ -116,6 +116,15 @@ void DBCreate::endCreating()
     if (!m_db && !m_error)
         return;
     update();
+}
+
+void DBCreate::ddl(const QString &sql)
+{
+    // The write lock is taken by the first change, not by startEditing, so a sequence left
+    // open (a cancelled dialog) never keeps the record view from saving into the same file.
+    if (!m_transaction)
+        m_transaction = std::make_unique<Transaction>(*m_db);
+    m_db->exec(sql);
 }
 
 void DBCreate::requireTable() const
@@ -133,7 +142,7 @@ void DBCreate::flushNewTable()
     QStringList columns;
     for (const QString &c : std::as_const(m_newColumns))
         columns << quoteName(c) + QStringLiteral(" TEXT");
-    m_db->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(m_table), columns.join(QStringLiteral(", "))));
+    ddl(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(m_table), columns.join(QStringLiteral(", "))));
     m_tableIsNew = false;
     m_newColumns.clear();
 }
@@ -157,8 +166,7 @@ void DBCreate::appendField(const QString &fieldName)
         requireTable();
         checkName(fieldName, true);
         if (!m_tableIsNew) {
-            m_db->exec(
-                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(quoteName(m_table), quoteName(fieldName)));
+            ddl(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(quoteName(m_table), quoteName(fieldName)));
             return;
         }
         for (const QString &c : std::as_const(m_newColumns)) {
@@ -193,7 +201,7 @@ void DBCreate::deleteTable(const QString &tName)
         const QString stored = m_db->tableName(tName);
         if (stored.isEmpty())
             itemNotFound();
-        m_db->exec(QStringLiteral("DROP TABLE %1").arg(quoteName(stored)));
+        ddl(QStringLiteral("DROP TABLE %1").arg(quoteName(stored)));
         if (sameName(m_table, stored))
             m_table.clear();
     });
@@ -204,7 +212,7 @@ void DBCreate::deleteColumn(const QString &CName)
     step([&] {
         requireTable();
         if (!m_tableIsNew) {
-            m_db->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteName(m_table), quoteName(CName)));
+            ddl(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteName(m_table), quoteName(CName)));
             return;
         }
         const auto found = std::find_if(m_newColumns.begin(), m_newColumns.end(),
@@ -239,7 +247,7 @@ void DBCreate::renameTable(const QString &newName)
 
 void DBCreate::renameStored(const QString &from, const QString &to)
 {
-    m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(from), quoteName(to)));
+    ddl(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(from), quoteName(to)));
 }
 
 void DBCreate::renameColumn(const QString &OldcolName, const QString &newColName)
@@ -248,8 +256,8 @@ void DBCreate::renameColumn(const QString &OldcolName, const QString &newColName
         requireTable();
         checkName(newColName, true);
         if (!m_tableIsNew) {
-            m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                           .arg(quoteName(m_table), quoteName(OldcolName), quoteName(newColName)));
+            ddl(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                    .arg(quoteName(m_table), quoteName(OldcolName), quoteName(newColName)));
             return;
         }
         int index = -1;

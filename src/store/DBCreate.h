@@ -20,7 +20,7 @@ class Transaction;
 // makes the following steps fail with the same error, so a table is never left half built or
 // half changed. A new table is built whole when update (or the next table operation) runs, with
 // every column appended to it. Replacing or destroying the editor before update drops what was
-// not applied.
+// not applied. The file is locked for writing only from the first change to update.
 //
 // A failure of StartCreating or startEditing is kept and thrown by the next operation.
 class DBCreate
@@ -60,6 +60,7 @@ private:
     void release();
     void flushNewTable();
     void requireTable() const;
+    void ddl(const QString &sql);
     void renameStored(const QString &from, const QString &to);
 
     std::unique_ptr<Database> m_db;

@@ -241,6 +241,27 @@ private slots:
         QCOMPARE(Database(fx.file()).tables(), QStringList());
     }
 
+    void openSequenceLetsTheRecordViewSave()
+    {
+        // The field list of a new category stays open while the grid shows another table of
+        // the same file: saving an entry there must not wait for the schema editor.
+        StoreFixture fx;
+        const QString path = fx.makeTable("Saws", toolColumns, toolRows);
+        DBCreate dbc;
+        dbc.startEditing(path);
+        dbc.createNewTable("Drills");
+        dbc.appendField("Particulars");
+        {
+            Database db(path);
+            RecordSet rs;
+            rs.openTable(db, "Saws");
+            rs.addNew({{"Particulars", "Jigsaw"}});
+        }
+        dbc.update();
+        QCOMPARE(Database(path).tables(), QStringList({"Drills", "Saws"}));
+        QCOMPARE(StoreFixture::rowsOf(path, "Saws").size(), 3);
+    }
+
     void droppedEditorAppliesNothing()
     {
         StoreFixture fx;
