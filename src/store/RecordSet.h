@@ -63,7 +63,7 @@ public:
     int currentRow() const { return m_pos; }
 
     // Moves throw KvlError when there is no record to move to (an empty record set, or a move
-    // beyond BOF or EOF), as the original engine did.
+    // beyond BOF or EOF); callers test recordCount(), isBOF() and isEOF() first.
     void moveFirst();
     void moveLast();
     void moveNext();

@@ -197,6 +197,7 @@ private slots:
                                          << "[10]";
         QTest::newRow("non-ASCII letters") << QString::fromUtf8("Werkzeug Größe") << QString::fromUtf8("Ünits ñ")
                                            << QString::fromUtf8("Çà et là 日本");
+        QTest::newRow("percent signs") << "100% %1 Tools" << "%2 Size" << "50% %1";
         QTest::newRow("SQL text") << "x; DROP TABLE y"
                                   << "a) --"
                                   << "'); DELETE FROM x; --";
