@@ -31,7 +31,6 @@ AddCat::AddCat(CategoryCommands &commands, QWidget *parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     TxtCat = new QLineEdit(this);
     TxtCat->setObjectName(QStringLiteral("TxtCat"));
-    TxtCat->setMaxLength(32767); // no limit of the dialog's own
     TxtCat->setMinimumWidth(px(3600));
     Label1->setBuddy(TxtCat);
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
