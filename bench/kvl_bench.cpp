@@ -1,0 +1,247 @@
+// Times opening a category of 100,000 entries in the record view's record set and model, up to
+// the first rows a grid shows, against reading the same rows with bare SQLite calls; then the
+// cost of saving one entry. Prints the times, their ratios and the peak memory.
+//
+//   kvl_bench [entries]        (default 100000)
+
+#include "store/CategoryLayout.h"
+#include "store/DBCreate.h"
+#include "store/DataControl.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/RecordSetModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace kvl;
+
+namespace {
+
+const QString tableName = QStringLiteral("Bench Items");
+constexpr int shownRows = 50; // rows a grid shows on its first screen
+constexpr int rounds = 7;
+
+long peakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timeMs(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        std::exit(2);
+    }
+}
+
+void buildCategory(const QString &file, int entries)
+{
+    DBCreate dbc;
+    dbc.StartCreating(file);
+    dbc.endCreating();
+    dbc.startEditing(file);
+    dbc.createNewTable(tableName);
+    for (const QString &field : categoryColumns({}))
+        dbc.appendField(field);
+    dbc.update();
+
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO \"Bench Items\" VALUES (?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr), db,
+          "prepare");
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray v[11] = {
+            QByteArray("Hex bolt M") + QByteArray::number(i % 40) + " x " + QByteArray::number(i),
+            QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/" +
+                QByteArray::number(1 + i % 12).rightJustified(2, '0') + "/20" + QByteArray::number(10 + i % 15),
+            "Brand " + QByteArray::number(i % 97),
+            "B" + QByteArray::number(i % 500),
+            "Numbers",
+            "100:10;shelf " + QByteArray::number(i % 9),
+            "11.50;12.00;12.50;",
+            QByteArray::number(i % 1000),
+            "12.50",
+            QByteArray::number((i % 1000) * 12.5, 'f', 2),
+            "Not Set",
+        };
+        for (int c = 0; c < 11; ++c)
+            sqlite3_bind_text(st, c + 1, v[c].constData(), int(v[c].size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(st), db, "insert");
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+}
+
+// The record view: open the table, then what a grid asks for its first screen.
+qsizetype openInRecordView(const QString &pathWithoutMdb)
+{
+    DataControl dc;
+    dc.openDBase(pathWithoutMdb);
+    dc.openRecordset(tableName);
+    RecordSetModel model(dc.recordSet());
+    qsizetype chars = model.rowCount() + model.columnCount();
+    for (int c = 0; c < model.columnCount(); ++c)
+        chars += model.headerData(c, Qt::Horizontal).toString().size();
+    for (int r = 0; r < std::min(shownRows, model.rowCount()); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c)
+            chars += model.data(model.index(r, c)).toString().size();
+    }
+    return chars;
+}
+
+// The same with bare SQLite calls: the count, the column names and the first rows.
+qsizetype openBare(const QByteArray &file)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT count(*) FROM \"Bench Items\"", -1, &st, nullptr), db, "prepare");
+    check(sqlite3_step(st), db, "count");
+    qsizetype chars = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    check(sqlite3_prepare_v2(db, "SELECT rowid, * FROM \"Bench Items\" LIMIT 50", -1, &st, nullptr), db, "prepare");
+    const int n = sqlite3_column_count(st);
+    for (int c = 1; c < n; ++c)
+        chars += qsizetype(std::strlen(sqlite3_column_name(st, c)));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 1; c < n; ++c) {
+            const auto *text = sqlite3_column_text(st, c);
+            chars += text ? qsizetype(std::strlen(reinterpret_cast<const char *>(text))) : 0;
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return chars;
+}
+
+void saveBare(const QByteArray &file, qint64 rowid, int round)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, "UPDATE \"Bench Items\" SET \"Quantity\" = ?, \"Total\" = ? WHERE rowid = ?", -1, &st,
+                             nullptr),
+          db, "prepare");
+    const QByteArray q = QByteArray::number(round), t = QByteArray::number(round * 12.5, 'f', 2);
+    sqlite3_bind_text(st, 1, q.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, t.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 3, rowid);
+    check(sqlite3_step(st), db, "update");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void row(const char *what, double ours, double bare)
+{
+    std::printf("%-44s %10.2f ms %10.2f ms %8.2f x\n", what, ours, bare, bare > 0 ? ours / bare : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int entries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "Cannot make a temporary folder\n");
+        return 1;
+    }
+    try {
+        const QString base = dir.path() + QStringLiteral("/Tools/Hand Tools");
+        makePrivateFolder(getParentPath(base));
+        const QString file = base + QStringLiteral(".mdb");
+        const QByteArray nativeFile = QFile::encodeName(file);
+        std::printf("Building a category of %d entries...\n", entries);
+        const double buildMs = timeMs([&] { buildCategory(file, entries); });
+        std::printf("built in %.0f ms; peak memory so far %ld KiB\n\n", buildMs, peakKiB());
+
+        std::vector<double> ours, bare;
+        for (int i = 0; i < rounds; ++i) {
+            bare.push_back(timeMs([&] { openBare(nativeFile); }));
+            ours.push_back(timeMs([&] { openInRecordView(base); }));
+        }
+        std::printf("%-44s %13s %13s %10s\n", "median of 7 rounds", "record view", "bare SQLite", "ratio");
+        row("open 1 category, first 50 rows on screen", median(ours), median(bare));
+
+        DataControl dc;
+        dc.openDBase(base);
+        dc.openRecordset(tableName);
+        RecordSet *rs = dc.recordSet();
+        RecordSetModel model(rs);
+        const qint64 middle = rs->rowidAt(rs->recordCount() / 2);
+        std::vector<double> saveOurs, saveBareMs, addOurs;
+        for (int i = 0; i < rounds; ++i) {
+            saveOurs.push_back(timeMs([&] {
+                rs->update(middle, {{QStringLiteral("Quantity"), QString::number(i)},
+                                    {QStringLiteral("Total"), QString::number(i * 12.5, 'f', 2)}});
+                model.data(model.index(rs->rowOf(middle), 0)); // the grid repaints the row
+            }));
+        }
+        dc.close(); // the bare connection below must not wait for ours
+        for (int i = 0; i < rounds; ++i)
+            saveBareMs.push_back(timeMs([&] { saveBare(nativeFile, middle, i); }));
+        row("save one entry (update by rowid)", median(saveOurs), median(saveBareMs));
+
+        dc.openRecordset(tableName);
+        RecordSetModel model2(rs);
+        for (int i = 0; i < rounds; ++i) {
+            addOurs.push_back(timeMs([&] {
+                FieldValues v;
+                for (const QString &f : defaultFields())
+                    v.append({f, QStringLiteral("x")});
+                rs->addNew(v);
+            }));
+        }
+        std::printf("%-44s %10.2f ms\n", "add one entry (insert, row appended)", median(addOurs));
+
+        const auto walk = [rs] {
+            qsizetype chars = 0;
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+                chars += rs->value(QStringLiteral("Total")).toString().size();
+            return chars;
+        };
+        const long beforeWalk = peakKiB();
+        std::printf("%-44s %10.2f ms\n", "walk every record, stored order", timeMs([&] { walk(); }));
+        std::printf("%-44s %10.2f ms\n", "sort by Particulars",
+                    timeMs([&] { rs->setSort(QStringLiteral("Particulars")); }));
+        std::printf("%-44s %10.2f ms\n", "walk every record, sorted", timeMs([&] { walk(); }));
+        std::printf("\npeak memory: %ld KiB before the walk, %ld KiB after it\n", beforeWalk, peakKiB());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kvl {
+
+// The eleven default fields of every category table, in the order the field dialogs list them.
+const QStringList &defaultFields();
+// True when the name is one of the default fields, exactly (letter case counts).
+bool isDefaultField(const QString &name);
+// The columns of a new category table in creation order: Particulars, Date, Brand, the user
+// fields in the order given, Bin, Quantity Measurement, Qty Details, Price List, Quantity, Price,
+// Total, Picture.
+QStringList categoryColumns(const QStringList &userFields);
+
+// The text before the last path separator ("/" or "\"), without it; empty when there is none.
+QString getParentPath(const QString &text);
+// The name with its first character upper-cased and the rest unchanged.
+QString capitalizeFirst(const QString &name);
+
+// Creates a folder and any missing folders above it; the folders it creates are private to the
+// user (0700). Throws KvlError when a folder cannot be made.
+void makePrivateFolder(const QString &path);
+
+} // namespace kvl

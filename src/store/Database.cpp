@@ -1,0 +1,330 @@
+#include "Database.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace kvl {
+
+QString quoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void checkValueLength(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().size() > MaxValueLength)
+        throw KvlError(KvlError::ValueTooLong, QStringLiteral("The field is too small to accept the amount of data you "
+                                                              "attempted to add. Try inserting or pasting less data."));
+}
+
+namespace {
+
+QString nextConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("kvl-db-%1").arg(++counter);
+}
+
+// Makes the empty file with owner-only permissions before SQLite writes into it, so the data
+// is never readable by others, not even for a moment.
+void createPrivateFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw KvlError(dberr::DatabaseExists, QStringLiteral("Database already exists: '%1'.").arg(path));
+        throwErrno(QStringLiteral("Cannot create '%1'").arg(path));
+    }
+    ::close(fd);
+}
+
+sqlite3 *nativeHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+} // namespace
+
+Database::Database(const QString &path, OpenMode mode) : m_path(path), m_connectionName(nextConnectionName())
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    bool created = false;
+    if (mode == OpenMode::Create) {
+        createPrivateFile(absolute);
+        created = true;
+    } else if (!QFileInfo(absolute).isFile()) {
+        throw KvlError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    }
+
+    try {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        // Opened as a URI with mode=rw so that a file removed meanwhile is never created anew.
+        m_db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        if (!m_db.open())
+            fail(m_db.lastError());
+        if (sqlite3 *h = nativeHandle(m_db)) {
+            // A name in double quotes is always a name: a misspelt field must fail, never turn
+            // into a text constant.
+            sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        }
+        if (created)
+            exec(QStringLiteral("PRAGMA user_version = 0")); // writes the file header: a valid empty database
+        else
+            scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema")); // a file that is not a database fails here
+        exec(QStringLiteral("PRAGMA cache_size = -16384"));
+    } catch (...) {
+        close();
+        if (created)
+            QFile::remove(absolute);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+void Database::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+    m_transactionDepth = 0;
+}
+
+void Database::fail(const QSqlError &error) const
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    throw KvlError(ok ? code : KvlError::Unexpected, text);
+}
+
+QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
+{
+    if (!m_db.isOpen())
+        throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(m_path));
+    for (const QVariant &v : values)
+        checkValueLength(v);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q.lastError());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q;
+}
+
+int Database::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepare(sql, values);
+    if (!q.exec())
+        fail(q.lastError());
+    return q.numRowsAffected();
+}
+
+QSqlQuery Database::query(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepare(sql, values);
+    if (!q.exec())
+        fail(q.lastError());
+    return q;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = query(sql, values);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            fail(q.lastError());
+        return {};
+    }
+    return q.value(0);
+}
+
+qint64 Database::lastInsertRowid()
+{
+    return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
+
+void Database::readNative(const QString &sql, const QVariantList &values, const std::function<void(void *)> &onRow)
+{
+    if (!m_db.isOpen())
+        throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(m_path));
+    sqlite3 *h = nativeHandle(m_db);
+    if (!h)
+        throw KvlError(KvlError::Unexpected, QStringLiteral("The database driver gives no SQLite connection."));
+    for (const QVariant &v : values)
+        checkValueLength(v);
+    const auto failNative = [h] { throw KvlError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h))); };
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        failNative();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(st, sqlite3_finalize);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+        } else {
+            const QByteArray bytes = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            failNative();
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        onRow(st);
+    if (rc != SQLITE_DONE)
+        failNative();
+}
+
+QVector<qint64> Database::integers(const QString &sql, const QVariantList &values)
+{
+    QVector<qint64> result;
+    readNative(sql, values, [&](void *st) { result.append(sqlite3_column_int64(static_cast<sqlite3_stmt *>(st), 0)); });
+    return result;
+}
+
+QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList &values)
+{
+    QVector<QVector<QVariant>> result;
+    readNative(sql, values, [&](void *p) {
+        auto *st = static_cast<sqlite3_stmt *>(p);
+        const int n = sqlite3_column_count(st);
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                row[i] = qint64(sqlite3_column_int64(st, i));
+                break;
+            case SQLITE_FLOAT:
+                row[i] = sqlite3_column_double(st, i);
+                break;
+            case SQLITE_BLOB:
+                row[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+                break;
+            default:
+                row[i] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                           sqlite3_column_bytes(st, i));
+            }
+        }
+        result.append(std::move(row));
+    });
+    return result;
+}
+
+QStringList Database::tables()
+{
+    QSqlQuery q = query(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QString Database::tableName(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {table})
+        .toString();
+}
+
+bool Database::hasTable(const QString &table)
+{
+    return !tableName(table).isEmpty();
+}
+
+QStringList Database::columns(const QString &table)
+{
+    QSqlQuery q = query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    if (names.isEmpty() && !hasTable(table))
+        throw KvlError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
+    return names;
+}
+
+Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_transactionDepth)
+{
+    m_db.exec(m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kvl_%1").arg(m_level));
+    ++m_db.m_transactionDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_active)
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // Nothing more can be done here; SQLite undoes an unfinished transaction itself when
+        // the connection closes.
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        return;
+    m_db.exec(m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kvl_%1").arg(m_level));
+    m_active = false;
+    m_db.m_transactionDepth = m_level;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (!m_db.isOpen())
+        return; // closing the connection has undone it
+    m_db.m_transactionDepth = m_level;
+    if (m_level == 0) {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        m_db.exec(QStringLiteral("ROLLBACK TO kvl_%1").arg(m_level));
+        m_db.exec(QStringLiteral("RELEASE kvl_%1").arg(m_level));
+    }
+}
+
+} // namespace kvl

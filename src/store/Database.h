@@ -1,0 +1,117 @@
+#pragma once
+
+#include "common/KvlError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+#include <functional>
+
+namespace kvl {
+
+// Error numbers of the store layer for failures that do not come from SQLite itself. SQLite
+// failures carry SQLite's extended result code and message.
+namespace dberr {
+constexpr int ArgumentsConflict = 3001; // a bad argument, such as a sort key the engine cannot read
+constexpr int DatabaseExists = 3204;    // creating a database file that is already there
+constexpr int NoCurrentRecord = 3021;   // before the first or past the last record
+constexpr int FileNotFound = 3024;      // opening a database file that is not there
+constexpr int TableExists = 3010;       // creating a table whose name is taken
+constexpr int InvalidName = 3125;       // an empty or reserved table or field name
+constexpr int RecordDeleted = 3167;     // the record is no longer in the table
+constexpr int NotUpdatable = 3251;      // changing a read-only record set
+constexpr int ObjectNotSet = 91;        // the schema editor has no database open
+} // namespace dberr
+
+// The longest text a field holds.
+constexpr int MaxValueLength = 255;
+
+// Every table or column name goes through here: the name in double quotes, inner quotes
+// doubled. Blanks, quotes, square brackets and any letters stay exactly as they are.
+QString quoteName(const QString &name);
+
+// Throws KvlError (ValueTooLong) when a text value is longer than a field can hold.
+void checkValueLength(const QVariant &value);
+
+// One open connection to one SQLite database file. Each object has a connection of its own,
+// removed again when it closes. Failures throw KvlError with SQLite's extended result code.
+class Database
+{
+public:
+    enum class OpenMode {
+        Existing, // the file must be there
+        Create,   // a new file is made, private to the user; an existing file is an error
+    };
+
+    explicit Database(const QString &path, OpenMode mode = OpenMode::Existing);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+    bool isOpen() const;
+    // Closes the connection and releases the file. Queries still held by a caller stop working.
+    void close();
+
+    // Runs one statement with bound values (one value per "?" in order) and returns the
+    // number of rows it changed. Text values longer than a field can hold are refused.
+    int exec(const QString &sql, const QVariantList &values = {});
+    // Runs one query and returns it positioned before its first row.
+    QSqlQuery query(const QString &sql, const QVariantList &values = {});
+    // The first column of the first row, or a null value when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    qint64 lastInsertRowid();
+    // Bulk reads straight from the engine, without a query object per row: the first column of
+    // every row as integers, or every row whole (text as QString, NULL as a null QVariant).
+    QVector<qint64> integers(const QString &sql, const QVariantList &values = {});
+    QVector<QVector<QVariant>> rows(const QString &sql, const QVariantList &values = {});
+
+    // The tables of the file by name, without SQLite's own "sqlite_" tables.
+    QStringList tables();
+    bool hasTable(const QString &table);
+    // The table's actual name for a name that may differ in letter case; empty when absent.
+    QString tableName(const QString &table);
+    // The columns of a table in table order. Throws when the table does not exist.
+    QStringList columns(const QString &table);
+
+    bool inTransaction() const { return m_transactionDepth > 0; }
+    QSqlDatabase &connection() { return m_db; }
+
+private:
+    friend class Transaction;
+    QSqlQuery prepare(const QString &sql, const QVariantList &values);
+    void readNative(const QString &sql, const QVariantList &values, const std::function<void(void *)> &onRow);
+    [[noreturn]] void fail(const QSqlError &error) const;
+
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    int m_transactionDepth = 0;
+};
+
+// A transaction that rolls back unless committed. Transactions nest: an inner one becomes a
+// savepoint of the outer one.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const { return m_active; }
+
+private:
+    Database &m_db;
+    int m_level;
+    bool m_active = true;
+};
+
+} // namespace kvl

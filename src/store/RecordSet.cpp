@@ -1,0 +1,442 @@
+#include "RecordSet.h"
+
+#include "Database.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace kvl {
+
+namespace {
+
+constexpr int BlockSize = 128;   // rows read by one query when a row is asked for
+constexpr int CachedRows = 8192; // rows kept in memory at most
+
+[[noreturn]] void noCurrentRecord()
+{
+    throw KvlError(dberr::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                          "deleted. Requested operation requires a current record."));
+}
+
+[[noreturn]] void itemNotFound()
+{
+    throw KvlError(
+        KvlError::ItemNotFound,
+        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+}
+
+[[noreturn]] void recordDeleted()
+{
+    throw KvlError(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
+}
+
+QString trimmedQuery(const QString &sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.chopped(1).trimmed();
+    return s;
+}
+
+} // namespace
+
+RecordSet::RecordSet(QObject *parent) : QObject(parent), m_cache(CachedRows) {}
+
+RecordSet::~RecordSet() = default;
+
+void RecordSet::openTable(Database &db, const QString &table)
+{
+    close();
+    const QString stored = db.tableName(table);
+    if (stored.isEmpty())
+        throw KvlError(1, QStringLiteral("no such table: %1").arg(table));
+    open(db, stored, {}, {});
+}
+
+void RecordSet::openQuery(Database &db, const QString &sql, const QVariantList &values)
+{
+    close();
+    open(db, {}, trimmedQuery(sql), values);
+}
+
+void RecordSet::open(Database &db, const QString &table, const QString &sql, const QVariantList &values)
+{
+    m_db = &db;
+    m_table = table;
+    m_sql = sql;
+    m_values = values;
+    try {
+        apply(load({}));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void RecordSet::requery()
+{
+    if (!isOpen())
+        return;
+    apply(load(m_sort));
+}
+
+void RecordSet::close()
+{
+    const bool wasOpen = isOpen();
+    if (wasOpen)
+        emit aboutToReload();
+    m_db = nullptr;
+    m_table.clear();
+    m_sql.clear();
+    m_values.clear();
+    m_sort.clear();
+    m_keyed = true;
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_keys.clear();
+    m_rows.clear();
+    m_cache.clear();
+    m_pos = -1;
+    if (wasOpen) {
+        emit reloaded();
+        emit currentRowChanged(m_pos);
+    }
+}
+
+QString RecordSet::fromClause() const
+{
+    return m_table.isEmpty() ? QStringLiteral("(%1)").arg(m_sql) : quoteName(m_table);
+}
+
+RecordSet::Loaded RecordSet::load(const QString &sortField) const
+{
+    Loaded l;
+    const QString from = fromClause();
+    const QString order =
+        sortField.isEmpty() ? QString() : QStringLiteral(" ORDER BY %1 COLLATE NOCASE").arg(quoteName(sortField));
+    if (!m_table.isEmpty()) {
+        l.fields = m_db->columns(m_table);
+    } else {
+        const QSqlRecord record = m_db->query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(from), m_values).record();
+        for (int i = 0; i < record.count(); ++i)
+            l.fields << record.fieldName(i);
+        l.keyed = !l.fields.isEmpty() && l.fields.first().compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
+        if (l.keyed)
+            l.fields.removeFirst();
+    }
+
+    if (l.keyed) {
+        QString sql = QStringLiteral("SELECT rowid FROM %1").arg(from);
+        if (!order.isEmpty())
+            sql += order + QStringLiteral(", rowid");
+        else if (!m_table.isEmpty())
+            sql += QStringLiteral(" ORDER BY rowid");
+        l.keys = m_db->integers(sql, m_values);
+    } else {
+        l.rows = m_db->rows(QStringLiteral("SELECT * FROM %1%2").arg(from, order), m_values);
+    }
+    return l;
+}
+
+void RecordSet::apply(Loaded &&loaded)
+{
+    emit aboutToReload();
+    m_fields = std::move(loaded.fields);
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fieldIndex.insert(m_fields[i].toCaseFolded(), i);
+    m_keyed = loaded.keyed;
+    m_keys = std::move(loaded.keys);
+    m_rows = std::move(loaded.rows);
+    m_cache.clear();
+    m_emptyRow = Row(m_fields.size());
+    m_pos = recordCount() > 0 ? 0 : -1;
+    emit reloaded();
+    emit currentRowChanged(m_pos);
+}
+
+int RecordSet::recordCount() const
+{
+    return int(m_keyed ? m_keys.size() : m_rows.size());
+}
+
+bool RecordSet::isBOF() const
+{
+    return recordCount() == 0 || m_pos < 0;
+}
+
+bool RecordSet::isEOF() const
+{
+    return recordCount() == 0 || m_pos >= recordCount();
+}
+
+int RecordSet::absolutePosition() const
+{
+    if (!isOpen() || recordCount() == 0)
+        return PosUnknown;
+    if (isBOF())
+        return PosBOF;
+    if (isEOF())
+        return PosEOF;
+    return m_pos + 1;
+}
+
+void RecordSet::setPosition(int row)
+{
+    if (row == m_pos)
+        return;
+    m_pos = row;
+    emit currentRowChanged(m_pos);
+}
+
+void RecordSet::moveFirst()
+{
+    if (recordCount() == 0)
+        noCurrentRecord();
+    setPosition(0);
+}
+
+void RecordSet::moveLast()
+{
+    if (recordCount() == 0)
+        noCurrentRecord();
+    setPosition(recordCount() - 1);
+}
+
+void RecordSet::moveNext()
+{
+    if (isEOF())
+        noCurrentRecord();
+    setPosition(m_pos + 1);
+}
+
+void RecordSet::movePrevious()
+{
+    if (isBOF())
+        noCurrentRecord();
+    setPosition(m_pos - 1);
+}
+
+void RecordSet::moveTo(int row)
+{
+    if (row < 0 || row >= recordCount())
+        noCurrentRecord();
+    setPosition(row);
+}
+
+int RecordSet::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toCaseFolded(), -1);
+}
+
+void RecordSet::requireCurrent() const
+{
+    if (isBOF() || isEOF())
+        noCurrentRecord();
+}
+
+QVariant RecordSet::value(const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        itemNotFound();
+    requireCurrent();
+    return valueAt(m_pos, column);
+}
+
+qint64 RecordSet::rowid() const
+{
+    requireCurrent();
+    return rowidAt(m_pos);
+}
+
+qint64 RecordSet::rowidAt(int row) const
+{
+    if (row < 0 || row >= recordCount())
+        noCurrentRecord();
+    return m_keyed ? m_keys[row] : -1;
+}
+
+int RecordSet::rowOf(qint64 rowid) const
+{
+    if (!m_keyed)
+        return -1;
+    const auto it = std::find(m_keys.cbegin(), m_keys.cend(), rowid);
+    return it == m_keys.cend() ? -1 : int(it - m_keys.cbegin());
+}
+
+QVariant RecordSet::valueAt(int row, int column) const
+{
+    if (column < 0 || column >= fieldCount())
+        itemNotFound();
+    if (row < 0 || row >= recordCount())
+        noCurrentRecord();
+    return rowAt(row).value(column);
+}
+
+const RecordSet::Row &RecordSet::rowAt(int row) const
+{
+    if (!m_keyed)
+        return m_rows[row];
+    if (const Row *cached = m_cache.object(m_keys[row]))
+        return *cached;
+    fetchBlock(row);
+    const Row *fetched = m_cache.object(m_keys[row]);
+    return fetched ? *fetched : m_emptyRow;
+}
+
+void RecordSet::fetchBlock(int row) const
+{
+    const int first = row - row % BlockSize;
+    const int last = std::min(first + BlockSize, recordCount());
+    QVariantList bound = m_values;
+    QStringList marks;
+    QVector<qint64> wanted;
+    for (int r = first; r < last; ++r) {
+        if (r == row || !m_cache.contains(m_keys[r])) {
+            wanted.append(m_keys[r]);
+            bound.append(m_keys[r]);
+            marks << QStringLiteral("?");
+        }
+    }
+    const QString columns = m_table.isEmpty() ? QStringLiteral("*") : QStringLiteral("rowid, *");
+    const auto rows = m_db->rows(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                                     .arg(columns, fromClause(), marks.join(QLatin1Char(','))),
+                                 bound);
+    const int n = fieldCount();
+    for (const Row &read : rows) {
+        const qint64 id = read.value(0).toLongLong();
+        auto *values = new Row(read.mid(1, n));
+        values->resize(n);
+        m_cache.insert(id, values);
+        wanted.removeOne(id);
+    }
+    // A record removed by another connection meanwhile shows as empty until the next requery.
+    for (qint64 id : std::as_const(wanted))
+        m_cache.insert(id, new Row(n));
+}
+
+void RecordSet::requireUpdatable() const
+{
+    if (!isUpdatable())
+        throw KvlError(dberr::NotUpdatable,
+                       QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
+                                      "provider, or of the selected locktype."));
+}
+
+QString RecordSet::assignments(const FieldValues &values, QVariantList &bound, const QString &separator,
+                               QString *placeholders) const
+{
+    QStringList parts;
+    QStringList marks;
+    for (const auto &[field, value] : values) {
+        const int column = fieldIndex(field);
+        if (column < 0)
+            itemNotFound();
+        parts << quoteName(m_fields[column]) + separator;
+        marks << QStringLiteral("?");
+        bound << value;
+    }
+    if (placeholders)
+        *placeholders = marks.join(QStringLiteral(", "));
+    return parts.join(QStringLiteral(", "));
+}
+
+qint64 RecordSet::addNew(const FieldValues &values)
+{
+    requireUpdatable();
+    QVariantList bound;
+    QString marks;
+    const QString names = assignments(values, bound, {}, &marks);
+    const QString table = quoteName(m_table);
+    if (values.isEmpty())
+        m_db->exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+    else
+        m_db->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names, marks), bound);
+    const qint64 id = m_db->lastInsertRowid();
+
+    const int row = recordCount();
+    emit rowAboutToBeInserted(row);
+    m_keys.append(id);
+    emit rowInserted(row);
+    setPosition(row);
+    return id;
+}
+
+void RecordSet::update(qint64 rowid, const FieldValues &values)
+{
+    requireUpdatable();
+    if (values.isEmpty())
+        return;
+    QVariantList bound;
+    const QString set = assignments(values, bound, QStringLiteral(" = ?"));
+    bound << rowid;
+    const int changed =
+        m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteName(m_table), set), bound);
+    m_cache.remove(rowid);
+    if (changed == 0)
+        recordDeleted();
+    const int row = rowOf(rowid);
+    if (row >= 0)
+        emit rowChanged(row);
+}
+
+void RecordSet::deleteRow(qint64 rowid)
+{
+    requireUpdatable();
+    const int deleted = m_db->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), {rowid});
+    m_cache.remove(rowid);
+    const int row = rowOf(rowid);
+    if (row >= 0)
+        removeKeyAt(row);
+    if (deleted == 0)
+        recordDeleted();
+}
+
+void RecordSet::deleteCurrent()
+{
+    requireCurrent();
+    deleteRow(rowidAt(m_pos));
+}
+
+void RecordSet::removeKeyAt(int row)
+{
+    emit rowAboutToBeRemoved(row);
+    m_keys.remove(row);
+    emit rowRemoved(row);
+    const int count = recordCount();
+    int pos = m_pos;
+    if (count == 0)
+        pos = -1;
+    else if (pos > row || pos >= count)
+        pos = std::max(0, pos - 1);
+    // The current record changed when the position moved or when the deleted record was current.
+    if (pos != m_pos || pos == row) {
+        m_pos = pos;
+        emit currentRowChanged(m_pos);
+    }
+}
+
+void RecordSet::setSort(const QString &field)
+{
+    if (!isOpen())
+        noCurrentRecord();
+    QString stored;
+    if (!field.isEmpty()) {
+        if (field.contains(QLatin1Char(' ')))
+            throw KvlError(dberr::ArgumentsConflict,
+                           QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
+                                          "conflict with one another."));
+        const int column = fieldIndex(field);
+        if (column < 0)
+            itemNotFound();
+        stored = m_fields[column];
+    }
+    Loaded loaded = load(stored);
+    m_sort = stored;
+    apply(std::move(loaded));
+}
+
+} // namespace kvl

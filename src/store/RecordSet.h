@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <utility>
+
+namespace kvl {
+
+class Database;
+
+// Field values to write, in the order given: {{"Particulars", "Bolt"}, {"Date", "01/02/2024"}}.
+using FieldValues = QList<std::pair<QString, QVariant>>;
+
+// The rows of one table, or of one query with bound values, with a current position.
+//
+// A table is read lazily: opening it loads only the rowids in display order; the values are
+// read in blocks as rows are asked for and kept in a bounded cache, so a large table shows its
+// first rows at once and memory stays small. Rows are written by rowid, never by position, and
+// a single change touches only that row. A query whose first result column is named "rowid"
+// is read in the same way; any other query is read whole when it opens. Records of a query are
+// read-only.
+//
+// Positions: row 0 is the first record. Before the first record (BOF) the current row is -1,
+// past the last (EOF) it is recordCount(); an empty record set is both BOF and EOF.
+class RecordSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    // absolutePosition() values away from a record.
+    static constexpr int PosUnknown = -1;
+    static constexpr int PosBOF = -2;
+    static constexpr int PosEOF = -3;
+
+    explicit RecordSet(QObject *parent = nullptr);
+    ~RecordSet() override;
+
+    // Opens every row of a table in stored order; the first record is current.
+    void openTable(Database &db, const QString &table);
+    // Opens the rows of a SELECT, one bound value per "?"; the first record is current.
+    void openQuery(Database &db, const QString &sql, const QVariantList &values = {});
+    // Reads the source again from the database, keeping the sort; the first record is current.
+    void requery();
+    void close();
+
+    bool isOpen() const { return m_db != nullptr; }
+    // True for a table; a query's records cannot be changed through the record set.
+    bool isUpdatable() const { return isOpen() && !m_table.isEmpty(); }
+    // The table's name as stored; empty for a query.
+    const QString &tableName() const { return m_table; }
+
+    int recordCount() const;
+    bool isBOF() const;
+    bool isEOF() const;
+    // 1 for the first record; PosBOF, PosEOF, or PosUnknown when nothing is open.
+    int absolutePosition() const;
+    int currentRow() const { return m_pos; }
+
+    // Moves throw KvlError when there is no record to move to (an empty record set, or a move
+    // beyond BOF or EOF); callers test recordCount(), isBOF() and isEOF() first.
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void moveTo(int row);
+
+    const QStringList &fieldNames() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    // The index of a field, letter case ignored; -1 when there is none.
+    int fieldIndex(const QString &name) const;
+
+    // The current record. Throws KvlError at BOF or EOF, or for an unknown field.
+    QVariant value(const QString &field) const;
+    qint64 rowid() const;
+
+    // Any record by position; rowid is -1 for a query read without rowids.
+    QVariant valueAt(int row, int column) const;
+    qint64 rowidAt(int row) const;
+    int rowOf(qint64 rowid) const;
+
+    // Appends a record with one INSERT and makes it current; returns its rowid.
+    qint64 addNew(const FieldValues &values);
+    // Rewrites the named fields of one record.
+    void update(qint64 rowid, const FieldValues &values);
+    void deleteRow(qint64 rowid);
+    // Deletes the current record; the record after it becomes current (the one before it when
+    // it was the last).
+    void deleteCurrent();
+
+    // Orders the records by one field, as text, ascending; an empty name gives the stored order
+    // back. The first record becomes current. A name the engine cannot read as a sort key (one
+    // with a blank) or that is no field fails with KvlError and leaves the order as it was.
+    void setSort(const QString &field);
+    const QString &sort() const { return m_sort; }
+
+signals:
+    void aboutToReload();
+    void reloaded();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    // The current position moved (-1 at BOF, recordCount() at EOF).
+    void currentRowChanged(int row);
+
+private:
+    using Row = QVector<QVariant>;
+
+    struct Loaded
+    {
+        QStringList fields;
+        bool keyed = true;
+        QVector<qint64> keys;
+        QVector<Row> rows;
+    };
+
+    void open(Database &db, const QString &table, const QString &sql, const QVariantList &values);
+    QString fromClause() const;
+    Loaded load(const QString &sortField) const;
+    void apply(Loaded &&loaded);
+    void requireUpdatable() const;
+    void requireCurrent() const;
+    void setPosition(int row);
+    QString assignments(const FieldValues &values, QVariantList &bound, const QString &separator,
+                        QString *placeholders = nullptr) const;
+    const Row &rowAt(int row) const;
+    void fetchBlock(int row) const;
+    void removeKeyAt(int row);
+
+    Database *m_db = nullptr;
+    QString m_table;
+    QString m_sql;
+    QVariantList m_values;
+    QString m_sort;
+    bool m_keyed = true;
+    QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QVector<qint64> m_keys; // keyed: the rowids in display order
+    QVector<Row> m_rows;    // not keyed: every row
+    int m_pos = -1;
+    mutable QCache<qint64, Row> m_cache;
+    Row m_emptyRow;
+};
+
+} // namespace kvl

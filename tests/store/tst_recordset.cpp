@@ -1,0 +1,392 @@
+#include "StoreFixture.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTest>
+
+using namespace kvl;
+using kvl::test::errorOf;
+using kvl::test::StoreFixture;
+
+namespace {
+
+const QStringList columns{"Particulars", "Date", "Quantity", "Total"};
+const QList<QStringList> threeRows{
+    {"bolt", "15/12/2023", "10", "12.5 pcs"},
+    {"Nut", "02/01/2024", "9", "7"},
+    {"axe", "30/06/2022", "100", "abc"},
+};
+
+QStringList column(const RecordSet &rs, const QString &field)
+{
+    QStringList values;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        values << rs.valueAt(r, rs.fieldIndex(field)).toString();
+    return values;
+}
+
+} // namespace
+
+class TestRecordSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void navigationOverThreeRows()
+    {
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", columns, threeRows));
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.fieldNames(), columns);
+        QCOMPARE(rs.absolutePosition(), 1);
+        QVERIFY(!rs.isBOF() && !rs.isEOF());
+        QCOMPARE(rs.value("particulars").toString(), QString("bolt")); // field names ignore letter case
+
+        rs.moveNext();
+        rs.moveNext();
+        QCOMPARE(rs.value("Particulars").toString(), QString("axe"));
+        QCOMPARE(rs.absolutePosition(), 3);
+        rs.moveNext();
+        QVERIFY(rs.isEOF() && !rs.isBOF());
+        QCOMPARE(rs.absolutePosition(), RecordSet::PosEOF);
+        QCOMPARE(errorOf([&] { rs.value("Date"); }), dberr::NoCurrentRecord);
+        QCOMPARE(errorOf([&] { rs.moveNext(); }), dberr::NoCurrentRecord);
+
+        rs.movePrevious();
+        QCOMPARE(rs.value("Particulars").toString(), QString("axe"));
+        rs.moveFirst();
+        rs.movePrevious();
+        QVERIFY(rs.isBOF() && !rs.isEOF());
+        QCOMPARE(rs.absolutePosition(), RecordSet::PosBOF);
+        QCOMPARE(errorOf([&] { rs.movePrevious(); }), dberr::NoCurrentRecord);
+        rs.moveLast();
+        QCOMPARE(rs.value("Quantity").toString(), QString("100"));
+        QCOMPARE(errorOf([&] { rs.value("Nope"); }), int(KvlError::ItemNotFound));
+    }
+
+    void emptyTableIsBothBOFAndEOF()
+    {
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", columns));
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        QCOMPARE(rs.recordCount(), 0);
+        QVERIFY(rs.isBOF() && rs.isEOF());
+        QCOMPARE(rs.fieldNames(), columns);
+        QCOMPARE(errorOf([&] { rs.moveFirst(); }), dberr::NoCurrentRecord);
+        QCOMPARE(errorOf([&] { rs.moveLast(); }), dberr::NoCurrentRecord);
+    }
+
+    void editsGoToTheRowidNotThePosition()
+    {
+        StoreFixture fx;
+        const QString path = fx.makeTable("Hand", columns, threeRows);
+        Database db(path);
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        rs.moveNext();
+        rs.update(rs.rowid(), {{"Quantity", "11"}, {"Total", "It's \"[x]\""}});
+        QCOMPARE(rs.value("Quantity").toString(), QString("11"));
+        QCOMPARE(rs.value("Total").toString(), QString("It's \"[x]\""));
+
+        const qint64 added = rs.addNew({{"Particulars", "Saw"}, {"Quantity", "4"}});
+        QCOMPARE(rs.recordCount(), 4);
+        QCOMPARE(rs.absolutePosition(), 4); // the new record is current
+        QCOMPARE(rs.rowid(), added);
+        QVERIFY(rs.value("Date").isNull());
+
+        rs.moveLast();
+        rs.movePrevious(); // "axe"
+        const qint64 axe = rs.rowid();
+        rs.moveFirst();
+        rs.deleteRow(axe);
+        QCOMPARE(rs.value("Particulars").toString(), QString("bolt")); // still current
+        rs.moveNext();
+        rs.deleteCurrent(); // "Nut": the record after it becomes current
+        QCOMPARE(rs.value("Particulars").toString(), QString("Saw"));
+        rs.deleteCurrent(); // the last one: the one before it becomes current
+        QCOMPARE(rs.value("Particulars").toString(), QString("bolt"));
+        QCOMPARE(errorOf([&] { rs.deleteRow(axe); }), dberr::RecordDeleted);
+        db.close();
+        QCOMPARE(StoreFixture::rowsOf(path, "Hand"), QStringList{"bolt|15/12/2023|10|12.5 pcs"});
+    }
+
+    void longValuesAreRefused()
+    {
+        StoreFixture fx;
+        const QString path = fx.makeTable("Hand", columns, threeRows);
+        Database db(path);
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        const QString max(255, QChar(0x00E9)); // 255 letters, non-ASCII: counted as letters, not bytes
+        rs.update(rs.rowid(), {{"Particulars", max}});
+        QCOMPARE(rs.value("Particulars").toString(), max);
+        QCOMPARE(errorOf([&] { rs.update(rs.rowid(), {{"Particulars", max + "x"}}); }), int(KvlError::ValueTooLong));
+        QCOMPARE(errorOf([&] {
+                     rs.addNew({{"Particulars", "ok"}, {"Total", QString(256, 'x')}});
+                 }),
+                 int(KvlError::ValueTooLong));
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.value("Particulars").toString(), max);
+    }
+
+    void sortAsText_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("numbers as text") << "Quantity" << QStringList{"10", "100", "9"};
+        QTest::newRow("letter case ignored") << "Particulars" << QStringList{"axe", "bolt", "Nut"};
+        QTest::newRow("dates by day first") << "Date" << QStringList{"02/01/2024", "15/12/2023", "30/06/2022"};
+    }
+    void sortAsText()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, expected);
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", columns, threeRows));
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        rs.moveLast();
+        rs.setSort(field);
+        QCOMPARE(column(rs, field), expected);
+        QCOMPARE(rs.absolutePosition(), 1);
+        rs.setSort({});
+        QCOMPARE(column(rs, "Particulars"), QStringList({"bolt", "Nut", "axe"}));
+    }
+
+    void badSortKeyFailsAndKeepsTheOrder_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("error");
+        QTest::newRow("name with a blank") << "Qty Details" << dberr::ArgumentsConflict;
+        QTest::newRow("no such field") << "Colour" << int(KvlError::ItemNotFound);
+    }
+    void badSortKeyFailsAndKeepsTheOrder()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, error);
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", {"Particulars", "Qty Details"}, {{"b", "1"}, {"a", "2"}}));
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        rs.setSort("Particulars");
+        QCOMPARE(errorOf([&] { rs.setSort(field); }), error);
+        QCOMPARE(column(rs, "Particulars"), QStringList({"a", "b"}));
+        QCOMPARE(rs.sort(), QString("Particulars"));
+    }
+
+    void namesAndValuesReachTheDatabaseUnchanged_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("blanks") << "Hand Tools"
+                                << "Qty Details"
+                                << "two words";
+        QTest::newRow("quotes") << "Bob's \"best\""
+                                << "It's \"x\""
+                                << "O'Neil \"Jr\"";
+        QTest::newRow("square brackets") << "[Hand] ]Tools["
+                                         << "Size [mm]"
+                                         << "[10]";
+        QTest::newRow("non-ASCII letters") << QString::fromUtf8("Werkzeug Größe") << QString::fromUtf8("Ünits ñ")
+                                           << QString::fromUtf8("Çà et là 日本");
+        QTest::newRow("percent signs") << "100% %1 Tools" << "%2 Size" << "50% %1";
+        QTest::newRow("SQL text") << "x; DROP TABLE y"
+                                  << "a) --"
+                                  << "'); DELETE FROM x; --";
+    }
+    void namesAndValuesReachTheDatabaseUnchanged()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        StoreFixture fx;
+        const QString path = fx.makeTable(table, {"Particulars", field}, {{"a", value}});
+        Database db(path);
+        QCOMPARE(db.tables(), QStringList{table});
+        QCOMPARE(db.columns(table), QStringList({"Particulars", field}));
+        QCOMPARE(db.scalar(QString("SELECT %1 FROM %2").arg(quoteName(field), quoteName(table))).toString(), value);
+        RecordSet rs;
+        rs.openTable(db, table);
+        rs.update(rs.rowid(), {{field, value + value}});
+        rs.requery();
+        QCOMPARE(rs.value(field).toString(), value + value);
+        QCOMPARE(rs.fieldNames(), QStringList({"Particulars", field}));
+    }
+
+    void sumAddsTheLeadingNumbersOfText()
+    {
+        StoreFixture fx;
+        const QString path = fx.makeTable("Hand", columns, threeRows);
+        fx.makeTable("Empty", columns);
+        Database db(path);
+        // "12.5 pcs" counts 12.5, "7" counts 7, "abc" counts nothing.
+        QCOMPARE(db.scalar("SELECT SUM(Total) AS Expr1000 FROM [Hand]").toDouble(), 19.5);
+        QVERIFY(db.scalar("SELECT SUM(Total) AS Expr1000 FROM [Empty]").isNull());
+    }
+
+    void tablesHideTheEnginesOwn()
+    {
+        StoreFixture fx;
+        const QString path = fx.makeTable("Saws", {"Particulars"}, {{"a"}});
+        Database db(path);
+        db.exec("CREATE TABLE counter (id INTEGER PRIMARY KEY AUTOINCREMENT, x TEXT)"); // adds sqlite_sequence
+        db.exec("INSERT INTO counter (x) VALUES (?)", {"a"});
+        db.exec("ANALYZE"); // adds sqlite_stat1
+        QVERIFY(db.scalar("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'sqlite%'").toInt() >= 2);
+        QCOMPARE(db.tables(), QStringList({"counter", "Saws"}));
+        QCOMPARE(db.tableName("SAWS"), QString("Saws"));
+    }
+
+    void misspeltNameFailsInsteadOfBecomingText()
+    {
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", columns, threeRows));
+        QCOMPARE(errorOf([&] { db.scalar("SELECT count(*) FROM \"Hand\" WHERE \"Brnad\" = 'x'"); }), 1);
+    }
+
+    void rowsAreReadInBlocks()
+    {
+        StoreFixture fx;
+        const QString path = fx.makeTable("Hand", {"Particulars", "Quantity"});
+        {
+            Database db(path);
+            Transaction t(db);
+            for (int i = 0; i < 1000; ++i)
+                db.exec("INSERT INTO \"Hand\" VALUES (?, ?)", {QString("item %1").arg(i), QString::number(i)});
+            t.commit();
+        }
+        Database db(path);
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        QCOMPARE(rs.recordCount(), 1000);
+        QCOMPARE(rs.valueAt(999, 1).toString(), QString("999"));
+        QCOMPARE(rs.valueAt(0, 0).toString(), QString("item 0"));
+        rs.update(rs.rowidAt(500), {{"Quantity", "x"}});
+        QCOMPARE(rs.valueAt(500, 1).toString(), QString("x"));
+        QCOMPARE(rs.valueAt(501, 1).toString(), QString("501"));
+        rs.setSort("Particulars");
+        QCOMPARE(rs.valueAt(1, 0).toString(), QString("item 1"));
+        QCOMPARE(rs.valueAt(2, 0).toString(), QString("item 10"));
+    }
+
+    void queriesAreReadOnly_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<bool>("withRowids");
+        QTest::newRow("with rowids") << "SELECT rowid, * FROM [Hand] WHERE Quantity <> ? " << columns << true;
+        QTest::newRow("without rowids") << "SELECT [Particulars],[Total] FROM [Hand] WHERE Quantity <> ?;"
+                                        << QStringList{"Particulars", "Total"} << false;
+    }
+    void queriesAreReadOnly()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, withRowids);
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", columns, threeRows));
+        RecordSet rs;
+        rs.openQuery(db, sql, {"9"});
+        QCOMPARE(rs.fieldNames(), fields);
+        QCOMPARE(column(rs, "Particulars"), QStringList({"bolt", "axe"}));
+        QCOMPARE(rs.rowidAt(1) > 0, withRowids);
+        rs.setSort("Particulars");
+        QCOMPARE(column(rs, "Particulars"), QStringList({"axe", "bolt"}));
+        QVERIFY(!rs.isUpdatable());
+        QCOMPARE(errorOf([&] { rs.addNew({{"Particulars", "x"}}); }), dberr::NotUpdatable);
+        QCOMPARE(errorOf([&] { rs.deleteCurrent(); }), dberr::NotUpdatable);
+    }
+
+    void modelFollowsTheRecordSet()
+    {
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", columns, threeRows));
+        RecordSet rs;
+        RecordSetModel model(&rs);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rs.openTable(db, "Hand");
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QString("Quantity"));
+        QCOMPARE(model.index(1, 0).data().toString(), QString("Nut"));
+        QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+
+        QSignalSpy current(&model, &RecordSetModel::currentRowChanged);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        rs.moveLast();
+        QCOMPARE(current.takeLast().at(0).toInt(), 2);
+
+        const qint64 id = rs.addNew({{"Particulars", "Saw"}});
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.rowOf(id), 3);
+        QCOMPARE(model.index(3, 0).data(RecordSetModel::RowIdRole).toLongLong(), id);
+        QCOMPARE(current.takeLast().at(0).toInt(), 3);
+
+        rs.update(rs.rowidAt(1), {{"Quantity", "8"}});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(model.index(1, 2).data().toString(), QString("8"));
+
+        rs.deleteRow(rs.rowidAt(0));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.index(0, 0).data().toString(), QString("Nut"));
+        QCOMPARE(resets.size(), 0); // single changes never reset the grid
+
+        rs.setSort("Particulars");
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(model.index(0, 0).data().toString(), QString("axe"));
+        rs.close();
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.columnCount(), 0);
+    }
+
+    void dataControlReleasesTheFile()
+    {
+        StoreFixture fx;
+        const QString path = fx.makeTable("Hand", columns, threeRows);
+        DataControl dc;
+        RecordSetModel model(dc.recordSet());
+        dc.openDBase(fx.file().chopped(4));
+        QVERIFY(!dc.isConnected()); // nothing is opened yet
+        dc.openRecordset("Hand");
+        QCOMPARE(model.rowCount(), 3);
+        dc.openQuery("SELECT rowid, * FROM [Hand] WHERE Particulars = ?", {"Nut"});
+        QCOMPARE(model.rowCount(), 1);
+        dc.close();
+        QVERIFY(!dc.isConnected());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty()); // the connection is gone, not only idle
+        QVERIFY(QFile::rename(path, fx.file("Renamed")));
+        QVERIFY(!QFileInfo::exists(path + "-journal"));
+
+        // A database file that is not there is reported and never created.
+        QCOMPARE(errorOf([&] { dc.openRecordset("Hand"); }), dberr::FileNotFound);
+        QVERIFY(!QFileInfo::exists(path));
+        dc.openDBase(fx.file("Renamed").chopped(4));
+        dc.openRecordset("Hand");
+        QCOMPARE(dc.recordSet()->recordCount(), 3);
+        QCOMPARE(errorOf([&] { dc.openRecordset("Nope"); }), 1);
+    }
+
+    void fileThatIsNoDatabaseFails()
+    {
+        StoreFixture fx;
+        QFile f(fx.file());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+        f.close();
+        QCOMPARE(errorOf([&] { Database db(fx.file()); }), 26); // SQLITE_NOTADB
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordSet)
+#include "tst_recordset.moc"
