@@ -398,8 +398,8 @@ int main(int argc, char **argv)
     bool ok = defaultPicture(out + QStringLiteral("/Default.jpg"));
     ok &= draw(png("splash"), 683, 271, [](QPainter &p) { splash(p, 683, 271); });
     ok &= draw(png("korvelle"), 128, 128, [](QPainter &p) { appPicture(p, 128); });
-    ok &= draw(png("root"), icon, icon, [](QPainter &p) { folder(p, icon, false); });
-    ok &= draw(png("root_open"), icon, icon, [](QPainter &p) { folder(p, icon, true); });
+    ok &= draw(png("root-closed"), icon, icon, [](QPainter &p) { folder(p, icon, false); });
+    ok &= draw(png("root-open"), icon, icon, [](QPainter &p) { folder(p, icon, true); });
     ok &= draw(png("category"), icon, icon, [](QPainter &p) {
         folder(p, icon, false);
         plusBadge(p, icon);

@@ -27,7 +27,7 @@ ErrDialog::ErrDialog(QWidget *parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/error.png")));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/error.png")));
     Image1->setScaledContents(true);
     Image1->setGeometry(twipsRect(240, 240, 480, 480));
 

@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -52,6 +54,32 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, b
     return b;
 }
 
+// A thin upright button that shows its caption's characters one above the other.
+class UprightButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        const QString caption = text();
+        const QFontMetrics fm(font());
+        const int lineHeight = fm.height() - 3;
+        int y = (height() - lineHeight * int(caption.size())) / 2;
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        for (const QChar c : caption) {
+            p.drawText(QRect(0, y, width(), lineHeight), Qt::AlignCenter, QString(c));
+            y += lineHeight;
+        }
+    }
+};
+
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption)
 {
     auto *f = new QGroupBox(caption, parent);
@@ -65,7 +93,7 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(productName());
-    setWindowIcon(QIcon(QStringLiteral(":/images/korvelle.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/korvelle.png")));
     // Below this size the panes the formulas place would run into each other.
     setMinimumSize(800, 650);
 
@@ -220,7 +248,7 @@ void MainFrm::buildToolbar()
         b->setObjectName(QString::fromLatin1(key));
         b->setText(caption);
         b->setToolTip(caption);
-        b->setIcon(QIcon(QStringLiteral(":/images/%1.png").arg(QLatin1String(image))));
+        b->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(image))));
         b->setIconSize(QSize(24, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
@@ -297,8 +325,13 @@ void MainFrm::buildPanes()
     TV1->setObjectName(QStringLiteral("TV1"));
     setTwipsGeometry(TV1, QRect(treeLeft, treeTop, treeWidth, 4000));
 
-    CmdSplit = button(central, "CmdSplit", QStringLiteral("<<"));
-    CmdSplit->setStyleSheet(QStringLiteral("QPushButton { font-size: 7px; font-weight: bold; padding: 0; }"));
+    CmdSplit = new UprightButton(QStringLiteral("<<"), central);
+    CmdSplit->setObjectName(QStringLiteral("CmdSplit"));
+    CmdSplit->setAutoDefault(false);
+    QFont splitFont = CmdSplit->font();
+    splitFont.setPixelSize(9);
+    splitFont.setBold(true);
+    CmdSplit->setFont(splitFont);
     CmdSplit->setToolTip(QStringLiteral("Hide or show the categories"));
     CmdSplit->setFocusPolicy(Qt::NoFocus);
     setTwipsGeometry(CmdSplit, QRect(cmdSplitLeft, 3360, 135, 1095));
@@ -381,12 +414,12 @@ void MainFrm::buildPanes()
     cmdSearch = nav("cmdSearch", QStringLiteral("Searc&h"));
 
     cmdScrollUp = button(central, "cmdScrollUp", QString(), false);
-    cmdScrollUp->setIcon(QIcon(QStringLiteral(":/images/scrollup.png")));
+    cmdScrollUp->setIcon(QIcon(QStringLiteral(":/icons/scrollup.png")));
     cmdScrollUp->setIconSize(QSize(22, 22));
     cmdScrollUp->setToolTip(QStringLiteral("Hold to step back through the entries"));
     setTwipsGeometry(cmdScrollUp, QRect(0, 0, scrollWidth, scrollHeight));
     CmdScrollDown = button(central, "CmdScrollDown", QString(), false);
-    CmdScrollDown->setIcon(QIcon(QStringLiteral(":/images/scrolldown.png")));
+    CmdScrollDown->setIcon(QIcon(QStringLiteral(":/icons/scrolldown.png")));
     CmdScrollDown->setIconSize(QSize(22, 22));
     CmdScrollDown->setToolTip(QStringLiteral("Hold to step forward through the entries"));
     setTwipsGeometry(CmdScrollDown, QRect(0, 0, scrollWidth, scrollHeight));

@@ -69,7 +69,7 @@ MsgAnswer QtServices::message(const Message &m)
     QMessageBox box(dialogParent());
     box.setIcon(iconOf(m.icon));
     box.setWindowTitle(m.title.isEmpty() ? QStringLiteral("Korvelle") : m.title);
-    box.setText(m.text);
+    box.setText(QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const auto answers = answersOf(m.buttons);
     QList<QAbstractButton *> buttons;
     for (MsgAnswer a : answers)

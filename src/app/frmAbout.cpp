@@ -44,7 +44,7 @@ frmAbout::frmAbout(AppContext &context, QWidget *parent)
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setPixmap(QPixmap(QStringLiteral(":/images/korvelle.png")));
+    picIcon->setPixmap(QPixmap(QStringLiteral(":/icons/korvelle.png")));
     picIcon->setScaledContents(true);
     picIcon->setGeometry(twipsRect(360, 300, 2160, 2160));
 

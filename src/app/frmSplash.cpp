@@ -52,7 +52,7 @@ frmSplash::frmSplash(AppContext &context, QWidget *parent)
 
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(QPixmap(QStringLiteral(":/images/splash.png")));
+    imgLogo->setPixmap(QPixmap(QStringLiteral(":/icons/splash.png")));
     imgLogo->setScaledContents(true);
     imgLogo->setFrameShape(QFrame::Box);
     imgLogo->setGeometry(rect());

@@ -12,7 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelle"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvelle.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/korvelle.png")));
 
     kvl::QtServices services;
     kvl::AppContext context(kvl::AppPaths(QCoreApplication::applicationDirPath()), services);

@@ -564,8 +564,13 @@ private slots:
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
         for (QPushButton *b : mw.findChildren<QPushButton *>()) {
-            if (b == mw.CmdSplit || b->text().isEmpty())
-                continue; // the thin upright toggle shows its arrows as a mark only
+            if (b->text().isEmpty())
+                continue;
+            if (b == mw.CmdSplit) { // the thin upright toggle stacks its characters
+                QVERIFY(b->fontMetrics().horizontalAdvance('<') <= b->width());
+                QVERIFY(2 * (b->fontMetrics().height() - 3) <= b->height());
+                continue;
+            }
             const QString text = QString(b->text()).remove('&');
             const int need = b->fontMetrics().horizontalAdvance(text) + 4;
             QVERIFY2(need <= b->width(),
