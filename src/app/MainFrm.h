@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DBCreate.h"
+
 #include <QMainWindow>
 #include <QRect>
 
@@ -20,6 +22,7 @@ class QTreeWidgetItem;
 namespace kvl {
 
 class AppContext;
+class CategoryCommands;
 class CategoryTree;
 class KvlError;
 
@@ -142,6 +145,9 @@ public:
 
     // ---- State of the window ----
     QTreeWidgetItem *newNode = nullptr; // the node added last
+    DBCreate dbc;                       // the schema editor of the category and field commands
+    // Adding categories, and the category menus' state for a selected node (setCategoryMenus).
+    CategoryCommands &categoryCommands();
     bool allExpanded = false;           // true after expand-all, false after collapse
     bool scrollUp = false;              // the held scroll button goes backwards
 
@@ -260,6 +266,7 @@ private:
     QTimer *m_clock;
     QColor m_normalBack;
     QList<QWidget *> m_toolbarPositions;
+    CategoryCommands *m_categoryCommands = nullptr;
 };
 
 } // namespace kvl

@@ -7,15 +7,16 @@
 #include "tree/CategoryTree.h"
 
 #include <QAction>
+#include <QWidget>
 
 namespace kvl {
 
 namespace {
 
-void setEnabled(QAction *action, bool on)
+template<typename T> void setEnabled(T *item, bool on)
 {
-    if (action)
-        action->setEnabled(on);
+    if (item)
+        item->setEnabled(on);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ struct CategoryMenus
     QAction *mnuMainCat = nullptr; // File > Category > Add New Category > Main Category
     QAction *mnuSubCat = nullptr;  // File > Category > Add New Category > Sub Category
     QAction *mnuDelCat = nullptr;  // File > Category > Delete Category
-    QAction *tlbAddCat = nullptr;  // the toolbar's Category button
+    QWidget *tlbAddCat = nullptr;  // the toolbar's Category button
     QAction *tlbMainCat = nullptr; // its drop-down item Main Category
     QAction *tlbSubCat = nullptr;  // its drop-down item Sub Category
 };

@@ -1,3 +1,4 @@
+#include "app/MainFrm.h"
 #include "store/AddCat.h"
 #include "store/CategoryCommands.h"
 #include "store/DBCreate.h"
@@ -20,6 +21,7 @@
 #include <QQueue>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace kvl;
 using kvl::test::TestApp;
@@ -76,7 +78,8 @@ struct Shop
     DBCreate dbc;
     CategoryCommands commands{app.context(), *tree, dbc, &window};
     QAction mnuMainCat{"&Main Category"}, mnuSubCat{"&Sub Category"}, mnuDelCat{"&Delete Category"},
-        tlbAddCat{"Category"}, tlbMainCat{"Main Category"}, tlbSubCat{"Sub Category"};
+        tlbMainCat{"Main Category"}, tlbSubCat{"Sub Category"};
+    QToolButton tlbAddCat;
 
     QQueue<Script> scripts;
     QStringList shown;               // "objectName:caption" of every dialog shown
@@ -629,6 +632,48 @@ private slots:
         QVERIFY(!shop.tree->nodeByKey("TOOLSHANDPLIERS"));
         QCOMPARE(shop.listFile(), crlf({"1Garden", "1Tools", "2Hand"}));
         QVERIFY(shop.errors().isEmpty());
+    }
+
+    // From the main window: the drop-down item and the menu item run the commands, and a click
+    // on a node sets the category menus.
+    void fromTheMainWindow()
+    {
+        TestApp app;
+        MainFrm frm(app.context());
+        auto typeAndEnter = [](const QString &text, QString *caption) {
+            QTimer::singleShot(0, [text, caption] {
+                QWidget *w = nullptr;
+                QTRY_VERIFY((w = QApplication::activeModalWidget()));
+                *caption = w->windowTitle();
+                auto *box = w->findChild<QLineEdit *>("TxtCat");
+                box->setText(text);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        };
+        QString caption;
+        typeAndEnter("Tools", &caption);
+        frm.tlbMainCat->trigger();
+        QCOMPARE(caption, "Add Main Category");
+        QTreeWidgetItem *tools = frm.TV1->nodeByKey("TOOLS");
+        QVERIFY(tools);
+        QCOMPARE(frm.newNode, tools);
+        QVERIFY(QFileInfo(app.path("All Categories/Tools")).isDir());
+        QVERIFY(!frm.mnuMainCat->isEnabled());
+        QVERIFY(frm.mnuSubCat->isEnabled());
+
+        typeAndEnter("Hand", &caption);
+        frm.mnuSubCat->trigger();
+        QCOMPARE(caption, "Add Sub Category");
+        QVERIFY(QFileInfo(app.path("All Categories/Tools/Hand.mdb")).isFile());
+        QCOMPARE(app.readFile("Config.dll"), crlf({"1Tools", "2Hand"}));
+
+        frm.openMainData(frm.TV1->root());
+        QVERIFY(frm.mnuMainCat->isEnabled() && frm.tlbMainCat->isEnabled());
+        QVERIFY(!frm.mnuSubCat->isEnabled() && !frm.tlbSubCat->isEnabled() && !frm.mnuDeleteCat->isEnabled());
+        frm.openMainData(tools);
+        QVERIFY(!frm.mnuMainCat->isEnabled() && !frm.tlbMainCat->isEnabled());
+        QVERIFY(frm.mnuSubCat->isEnabled() && frm.tlbSubCat->isEnabled() && frm.mnuDeleteCat->isEnabled());
+        QVERIFY(app.services().errors.isEmpty());
     }
 };
 
