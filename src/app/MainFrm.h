@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DBCreate.h"
+#include "store/DataControl.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -24,6 +25,7 @@ namespace kvl {
 class AppContext;
 class CategoryCommands;
 class CategoryTree;
+class PictureCommands;
 class KvlError;
 
 // Where formatFrame puts the panes, in twips, for a window of a given size.
@@ -146,6 +148,9 @@ public:
     // ---- State of the window ----
     QTreeWidgetItem *newNode = nullptr; // the node added last
     DBCreate dbc;                       // the schema editor of the category and field commands
+    DataControl Adodc1;                 // the record view's data control: the open table and its record set
+    // Shows the current entry's picture in Img; a failure goes to the error report.
+    void setPicture();
     // Adding categories, and the category menus' state for a selected node (setCategoryMenus).
     CategoryCommands &categoryCommands();
     bool allExpanded = false;           // true after expand-all, false after collapse
@@ -267,6 +272,7 @@ private:
     QColor m_normalBack;
     QList<QWidget *> m_toolbarPositions;
     CategoryCommands *m_categoryCommands = nullptr;
+    PictureCommands *m_pictureCommands = nullptr;
 };
 
 } // namespace kvl

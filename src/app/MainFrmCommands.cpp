@@ -4,6 +4,7 @@
 #include "MainFrm.h"
 
 #include "common/AppContext.h"
+#include "pictures/PictureCommands.h"
 #include "store/CategoryCommands.h"
 #include "tree/CategoryTree.h"
 
@@ -79,9 +80,25 @@ void MainFrm::onStock() {}
 
 // ---- Pictures ----
 
-void MainFrm::onSetPicture() {}
-void MainFrm::onPictureList() {}
-void MainFrm::onShowSmallPictures() {}
+void MainFrm::setPicture()
+{
+    m_pictureCommands->setPicture();
+}
+
+void MainFrm::onSetPicture()
+{
+    m_pictureCommands->onSetPicture();
+}
+
+void MainFrm::onPictureList()
+{
+    m_pictureCommands->onPictureList();
+}
+
+void MainFrm::onShowSmallPictures()
+{
+    m_pictureCommands->onShowSmallPictures();
+}
 
 // ---- Search and totals ----
 

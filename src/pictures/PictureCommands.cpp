@@ -61,6 +61,19 @@ PictureCommands::~PictureCommands()
     delete m_frame.data();
 }
 
+PicMainFrm *PictureCommands::picMainFrm() const
+{
+    return m_frame;
+}
+PicFrm *PictureCommands::picFrm() const
+{
+    return m_picFrm;
+}
+FrmPics *PictureCommands::frmPics() const
+{
+    return m_frmPics;
+}
+
 bool PictureCommands::hasRecords() const
 {
     const RecordSet *records = m_data.recordSet();
@@ -243,7 +256,7 @@ void PictureCommands::showEnlargedPicture()
 
 bool PictureCommands::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_img && event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_img) {
         reportFailures(m_ctx.services(), [this] { showEnlargedPicture(); });
         return true;
     }

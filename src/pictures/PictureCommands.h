@@ -40,9 +40,9 @@ public:
     void showEnlargedPicture();
 
     // The windows while they are open.
-    PicMainFrm *picMainFrm() const { return m_frame; }
-    PicFrm *picFrm() const { return m_picFrm; }
-    FrmPics *frmPics() const { return m_frmPics; }
+    PicMainFrm *picMainFrm() const;
+    PicFrm *picFrm() const;
+    FrmPics *frmPics() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "FakeServices.h"
 #include "TestApp.h"
+#include "app/MainFrm.h"
 #include "common/Twips.h"
 #include "pictures/FrmPicList.h"
 #include "pictures/FrmPics.h"
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -545,6 +547,33 @@ private slots:
                 QCOMPARE(services().lastMessage().icon, MsgIcon::Critical);
             }
         }
+    }
+
+    void mainWindowRunsThePictureCommands()
+    {
+        writePicture(pictures() + "BOLT.JPG", Qt::red);
+        MainFrm main(ctx());
+        main.Adodc1.openDBase(ctx().current.categoryDbPath);
+        main.Adodc1.openRecordset("Screws");
+        main.Adodc1.recordSet()->addNew({{"Particulars", "Bolt"}, {"Picture", "BOLT.JPG"}});
+        main.EnableDisableControlPad(true);
+        main.show();
+
+        main.setPicture();
+        QCOMPARE(pictureTag(*main.Img), pictures() + "BOLT.JPG");
+        QTest::mouseDClick(main.Img, Qt::LeftButton);
+        QVERIFY(main.findChild<PicFrm *>());
+
+        main.CmdPics->click();
+        QVERIFY(main.findChild<FrmPics *>());
+
+        const QString chosen = outside.filePath("nut.gif");
+        writePicture(chosen, Qt::red, "GIF");
+        services().openFiles << chosen;
+        services().setNextAnswer(MsgAnswer::No);
+        main.mnuSetPicture->trigger();
+        QCOMPARE(main.Adodc1.recordSet()->value("Picture").toString(), QString("NUT.GIF"));
+        QCOMPARE(pictureTag(*main.Img), pictures() + "NUT.GIF");
     }
 };
 
