@@ -7,6 +7,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "frmAbout.h"
+#include "records/EntryStore.h"
 #include "tree/CategoryTree.h"
 
 #include <QAction>
@@ -546,6 +547,13 @@ void MainFrm::load()
         const QString list = m_ctx.paths().categoryListFile();
         if (QFileInfo::exists(list))
             openCategories(list);
+    } catch (const KvlError &e) {
+        m_ctx.services().errorReport(e);
+    }
+    try {
+        // The price history database, which the record view also falls back on when it releases a
+        // category database.
+        ensurePriceHistoryDatabase(m_ctx.paths());
     } catch (const KvlError &e) {
         m_ctx.services().errorReport(e);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DBCreate.h"
+#include "store/DataControl.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -23,6 +24,7 @@ namespace kvl {
 
 class AppContext;
 class CategoryCommands;
+class RecordCommands;
 class CategoryTree;
 class KvlError;
 
@@ -148,6 +150,9 @@ public:
     DBCreate dbc;                       // the schema editor of the category and field commands
     // Adding categories, and the category menus' state for a selected node (setCategoryMenus).
     CategoryCommands &categoryCommands();
+    DataControl Adodc1; // the record view's data control: the open table or search result
+    // Add, Edit and Delete, and the entry form they open.
+    RecordCommands &recordCommands();
     bool allExpanded = false;           // true after expand-all, false after collapse
     bool scrollUp = false;              // the held scroll button goes backwards
 
@@ -267,6 +272,7 @@ private:
     QColor m_normalBack;
     QList<QWidget *> m_toolbarPositions;
     CategoryCommands *m_categoryCommands = nullptr;
+    RecordCommands *m_recordCommands = nullptr;
 };
 
 } // namespace kvl

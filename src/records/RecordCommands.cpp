@@ -42,6 +42,11 @@ void RecordCommands::run(const std::function<void()> &command)
     }
 }
 
+NewEntry *RecordCommands::frmNewEntry() const
+{
+    return m_form;
+}
+
 void RecordCommands::unloadNewEntry()
 {
     if (m_form)

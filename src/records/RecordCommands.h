@@ -30,7 +30,7 @@ public:
     void onDelete();  // CmdDelete and mnuDelete (F3): deletes the current record, and its picture on request
 
     // The open entry form, or nullptr.
-    NewEntry *frmNewEntry() const { return m_form; }
+    NewEntry *frmNewEntry() const;
     // Unloads an open entry form without the steps of its Close; frmNE becomes false. The
     // caller switches the control pad as its own steps say.
     void unloadNewEntry();

@@ -1,10 +1,13 @@
 #include "EntryFixture.h"
+#include "app/MainFrm.h"
 #include "records/PriceHistory.h"
 #include "records/RecordCommands.h"
 #include "store/Database.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace kvl;
 using test::EntryFixture;
@@ -255,9 +258,43 @@ private slots:
     void startUpCreatesThePriceHistory()
     {
         test::TestApp app;
-        ensurePriceHistoryDatabase(app.paths());
+        MainFrm window(app.context());
         Database prs(app.paths().priceHistoryDb());
         QCOMPARE(prs.columns("Details"), priceHistory::fieldNames());
+    }
+
+    void wiredIntoTheMainWindow()
+    {
+        EntryFixture f({}, threeEntries());
+        MainFrm window(f.ctx());
+        window.Adodc1.openDBase(f.ctx().current.categoryDbPath);
+        window.Adodc1.openRecordset("Screws");
+        f.ctx().current.dbConnected = true;
+        window.EnableDisableControlPad(true);
+
+        window.CmdAdd->click();
+        QPointer<NewEntry> form = window.findChild<NewEntry *>();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->operationMode, NewEntry::ADD);
+        QVERIFY(f.ctx().flags.frmNE);
+        QVERIFY(!window.CmdAdd->isEnabled());
+        QVERIFY(!window.DG1->isHidden());
+        form->CmdCancel->click();
+        QTRY_VERIFY(!form);
+        QVERIFY(window.CmdAdd->isEnabled());
+        QVERIFY(!f.ctx().flags.frmNE);
+
+        window.Adodc1.recordSet()->moveLast();
+        window.mnuEdit->trigger();
+        form = window.findChild<NewEntry *>();
+        QVERIFY(form && form->operationMode == NewEntry::EDIT);
+        QCOMPARE(form->fieldBox("Particulars")->text(), QString("Washer"));
+        QVERIFY(window.CmdAdd->isEnabled());
+
+        f.services().setNextAnswer(MsgAnswer::Yes);
+        window.CmdDelete->click();
+        QCOMPARE(f.services().lastMessage().title, QString("Confirm Delete"));
+        QCOMPARE(window.Adodc1.recordSet()->recordCount(), 2);
     }
 };
 
