@@ -100,6 +100,7 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     buildMenus();
     buildToolbar();
     buildPanes();
+    buildRecordView();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

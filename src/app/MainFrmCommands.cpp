@@ -7,22 +7,21 @@
 
 namespace kvl {
 
-// ---- Current category and record view ----
+// ---- Hooks of the record view ----
 
-// A click on a tree node: makes it the current category and opens its table.
-void MainFrm::openMainData(QTreeWidgetItem *) {}
+// Shows the current entry's item picture in Img (the entry's picture file, or the default
+// picture). Filled in by the item pictures; until then the pane stays as it is.
+void MainFrm::setPicture() {}
 
-// Closes the open table; while closeDB is true it also releases the database file.
-void MainFrm::closeRecordset()
-{
-    m_ctx.current.dbConnected = false;
-}
+// Empties the sort pop-up, keeping its template item. Filled in by sorting.
+void MainFrm::clearSortMenu() {}
 
-// Moving through the entries of the open table.
-void MainFrm::onNext() {}
-void MainFrm::onPrevious() {}
-void MainFrm::onFirst() {}
-void MainFrm::onLast() {}
+// Adds one sort pop-up item per field name. Filled in by sorting.
+void MainFrm::makeSortMenu(const QStringList &) {}
+
+// Unloads the entry form if it is open; openMainData clears frmNE after it. Filled in by the
+// entry form.
+void MainFrm::closeEntryForm() {}
 
 // The sort pop-up over the open table.
 void MainFrm::onSort() {}
@@ -33,12 +32,6 @@ void MainFrm::onMainCategory() {}
 void MainFrm::onSubCategory() {}
 void MainFrm::onRenameCategory() {}
 void MainFrm::onDeleteCategory() {}
-
-// ---- Fields of the open category ----
-
-void MainFrm::onAddField() {}
-void MainFrm::onRenameField() {}
-void MainFrm::onDeleteFields() {}
 
 // ---- Entries ----
 
