@@ -7,6 +7,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "frmAbout.h"
+#include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
 
 #include <QAction>
@@ -123,7 +124,12 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     load();
 }
 
-MainFrm::~MainFrm() = default;
+MainFrm::~MainFrm()
+{
+    // The data control closes its record set as the window's children go; nothing follows it then.
+    if (DG1Model)
+        DG1Model->disconnect(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building the window

@@ -138,12 +138,17 @@ public:
     // The tree node whose table is open in the grid; nullptr when none is.
     QTreeWidgetItem *openCategoryNode() const;
 
-    // ---- Hooks for the commands and procedures that later work fills in ----
-    void setPicture();                         // shows the current entry's item picture in Img
-    void clearSortMenu();                      // empties the sort pop-up (its template item stays)
-    void makeSortMenu(const QStringList &fields); // one sort pop-up item per field
-    void closeEntryForm();                     // unloads the entry form (the caller clears frmNE)
+    // ---- Hooks of the record view that the pictures, sorting and the entry form fill in ----
+    // Shows the current entry's item picture in Img.
+    void setPicture();
+    // Empties the sort pop-up (its template item stays).
+    void clearSortMenu();
+    // Adds one sort pop-up item per field.
+    void makeSortMenu(const QStringList &fields);
+    // Unloads the entry form; the caller clears frmNE.
+    void closeEntryForm();
 
+    // ---- Hooks for the commands and procedures that later work fills in ----
     // Each is called by its menu item, button or event already; a failure it throws goes to the
     // error report.
     void onMainCategory();                    // "&Main Category", tool bar "Main Category"

@@ -289,51 +289,54 @@ void noRecords(Services &services)
                      MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
+// One step forwards or backwards, wrapping from the last entry to the first and back; a failed
+// move ends on the first (forwards) or last (backwards) entry. With no entries it says so and
+// stops the held scroll button. Returns true when an entry became current.
+bool stepWrapping(RecordSet &records, bool forward, Services &services, QTimer *scrollTimer)
+{
+    if (records.recordCount() == 0) {
+        noRecords(services);
+        scrollTimer->stop();
+        return false;
+    }
+    if (!forward && records.isBOF())
+        return false;
+    try {
+        if (forward) {
+            if (!records.isEOF())
+                records.moveNext();
+            if (records.isEOF())
+                records.moveFirst();
+        } else {
+            records.movePrevious();
+            if (records.isBOF())
+                records.moveLast();
+        }
+    } catch (const KvlError &) {
+        if (records.recordCount() == 0)
+            return false;
+        if (forward)
+            records.moveFirst();
+        else
+            records.moveLast();
+    }
+    return true;
+}
+
 } // namespace
 
 void MainFrm::onNext()
 {
-    RecordSet *records = Adodc1->recordSet();
     const MovingRecords moving(m_ctx.flags.BlnPrint);
-    if (records->recordCount() == 0) {
-        noRecords(m_ctx.services());
-        scrollTimer->stop();
-        return;
-    }
-    try {
-        if (!records->isEOF())
-            records->moveNext();
-        if (records->isEOF())
-            records->moveFirst();
-    } catch (const KvlError &) {
-        // A failed move ends on the first entry.
-        if (records->recordCount() > 0)
-            records->moveFirst();
-    }
-    setPicture();
+    if (stepWrapping(*Adodc1->recordSet(), true, m_ctx.services(), scrollTimer))
+        setPicture();
 }
 
 void MainFrm::onPrevious()
 {
-    RecordSet *records = Adodc1->recordSet();
     const MovingRecords moving(m_ctx.flags.BlnPrint);
-    if (records->recordCount() == 0) {
-        noRecords(m_ctx.services());
-        scrollTimer->stop();
-        return;
-    }
-    if (records->isBOF())
-        return;
-    try {
-        records->movePrevious();
-        if (records->isBOF())
-            records->moveLast();
-    } catch (const KvlError &) {
-        // A failed move ends on the last entry.
-        if (records->recordCount() > 0)
-            records->moveLast();
-    }
-    setPicture();
+    if (stepWrapping(*Adodc1->recordSet(), false, m_ctx.services(), scrollTimer))
+        setPicture();
 }
 
 void MainFrm::onFirst()
