@@ -60,13 +60,13 @@ FrmDelCol::FrmDelCol(AppContext &context, const QString &task, FieldViewHooks ho
     Label1 = new QLabel(QStringLiteral("New Name :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setTwips(Label1, QRect(templateLeft, 0, 1095, newNameHeight));
+    setTwips(Label1, QRect(templateLeft, 0, 1215, newNameHeight));
     Label1->hide();
 
     TxtNewName = new QLineEdit(this);
     TxtNewName->setObjectName(QStringLiteral("TxtNewName"));
     TxtNewName->setMaxLength(15);
-    setTwips(TxtNewName, QRect(1575, 0, 2520, newNameHeight));
+    setTwips(TxtNewName, QRect(1695, 0, 2400, newNameHeight));
     TxtNewName->hide();
 
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -141,8 +141,8 @@ void FrmDelCol::layOut()
         m_formHeight = okTop + buttonHeight + 400;
     } else {
         const int nameTop = okTop + 600;
-        setTwips(Label1, QRect(templateLeft, nameTop, 1095, newNameHeight));
-        setTwips(TxtNewName, QRect(1575, nameTop, 2520, newNameHeight));
+        setTwips(Label1, QRect(templateLeft, nameTop, 1215, newNameHeight));
+        setTwips(TxtNewName, QRect(1695, nameTop, 2400, newNameHeight));
         Label1->show();
         TxtNewName->show();
         m_formHeight = nameTop + newNameHeight + 500;
