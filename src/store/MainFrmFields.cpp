@@ -23,6 +23,8 @@ FieldViewHooks fieldViewHooks(MainFrm &mw)
     FieldViewHooks hooks;
     hooks.closeView = [&mw, key] {
         QTreeWidgetItem *node = mw.openCategoryNode();
+        if (!node && !key->isEmpty()) // OK again after a failure that left the view closed
+            node = mw.TV1->nodeByKey(*key);
         if (!node)
             throw KvlError(KvlError::ItemNotFound, QStringLiteral("No category is open."));
         *key = CategoryTree::keyOf(node);

@@ -242,29 +242,36 @@ private slots:
         QCOMPARE(shop.column("Pliers", "Colour"), colours);
     }
 
-    // Through the dialog: the failure goes to the error report, the dialog stays open, and the
-    // view stays closed with the grid hidden until a category is chosen again.
+    // Through the dialog: the failure goes to the error report, the dialog stays open and the
+    // view closed with the grid hidden; OK with a good name then goes through.
     void failureInTheDialog()
     {
         Shop shop;
         MainFrm &mw = *shop.mw;
         shop.open("TOOLSHANDPLIERS");
         const QStringList columns = shop.columns("Pliers");
-        bool stayedOpen = false;
+        bool stayedOpen = false, viewClosed = false;
+        QStringList columnsAfterFailure;
         onModal([&](QDialog *dialog) {
             auto *del = qobject_cast<FrmDelCol *>(dialog);
             pick(del->OptFlds, {"Colour"});
             del->TxtNewName->setText("PRICE"); // the engine takes it for the field "Price"
             del->CmdOK->click();
             stayedOpen = QApplication::activeModalWidget() == dialog;
-            del->CmdCancel->click();
+            viewClosed = !mw.DG1->isVisibleTo(&mw) && !mw.isConnected();
+            columnsAfterFailure = shop.columns("Pliers");
+            del->TxtNewName->setText("Shade");
+            del->CmdOK->click();
         });
         mw.mnuRenameField->trigger();
         QVERIFY(stayedOpen);
+        QVERIFY(viewClosed);
+        QCOMPARE(columnsAfterFailure, columns);
         QCOMPARE(shop.app.services().errors.size(), 1);
-        QCOMPARE(shop.columns("Pliers"), columns);
-        QVERIFY(!mw.DG1->isVisibleTo(&mw));
-        QVERIFY(!mw.isConnected());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(shop.columns("Pliers").contains("Shade"));
+        QVERIFY(mw.DG1->isVisibleTo(&mw));
+        QCOMPARE(shop.app.context().current.fieldNames, shop.columns("Pliers"));
     }
 
     // Laid out from the template: boxes 70 twips apart, OK 200 twips below the last one.

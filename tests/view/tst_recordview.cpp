@@ -256,16 +256,22 @@ private slots:
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
-    // A click on a row of the grid makes that entry current.
-    void clickInTheGridMovesTheRecordSet()
+    // A mouse click on the tree node opens its table; a click on a row of the grid makes that
+    // entry current.
+    void clicksOnTheTreeAndTheGrid()
     {
         Shop shop;
         MainFrm &mw = *shop.mw;
         mw.resize(1280, 800);
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
-        shop.open("TOOLSHANDPLIERS");
+        mw.TV1->expandAll();
+        const QRect node = mw.TV1->visualItemRect(shop.node("TOOLSHANDPLIERS"));
+        QTest::mouseClick(mw.TV1->viewport(), Qt::LeftButton, {}, node.center());
+        QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
+        QVERIFY(mw.DG1->isVisible());
         QCOMPARE(mw.Adodc1->recordSet()->currentRow(), 0);
+        QCOMPARE(mw.DG1->currentIndex().row(), 0);
         const QRect cell = mw.DG1->visualRect(mw.DG1Model->index(2, 1));
         QTest::mouseClick(mw.DG1->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(mw.Adodc1->recordSet()->currentRow(), 2);
