@@ -22,12 +22,16 @@ using test::Shop;
 
 namespace {
 
-// Acts on the modal dialog that the next step opens, once it is up.
+// Acts on the modal dialog that the next step opens, once it is up; a dialog still open after
+// that is cancelled, so a refusal fails the test instead of hanging it.
 void onModal(const std::function<void(QDialog *)> &act)
 {
     QTimer::singleShot(0, [act] {
         QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
-        act(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        act(dialog);
+        if (QApplication::activeModalWidget() == dialog)
+            dialog->reject();
     });
 }
 
