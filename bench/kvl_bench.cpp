@@ -1,19 +1,27 @@
 // Times opening a category of 100,000 entries in the record view's record set and model, up to
-// the first rows a grid shows, against reading the same rows with bare SQLite calls; then the
-// cost of saving one entry. Prints the times, their ratios and the peak memory.
+// the first rows a grid shows, and in the main window as a click on its tree node opens it (grid
+// filled, columns sized, first screen painted), against reading the same rows with bare SQLite
+// calls; then the cost of saving one entry. Prints the times, their ratios and the peak memory.
+// Without a display the main window is drawn off screen.
 //
 //   kvl_bench [entries]        (default 100000)
 
+#include "app/MainFrm.h"
+#include "common/AppContext.h"
+#include "common/Services.h"
 #include "store/CategoryLayout.h"
 #include "store/DBCreate.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
+#include "tree/CategoryTree.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,6 +153,56 @@ qsizetype openBare(const QByteArray &file)
     return chars;
 }
 
+// The main window needs a desktop to talk to; the bench answers nothing and shows nothing.
+class QuietServices : public Services
+{
+public:
+    MsgAnswer message(const Message &m) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        return MsgAnswer::Ok;
+    }
+    void errorReport(const KvlError &e) override { std::fprintf(stderr, "error: %s\n", e.what()); }
+    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
+    QList<Drive> drives() override { return {}; }
+    bool startProgram(const QString &, const QStringList &) override { return false; }
+    bool openDocument(const QString &) override { return false; }
+    void quit(int) override {}
+};
+
+// A click on the category's tree node in the main window: the table opens in the grid, the
+// columns are sized and the first screen of rows is painted. Each round first clicks the main
+// category, which closes the table and releases its file.
+std::vector<double> openInMainWindow(const QString &appFolder, int rounds)
+{
+    QuietServices services;
+    AppContext context{AppPaths(appFolder), services, appFolder + QStringLiteral("/settings.ini")};
+    MainFrm mw(context);
+    mw.resize(1280, 800);
+    mw.show();
+    QApplication::processEvents();
+    QTreeWidgetItem *mainCategory = mw.TV1->nodeByKey(QStringLiteral("TOOLS"));
+    QTreeWidgetItem *category = mw.TV1->nodeByKey(QStringLiteral("TOOLSHAND TOOLSBENCH ITEMS"));
+    if (!mainCategory || !category) {
+        std::fprintf(stderr, "The category is not in the tree\n");
+        std::exit(2);
+    }
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        mw.openMainData(mainCategory);
+        QApplication::processEvents();
+        times.push_back(timeMs([&] {
+            mw.openMainData(category);
+            mw.DG1->viewport()->repaint();
+        }));
+        if (mw.DG1Model->rowCount() == 0) {
+            std::fprintf(stderr, "The grid shows no rows\n");
+            std::exit(2);
+        }
+    }
+    return times;
+}
+
 void saveBare(const QByteArray &file, qint64 rowid, int round)
 {
     sqlite3 *db = nullptr;
@@ -171,7 +229,10 @@ void row(const char *what, double ours, double bare)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int entries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
 
     QTemporaryDir dir;
@@ -180,7 +241,15 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        const QString base = dir.path() + QStringLiteral("/Tools/Hand Tools");
+        // An application folder with the category in its tree: Tools, Hand Tools, Bench Items.
+        const QString appFolder = dir.path();
+        QFile list(appFolder + QStringLiteral("/Config.dll"));
+        if (!list.open(QIODevice::WriteOnly) || list.write("1Tools\r\n2Hand Tools\r\n3Bench Items\r\n") < 0) {
+            std::fprintf(stderr, "Cannot write the category list\n");
+            return 1;
+        }
+        list.close();
+        const QString base = appFolder + QStringLiteral("/All Categories/Tools/Hand Tools");
         makePrivateFolder(getParentPath(base));
         const QString file = base + QStringLiteral(".mdb");
         const QByteArray nativeFile = QFile::encodeName(file);
@@ -195,6 +264,9 @@ int main(int argc, char **argv)
         }
         std::printf("%-44s %13s %13s %10s\n", "median of 7 rounds", "record view", "bare SQLite", "ratio");
         row("open 1 category, first 50 rows on screen", median(ours), median(bare));
+        const long beforeWindow = peakKiB();
+        row("open it from the tree in the main window", median(openInMainWindow(appFolder, rounds)), median(bare));
+        std::printf("(peak memory %ld KiB before the main window, %ld KiB after it)\n", beforeWindow, peakKiB());
 
         DataControl dc;
         dc.openDBase(base);

@@ -9,6 +9,7 @@
 #include "frmAbout.h"
 #include "pictures/PictureCommands.h"
 #include "records/EntryStore.h"
+#include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
 
 #include <QAction>
@@ -102,6 +103,7 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     buildMenus();
     buildToolbar();
     buildPanes();
+    buildRecordView();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -115,7 +117,7 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
 
     connectCommands();
     // The picture commands; a double-click on Img shows the enlarged picture.
-    m_pictureCommands = new PictureCommands(m_ctx, Adodc1, Img, this);
+    m_pictureCommands = new PictureCommands(m_ctx, *Adodc1, Img, this);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
@@ -126,7 +128,12 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     load();
 }
 
-MainFrm::~MainFrm() = default;
+MainFrm::~MainFrm()
+{
+    // The data control closes its record set as the window's children go; nothing follows it then.
+    if (DG1Model)
+        DG1Model->disconnect(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building the window

@@ -27,7 +27,9 @@ class CategoryCommands;
 class RecordCommands;
 class CategoryTree;
 class PictureCommands;
+class DataControl;
 class KvlError;
+class RecordSetModel;
 
 // Where formatFrame puts the panes, in twips, for a window of a given size.
 struct FrameLayout
@@ -110,11 +112,51 @@ public:
     // read-only and hide the data folder and the category list file. Throws KvlError.
     void shutDownData();
 
+    // ---- Current category and record view ----
+    // The record view's data control (connection, record source and record set) and the grid's
+    // model over its record set.
+    DataControl *Adodc1 = nullptr;
+    RecordSetModel *DG1Model = nullptr;
+
+    // Makes a tree node the current category: sets the current-category values for its level,
+    // opens a third-level category's table in the grid, switches the control pad and the
+    // category menus. Throws KvlError; a missing database file is a message and changes nothing.
+    void openMainData(QTreeWidgetItem *node);
+    // The category menus and the tool bar's Category drop-down for the root or any other node.
+    void setCategoryMenus(bool rootSelected);
+    // Names the category database (path without ".mdb"); nothing is opened yet.
+    void openDBase(const QString &path);
+    // Opens every row of a table of the named database in the grid.
+    void openRecordset(const QString &table);
+    // Closes the open table and clears the item picture; while closeDB also releases the file.
+    void closeRecordset();
+    // Releases the category database file.
+    void closeDBase();
+    bool isConnected() const;
+    // Adds the open record set's field names, in table order, to fieldNames.
+    void getFields();
+    // Empties fieldNames.
+    void clearCollection();
+    // Shows every field of the current table again after a search that showed some only.
+    void displayAll();
+    // The grid's current row changed (by the user or by a move of the record set).
+    void DG1_RowColChange();
+    // The tree node whose table is open in the grid; nullptr when none is.
+    QTreeWidgetItem *openCategoryNode() const;
+
+    // ---- Hooks of the record view that the pictures, sorting and the entry form fill in ----
+    // Shows the current entry's item picture in Img; a failure goes to the error report.
+    void setPicture();
+    // Empties the sort pop-up (its template item stays).
+    void clearSortMenu();
+    // Adds one sort pop-up item per field.
+    void makeSortMenu(const QStringList &fields);
+    // Unloads the entry form; the caller clears frmNE.
+    void closeEntryForm();
+
     // ---- Hooks for the commands and procedures that later work fills in ----
     // Each is called by its menu item, button or event already; a failure it throws goes to the
     // error report.
-    void openMainData(QTreeWidgetItem *node); // a click on a tree node: make it the current category
-    void closeRecordset();                    // close the open table (releases the file while closeDB)
     void onMainCategory();                    // "&Main Category", tool bar "Main Category"
     void onSubCategory();                     // "&Sub Category", tool bar "Sub Category"
     void onRenameCategory();                  // "&Rename Category", tool bar "Rename"
@@ -149,9 +191,6 @@ public:
     // ---- State of the window ----
     QTreeWidgetItem *newNode = nullptr; // the node added last
     DBCreate dbc;                       // the schema editor of the category and field commands
-    DataControl Adodc1;                 // the record view's data control: the open table and its record set
-    // Shows the current entry's picture in Img; a failure goes to the error report.
-    void setPicture();
     // Adding categories, and the category menus' state for a selected node (setCategoryMenus).
     CategoryCommands &categoryCommands();
     // Add, Edit and Delete, and the entry form they open.
@@ -269,6 +308,9 @@ private:
     void updateClock();
     void placeScrollButtons();
     void showRightButtonMessage();
+    void buildRecordView();
+    void followRecordSet(int row);
+    void unloadEntryForm();
 
     AppContext &m_ctx;
     QTimer *m_clock;
@@ -277,6 +319,9 @@ private:
     CategoryCommands *m_categoryCommands = nullptr;
     PictureCommands *m_pictureCommands = nullptr;
     RecordCommands *m_recordCommands = nullptr;
+    QString m_openKey;    // key of the node whose table is open
+    QString m_currentKey; // key of the node that last became the current category
+    bool m_followingRecordSet = false;
 };
 
 } // namespace kvl

@@ -14,25 +14,19 @@
 
 namespace kvl {
 
-// ---- Current category and record view ----
+// ---- Hooks of the record view ----
 
-// A click on a tree node: makes it the current category and opens its table.
-void MainFrm::openMainData(QTreeWidgetItem *node)
+// Empties the sort pop-up, keeping its template item. Filled in by sorting.
+void MainFrm::clearSortMenu() {}
+
+// Adds one sort pop-up item per field name. Filled in by sorting.
+void MainFrm::makeSortMenu(const QStringList &) {}
+
+// Unloads the entry form if it is open; openMainData clears frmNE after it.
+void MainFrm::closeEntryForm()
 {
-    categoryCommands().setCategoryMenus(CategoryTree::keyOf(node) == QLatin1String("main"));
+    recordCommands().unloadNewEntry();
 }
-
-// Closes the open table; while closeDB is true it also releases the database file.
-void MainFrm::closeRecordset()
-{
-    m_ctx.current.dbConnected = false;
-}
-
-// Moving through the entries of the open table.
-void MainFrm::onNext() {}
-void MainFrm::onPrevious() {}
-void MainFrm::onFirst() {}
-void MainFrm::onLast() {}
 
 // The sort pop-up over the open table.
 void MainFrm::onSort() {}
@@ -68,12 +62,6 @@ void MainFrm::onSubCategory()
 void MainFrm::onRenameCategory() {}
 void MainFrm::onDeleteCategory() {}
 
-// ---- Fields of the open category ----
-
-void MainFrm::onAddField() {}
-void MainFrm::onRenameField() {}
-void MainFrm::onDeleteFields() {}
-
 // ---- Entries ----
 
 RecordCommands &MainFrm::recordCommands()
@@ -91,8 +79,10 @@ RecordCommands &MainFrm::recordCommands()
         hooks.refreshView = [this, reselectNode] {
             reselectNode();
             DG1->viewport()->update();
+            setPicture();
         };
-        m_recordCommands = new RecordCommands(m_ctx, Adodc1, hooks, this);
+        hooks.displayAll = [this] { displayAll(); };
+        m_recordCommands = new RecordCommands(m_ctx, *Adodc1, hooks, this);
     }
     return *m_recordCommands;
 }

@@ -553,9 +553,9 @@ private slots:
     {
         writePicture(pictures() + "BOLT.JPG", Qt::red);
         MainFrm main(ctx());
-        main.Adodc1.openDBase(ctx().current.categoryDbPath);
-        main.Adodc1.openRecordset("Screws");
-        main.Adodc1.recordSet()->addNew({{"Particulars", "Bolt"}, {"Picture", "BOLT.JPG"}});
+        main.Adodc1->openDBase(ctx().current.categoryDbPath);
+        main.Adodc1->openRecordset("Screws");
+        main.Adodc1->recordSet()->addNew({{"Particulars", "Bolt"}, {"Picture", "BOLT.JPG"}});
         main.EnableDisableControlPad(true);
         main.show();
 
@@ -572,7 +572,7 @@ private slots:
         services().openFiles << chosen;
         services().setNextAnswer(MsgAnswer::No);
         main.mnuSetPicture->trigger();
-        QCOMPARE(main.Adodc1.recordSet()->value("Picture").toString(), QString("NUT.GIF"));
+        QCOMPARE(main.Adodc1->recordSet()->value("Picture").toString(), QString("NUT.GIF"));
         QCOMPARE(pictureTag(*main.Img), pictures() + "NUT.GIF");
     }
 };

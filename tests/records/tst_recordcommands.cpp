@@ -267,8 +267,8 @@ private slots:
     {
         EntryFixture f({}, threeEntries());
         MainFrm window(f.ctx());
-        window.Adodc1.openDBase(f.ctx().current.categoryDbPath);
-        window.Adodc1.openRecordset("Screws");
+        window.Adodc1->openDBase(f.ctx().current.categoryDbPath);
+        window.Adodc1->openRecordset("Screws");
         f.ctx().current.dbConnected = true;
         window.EnableDisableControlPad(true);
 
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(window.CmdAdd->isEnabled());
         QVERIFY(!f.ctx().flags.frmNE);
 
-        window.Adodc1.recordSet()->moveLast();
+        window.Adodc1->recordSet()->moveLast();
         window.mnuEdit->trigger();
         form = window.findChild<NewEntry *>();
         QVERIFY(form && form->operationMode == NewEntry::EDIT);
@@ -294,7 +294,7 @@ private slots:
         f.services().setNextAnswer(MsgAnswer::Yes);
         window.CmdDelete->click();
         QCOMPARE(f.services().lastMessage().title, QString("Confirm Delete"));
-        QCOMPARE(window.Adodc1.recordSet()->recordCount(), 2);
+        QCOMPARE(window.Adodc1->recordSet()->recordCount(), 2);
     }
 };
 

@@ -1,0 +1,396 @@
+#include "Shop.h"
+#include "common/FileAttributes.h"
+#include "store/DataControl.h"
+#include "store/RecordSet.h"
+#include "store/RecordSetModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kvl;
+using test::Shop;
+
+namespace {
+
+struct MenuStates
+{
+    bool mainCat, subCat, deleteCat, tlbMainCat, tlbSubCat;
+    bool operator==(const MenuStates &) const = default;
+};
+
+MenuStates menuStates(const MainFrm &mw)
+{
+    return {mw.mnuMainCat->isEnabled(), mw.mnuSubCat->isEnabled(), mw.mnuDeleteCat->isEnabled(),
+            mw.tlbMainCat->isEnabled(), mw.tlbSubCat->isEnabled()};
+}
+
+// Every member of the control pad is on (or off), and the grid shown (or hidden) with them.
+bool padIs(const MainFrm &mw, bool on)
+{
+    for (const QAction *a : {mw.mnuAdd, mw.mnuNext, mw.mnuAddField, mw.mnuDeleteFields, mw.mnuPrint})
+        if (a->isEnabled() != on)
+            return false;
+    const QList<const QWidget *> buttons = {mw.CmdAdd, mw.CmdNext, mw.cmdSearch, mw.tlbAddFld};
+    for (const QWidget *w : buttons)
+        if (w->isEnabled() != on)
+            return false;
+    return mw.DG1->isVisibleTo(&mw) == on;
+}
+
+QStringList gridHeadings(const QTableView *grid)
+{
+    QStringList headings;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        headings << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return headings;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(MenuStates)
+
+class TestRecordView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A click on each level, with or without a table open before it.
+    void openMainData_data()
+    {
+        QTest::addColumn<QString>("before"); // key of a node opened first; empty for none
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("values"); // mainFolderPath, categoryDbPath, categoryTable, picturesPath
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<bool>("pad");
+        QTest::addColumn<bool>("dbConnected");
+        QTest::addColumn<bool>("fileHeld");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<MenuStates>("menus");
+
+        const QStringList pliers = {"Tools", "Tools/Hand", "Pliers", "Tools/Pictures/"};
+        const QStringList none = {"", "", "", ""};
+        const MenuStates rootMenus{true, false, false, true, false};
+        const MenuStates nodeMenus{false, true, true, false, true};
+        const QStringList defaults = categoryColumns({});
+
+        QTest::newRow("root at start") << ""
+                                       << "main" << none << QStringList() << false << false << false << 0 << rootMenus;
+        QTest::newRow("main category") << ""
+                                       << "TOOLS" << QStringList{"Tools", "", "", ""} << QStringList() << false << false
+                                       << false << 0 << nodeMenus;
+        QTest::newRow("sub category") << ""
+                                      << "TOOLSHAND" << QStringList{"Tools", "Tools/Hand", "", ""} << QStringList()
+                                      << false << false << false << 0 << nodeMenus;
+        QTest::newRow("third level") << ""
+                                     << "TOOLSHANDPLIERS" << pliers << Shop::pliersFields() << true << true << true << 3
+                                     << nodeMenus;
+        QTest::newRow("empty table") << ""
+                                     << "TOOLSHANDEMPTY"
+                                     << QStringList{"Tools", "Tools/Hand", "Empty", "Tools/Pictures/"} << defaults
+                                     << true << true << true << 0 << nodeMenus;
+        QTest::newRow("other table after a table")
+            << "TOOLSHANDEMPTY"
+            << "TOOLSHANDPLIERS" << pliers << Shop::pliersFields() << true << true << true << 3 << nodeMenus;
+        // The table stays bound under the root; only the grid goes.
+        QTest::newRow("root after a table")
+            << "TOOLSHANDPLIERS"
+            << "main" << pliers << Shop::pliersFields() << false << true << true << 3 << rootMenus;
+        // A main or sub category closes the table and releases its file; the table's values stay.
+        QTest::newRow("main after a table")
+            << "TOOLSHANDPLIERS"
+            << "TOOLS" << pliers << Shop::pliersFields() << false << false << false << 0 << nodeMenus;
+        QTest::newRow("sub after a table")
+            << "TOOLSHANDPLIERS"
+            << "TOOLSHAND" << pliers << Shop::pliersFields() << false << false << false << 0 << nodeMenus;
+    }
+    void openMainData()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, key);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, pad);
+        QFETCH(bool, dbConnected);
+        QFETCH(bool, fileHeld);
+        QFETCH(int, rows);
+        QFETCH(MenuStates, menus);
+
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        if (!before.isEmpty())
+            shop.open(before);
+        shop.open(key);
+
+        const CurrentCategory &cur = shop.app.context().current;
+        const auto place = [&](const QString &v) { return v.isEmpty() ? QString() : shop.data(v); };
+        QCOMPARE(cur.mainFolderPath, place(values[0]));
+        QCOMPARE(cur.categoryDbPath, place(values[1]));
+        QCOMPARE(cur.categoryTable, values[2]);
+        QCOMPARE(cur.picturesPath, place(values[3]));
+        QCOMPARE(cur.fieldNames, fields);
+        QVERIFY(padIs(mw, pad));
+        QCOMPARE(cur.dbConnected, dbConnected);
+        QCOMPARE(mw.isConnected(), dbConnected);
+        QCOMPARE(mw.Adodc1->isConnected(), fileHeld);
+        QCOMPARE(mw.DG1Model->rowCount(), rows);
+        if (pad)
+            QCOMPARE(gridHeadings(mw.DG1), fields);
+        QCOMPARE(menuStates(mw), menus);
+        QCOMPARE(mw.TV1->currentItem(), shop.node(key));
+        QVERIFY(mw.TV1->currentItem()->isSelected());
+        QCOMPARE(mw.TV1->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(shop.app.services().messages.isEmpty());
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // A main category, a sub category and the root close an open entry form; a third-level
+    // category opens it afresh.
+    void entryFormClosesOnOtherLevels_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("root") << "main";
+        QTest::newRow("main") << "TOOLS";
+        QTest::newRow("sub") << "TOOLSHAND";
+    }
+    void entryFormClosesOnOtherLevels()
+    {
+        QFETCH(QString, key);
+        Shop shop;
+        shop.open("TOOLSHANDPLIERS");
+        shop.app.context().flags.frmNE = true;
+        shop.open(key);
+        QVERIFY(!shop.app.context().flags.frmNE);
+    }
+
+    // The database file of a third-level category is missing: the message, and nothing else changes.
+    void missingDatabaseKeepsTheView_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("nothing open") << "";
+        QTest::newRow("table open") << "TOOLSHANDPLIERS";
+    }
+    void missingDatabaseKeepsTheView()
+    {
+        QFETCH(QString, before);
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        if (!before.isEmpty())
+            shop.open(before);
+        const CurrentCategory was = shop.app.context().current;
+        const bool padWas = mw.mnuNext->isEnabled();
+        const int rowsWere = mw.DG1Model->rowCount();
+
+        mw.TV1->setCurrentItem(shop.node("TOOLSPOWERDRILLS")); // as the click selects it
+        shop.open("TOOLSPOWERDRILLS");
+
+        const Message &m = shop.app.services().lastMessage();
+        QCOMPARE(m.text, QString("This database doesn't exist on the disk."));
+        QCOMPARE(m.title, QString("No Database"));
+        QCOMPARE(m.icon, MsgIcon::Exclamation);
+        QCOMPARE(m.buttons, MsgButtons::Ok);
+        const CurrentCategory &now = shop.app.context().current;
+        QCOMPARE(now.mainFolderPath, was.mainFolderPath);
+        QCOMPARE(now.categoryDbPath, was.categoryDbPath);
+        QCOMPARE(now.categoryTable, was.categoryTable);
+        QCOMPARE(now.picturesPath, was.picturesPath);
+        QCOMPARE(now.fieldNames, was.fieldNames);
+        QCOMPARE(now.dbConnected, was.dbConnected);
+        QCOMPARE(mw.mnuNext->isEnabled(), padWas);
+        QCOMPARE(mw.DG1Model->rowCount(), rowsWere);
+        QCOMPARE(mw.TV1->currentItem(), before.isEmpty() ? nullptr : shop.node(before));
+        QVERIFY(!QFileInfo::exists(shop.data("Tools/Power.mdb"))); // nothing made on the way
+        QCOMPARE(mw.TV1->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // A table that cannot be opened goes to the error report and leaves the commands off.
+    void tableThatCannotOpen()
+    {
+        Shop shop;
+        shop.app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Gone\r\n");
+        MainFrm mw(shop.app.context());
+        QTreeWidgetItem *gone = mw.TV1->nodeByKey("TOOLSHANDGONE");
+        mw.runCommand([&] { mw.openMainData(gone); });
+        QCOMPARE(shop.app.services().errors.size(), 1);
+        QVERIFY(padIs(mw, false));
+        QCOMPARE(mw.TV1->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // Three entries: the commands move with their wraps, and the grid selects the current row.
+    void navigation_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QList<int>>("rows"); // the current row after each command
+        QTest::newRow("next wraps") << 1 << QStringList{"next", "next", "next"} << QList<int>{2, 0, 1};
+        QTest::newRow("previous wraps") << 0 << QStringList{"previous", "previous"} << QList<int>{2, 1};
+        QTest::newRow("first and last") << 1 << QStringList{"last", "first", "last"} << QList<int>{2, 0, 2};
+    }
+    void navigation()
+    {
+        QFETCH(int, start);
+        QFETCH(QStringList, commands);
+        QFETCH(QList<int>, rows);
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        shop.open("TOOLSHANDPLIERS");
+        RecordSet *records = mw.Adodc1->recordSet();
+        records->moveTo(start);
+        const QHash<QString, QAction *> actions = {
+            {"next", mw.mnuNext}, {"previous", mw.mnuPrevious}, {"first", mw.mnuFirst}, {"last", mw.mnuLast}};
+        for (int i = 0; i < commands.size(); ++i) {
+            actions.value(commands[i])->trigger();
+            QCOMPARE(records->currentRow(), rows[i]);
+            QCOMPARE(mw.DG1->currentIndex().row(), rows[i]);
+            QCOMPARE(mw.DG1->selectionModel()->selectedRows().size(), 1);
+            QVERIFY(!shop.app.context().flags.BlnPrint);
+        }
+        QVERIFY(shop.app.services().messages.isEmpty());
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // A mouse click on the tree node opens its table; a click on a row of the grid makes that
+    // entry current.
+    void clicksOnTheTreeAndTheGrid()
+    {
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        mw.resize(1280, 800);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        mw.TV1->expandAll();
+        const QRect node = mw.TV1->visualItemRect(shop.node("TOOLSHANDPLIERS"));
+        QTest::mouseClick(mw.TV1->viewport(), Qt::LeftButton, {}, node.center());
+        QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
+        QVERIFY(mw.DG1->isVisible());
+        QCOMPARE(mw.Adodc1->recordSet()->currentRow(), 0);
+        QCOMPARE(mw.DG1->currentIndex().row(), 0);
+        const QRect cell = mw.DG1->visualRect(mw.DG1Model->index(2, 1));
+        QTest::mouseClick(mw.DG1->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(mw.Adodc1->recordSet()->currentRow(), 2);
+        QCOMPARE(mw.Adodc1->recordSet()->value("Particulars").toString(), QString("Diagonal"));
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // An empty table: every move says so, and Next or Previous stop a held scroll button.
+    void emptyTable_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("stopsScrolling");
+        QTest::newRow("next") << "next" << true;
+        QTest::newRow("previous") << "previous" << true;
+        QTest::newRow("first") << "first" << false;
+        QTest::newRow("last") << "last" << false;
+    }
+    void emptyTable()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, stopsScrolling);
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        shop.open("TOOLSHANDEMPTY");
+        QVERIFY(padIs(mw, true));
+        mw.scrollTimer->start();
+        const QHash<QString, QPushButton *> buttons = {
+            {"next", mw.CmdNext}, {"previous", mw.CmdPrevious}, {"first", mw.CmdFirst}, {"last", mw.CmdLast}};
+        buttons.value(command)->click();
+        QCOMPARE(shop.app.services().messages.size(), 1);
+        const Message &m = shop.app.services().lastMessage();
+        QCOMPARE(m.text, QString("No records available to perform this task"));
+        QCOMPARE(m.title, QString("Empty Records"));
+        QCOMPARE(m.icon, MsgIcon::Exclamation);
+        QCOMPARE(mw.scrollTimer->isActive(), !stopsScrolling);
+        QVERIFY(!shop.app.context().flags.BlnPrint);
+        QVERIFY(mw.Img->pixmap().isNull());
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // Columns fit their headings and first values without reading the table, and the grid
+    // cannot be edited in place.
+    void gridColumnsAndEditing()
+    {
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        shop.open("TOOLSHANDPLIERS");
+        const QFontMetrics fm(mw.DG1->horizontalHeader()->font());
+        for (int c = 0; c < mw.DG1Model->columnCount(); ++c) {
+            const QString heading = mw.DG1Model->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(mw.DG1->columnWidth(c) >= fm.horizontalAdvance(heading), qPrintable(heading));
+            QVERIFY2(mw.DG1->columnWidth(c) <= 300, qPrintable(heading));
+        }
+        QCOMPARE(mw.DG1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(mw.DG1->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(!(mw.DG1Model->flags(mw.DG1Model->index(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    // displayAll reads the whole table again on the same connection and clears fieldsHidden.
+    void displayAll()
+    {
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        shop.open("TOOLSHANDPLIERS");
+        mw.Adodc1->openQuery("SELECT rowid, Particulars FROM Pliers WHERE Particulars = ?", {"Diagonal"});
+        shop.app.context().flags.fieldsHidden = true;
+        QCOMPARE(mw.DG1Model->columnCount(), 1);
+        mw.displayAll();
+        QVERIFY(!shop.app.context().flags.fieldsHidden);
+        QCOMPARE(gridHeadings(mw.DG1), Shop::pliersFields());
+        QCOMPARE(mw.DG1Model->rowCount(), 3);
+        QVERIFY(mw.isConnected());
+        QCOMPARE(mw.Adodc1->databaseFile(), shop.handFile());
+    }
+
+    void gridModel()
+    {
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        QAbstractItemModelTester tester(mw.DG1Model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        shop.open("TOOLSHANDPLIERS");
+        mw.onLast();
+        mw.Adodc1->recordSet()->addNew({{"Particulars", "Flat nose"}});
+        mw.Adodc1->recordSet()->deleteCurrent();
+        mw.Adodc1->recordSet()->setSort("Particulars");
+        shop.open("TOOLSHANDEMPTY");
+        shop.open("TOOLS");
+        QCOMPARE(mw.DG1Model->rowCount(), 0);
+    }
+
+    // Exit and closing the window close the open table before the data is made read-only.
+    void waysOutCloseTheTableFirst_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("close") << false;
+    }
+    void waysOutCloseTheTableFirst()
+    {
+        QFETCH(bool, byExit);
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        mw.show();
+        shop.open("TOOLSHANDPLIERS");
+        bool writableWhenClosed = false;
+        connect(mw.Adodc1->recordSet(), &RecordSet::reloaded, &mw,
+                [&] { writableWhenClosed = QFileInfo(shop.handFile()).permissions() & QFile::WriteOwner; });
+        if (byExit)
+            mw.mnuExit->trigger();
+        else
+            QVERIFY(mw.close());
+        QVERIFY(writableWhenClosed);
+        QVERIFY(!mw.Adodc1->isConnected());
+        QVERIFY(!mw.Adodc1->recordSet()->isOpen());
+        QVERIFY(!shop.app.context().current.dbConnected);
+        QVERIFY(!(QFileInfo(shop.handFile()).permissions() & QFile::WriteOwner));
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestRecordView)
+#include "tst_recordview.moc"
