@@ -231,7 +231,6 @@ FrmStock::FrmStock(AppContext &context, DataControl &adodc, QWidget *parent)
         if (on)
             chooseNewPrice();
     });
-    connect(CmbOP, &QComboBox::currentIndexChanged, this, &FrmStock::oldPriceSelected);
     connect(TxtNP, &QLineEdit::textChanged, this, &FrmStock::newPriceChanged);
     connect(CmdDetails, &QPushButton::clicked, this, &FrmStock::showDetails);
     connect(CmdNarration, &QPushButton::clicked, this, &FrmStock::showNarration);
@@ -250,6 +249,8 @@ FrmStock::FrmStock(AppContext &context, DataControl &adodc, QWidget *parent)
         OptOP->setEnabled(false);
     }
     m_chosenPrice = m_currentPrice;
+    // From here on a selected old price is the chosen one (while loading it is read when chosen).
+    connect(CmbOP, &QComboBox::currentIndexChanged, this, &FrmStock::oldPriceSelected);
 }
 
 FrmStock::~FrmStock() = default;
@@ -380,8 +381,11 @@ bool FrmStock::operate(StockOperation operation)
         if (m_loadError)
             throw *m_loadError;
         const float typedQty = toSingle(TxtQty->text());
+        // The chosen price is read again from its box, so a text that is not a price stops here.
         if (m_newPrice)
             m_chosenPrice = toNumber(TxtNP->text());
+        else if (m_otherPrice)
+            m_chosenPrice = toNumber(CmbOP->currentText());
         newQDetails = buildQtyDetails(m_maxQty, m_minQty, QNarration);
 
         const StockResult result =

@@ -167,6 +167,9 @@ private slots:
             << none << 0 << true;
         QTest::newRow("quantity not a number") << plain << none << "CP" << 0 << QStringList{"abc"} << false
                                                << QStringList{"10", "120", "N/A"} << none << none << 1 << false;
+        QTest::newRow("old price that is not a number")
+            << QStringList{"10", "120", "12", "1x;", "0:0;"} << none << "OP" << 0 << QStringList{"1"} << false
+            << QStringList{"10", "120", "1x;"} << none << none << 2 << false;
         QTest::newRow("new price left empty") << plain << none << "NP:" << 0 << QStringList{"2"} << false
                                               << QStringList{"10", "120", "N/A"} << none << none << 1 << false;
     }
