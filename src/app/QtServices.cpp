@@ -1,0 +1,162 @@
+#include "QtServices.h"
+
+#include "ErrDialog.h"
+#include "common/KvlError.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QUrl>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace kvl {
+
+namespace {
+
+QMessageBox::Icon iconOf(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton buttonOf(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    case MsgAnswer::Retry:
+        return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+QWidget *QtServices::dialogParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+MsgAnswer QtServices::message(const Message &m)
+{
+    QMessageBox box(dialogParent());
+    box.setIcon(iconOf(m.icon));
+    box.setWindowTitle(m.title.isEmpty() ? QStringLiteral("Korvelle") : m.title);
+    box.setText(QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const auto answers = answersOf(m.buttons);
+    QList<QAbstractButton *> buttons;
+    for (MsgAnswer a : answers)
+        buttons << box.addButton(buttonOf(a));
+    if (auto *def = qobject_cast<QPushButton *>(buttons.value(m.defaultButton, buttons.first())))
+        box.setDefaultButton(def);
+    box.exec();
+    const qsizetype pressed = buttons.indexOf(box.clickedButton());
+    if (pressed >= 0)
+        return answers.at(pressed);
+    // Closed without a button (Esc on a box with Cancel): the box's own escape answer.
+    return answers.contains(MsgAnswer::Cancel) ? MsgAnswer::Cancel : answers.last();
+}
+
+void QtServices::errorReport(const KvlError &error)
+{
+    ErrDialog dialog(dialogParent());
+    dialog.setDetails(error.reportText());
+    dialog.exec();
+}
+
+QString QtServices::chooseOpenFile(const QString &title, const QString &filter, const QString &startFolder)
+{
+    return QFileDialog::getOpenFileName(dialogParent(), title, startFolder, filter);
+}
+
+bool isPseudoFileSystem(const QByteArray &type, const QString &rootPath)
+{
+    static const QList<QByteArray> pseudo = {
+        "proc",     "sysfs",       "tmpfs",           "devtmpfs",  "devpts",   "cgroup",     "cgroup2", "securityfs",
+        "debugfs",  "tracefs",     "pstore",          "bpf",       "configfs", "fusectl",    "mqueue",  "hugetlbfs",
+        "autofs",   "binfmt_misc", "efivarfs",        "ramfs",     "nsfs",     "rpc_pipefs", "nfsd",    "overlay",
+        "squashfs", "fuse.portal", "fuse.gvfsd-fuse", "selinuxfs", "none",
+    };
+    if (pseudo.contains(type))
+        return true;
+    for (const char *system : {"/proc", "/sys", "/dev", "/run/user", "/snap"}) {
+        const QString s = QString::fromLatin1(system);
+        if (rootPath == s || rootPath.startsWith(s + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+QList<Drive> QtServices::drives()
+{
+    QList<Drive> list;
+    const auto volumes = QStorageInfo::mountedVolumes();
+    for (const QStorageInfo &v : volumes) {
+        if (!v.isValid() || !v.isReady() || isPseudoFileSystem(v.fileSystemType(), v.rootPath()))
+            continue;
+        Drive d;
+        d.rootPath = v.rootPath();
+        const QString name = v.name().isEmpty() ? v.displayName() : v.name();
+        d.label = name == d.rootPath ? d.rootPath : QStringLiteral("%1 (%2)").arg(name, d.rootPath);
+        d.readOnly = v.isReadOnly() || !QFileInfo(d.rootPath).isWritable();
+        const QByteArray type = v.fileSystemType();
+        d.optical = type == "iso9660" || type == "udf" || v.device().startsWith("/dev/sr");
+        list << d;
+    }
+    Drive home;
+    home.rootPath = QDir::homePath();
+    home.label = QStringLiteral("Home Folder (%1)").arg(home.rootPath);
+    home.readOnly = !QFileInfo(home.rootPath).isWritable();
+    list << home;
+    return list;
+}
+
+bool QtServices::startProgram(const QString &program, const QStringList &arguments)
+{
+    const QFileInfo fi(program);
+    if (!fi.isAbsolute() || !fi.isFile() || !fi.isExecutable())
+        return false;
+    return QProcess::startDetached(fi.absoluteFilePath(), arguments, fi.absolutePath());
+}
+
+bool QtServices::openDocument(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void QtServices::quit(int exitCode)
+{
+    // Every file the program writes is complete once its command returns (saved whole, or committed
+    // in a transaction), so nothing is waiting to be written: end here, without any close handling.
+    std::fflush(nullptr);
+    ::_exit(exitCode);
+}
+
+} // namespace kvl

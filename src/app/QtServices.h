@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/Services.h"
+
+class QWidget;
+
+namespace kvl {
+
+// The desktop as the running program sees it: Qt's message boxes, file dialog, mounted volumes,
+// process start and the desktop's default applications.
+class QtServices : public Services
+{
+public:
+    MsgAnswer message(const Message &message) override;
+    void errorReport(const KvlError &error) override;
+    QString chooseOpenFile(const QString &title, const QString &filter, const QString &startFolder) override;
+    QList<Drive> drives() override;
+    bool startProgram(const QString &program, const QStringList &arguments = {}) override;
+    bool openDocument(const QString &path) override;
+    [[noreturn]] void quit(int exitCode = 0) override;
+
+    // The window a dialog opens over: the active modal dialog, else the active window.
+    static QWidget *dialogParent();
+};
+
+// Whether a mounted file system is one of the kernel's pseudo file systems (proc, sysfs, tmpfs, ...),
+// which is never offered as a place for data.
+bool isPseudoFileSystem(const QByteArray &fileSystemType, const QString &rootPath);
+
+} // namespace kvl

@@ -1,0 +1,125 @@
+#include "frmSplash.h"
+
+#include "AppInfo.h"
+#include "common/AppContext.h"
+#include "common/FileAttributes.h"
+#include "common/KvlError.h"
+#include "common/Services.h"
+#include "common/Twips.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLockFile>
+#include <QScreen>
+#include <QTimer>
+
+namespace kvl {
+
+namespace {
+
+constexpr int splashWidth = 10245;
+constexpr int splashHeight = 4065;
+
+QFont arialBold(qreal points)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setPointSizeF(points);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+QString frmSplash::instanceLockPath(const QString &appFolder)
+{
+    const QByteArray key = QFileInfo(appFolder).absoluteFilePath().toUtf8();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    return QDir::tempPath() + QStringLiteral("/korvelle-") + hash + QStringLiteral(".lock");
+}
+
+frmSplash::frmSplash(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_ctx(context)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(productName());
+    setFixedSize(px(splashWidth), px(splashHeight));
+    // The single fixed border around the picture.
+    setStyleSheet(QStringLiteral("#frmSplash { border: 1px solid black; }"));
+
+    imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setPixmap(QPixmap(QStringLiteral(":/icons/splash.png")));
+    imgLogo->setScaledContents(true);
+    imgLogo->setFrameShape(QFrame::Box);
+    imgLogo->setGeometry(rect());
+
+    auto label = [this](const char *name, const QString &text, qreal points, int top, int height) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(arialBold(points));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setStyleSheet(QStringLiteral("color: rgb(236, 242, 250); background: transparent;"));
+        l->setGeometry(px(4200), px(top), px(splashWidth - 4200 - 360), px(height));
+        return l;
+    };
+    lblVersion = label("lblVersion", versionText(), 12, 2700, 360);
+    lblPlatform = label("lblPlatform", platformText(), 15.75, 3120, 480);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+
+    load();
+}
+
+frmSplash::~frmSplash() = default;
+
+void frmSplash::load()
+{
+    // Only one copy runs at a time: the lock on the application folder stays held until the program ends.
+    auto lock = std::make_unique<QLockFile>(instanceLockPath(m_ctx.paths().appFolder()));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        m_ctx.services().message(QStringLiteral("This application is already running."),
+                                 QStringLiteral("Application Active"), MsgIcon::Exclamation, MsgButtons::Ok);
+        m_ctx.services().quit(0);
+        return;
+    }
+    m_instanceLock = std::move(lock);
+    m_soleCopy = true;
+    m_ticks = 0;
+    Timer1->start();
+
+    // The stored data is read-only between runs; make it plain for this one.
+    try {
+        const QString data = m_ctx.paths().dataFolder();
+        if (QFileInfo(data).isDir())
+            setTreeFileAttributes(data, AttrPlain);
+        const QString list = m_ctx.paths().categoryListFile();
+        if (QFileInfo::exists(list))
+            setFileAttributes(list, AttrPlain);
+    } catch (const KvlError &e) {
+        m_ctx.services().errorReport(e);
+    }
+}
+
+void frmSplash::Timer1_Timer()
+{
+    ++m_ticks;
+    if (m_ticks != 3)
+        return;
+    setCursor(Qt::WaitCursor);
+    Timer1->stop();
+    emit handOver();
+    close();
+}
+
+} // namespace kvl

@@ -1,0 +1,251 @@
+#include "TestApp.h"
+#include "app/ErrDialog.h"
+#include "app/QtServices.h"
+#include "app/frmAbout.h"
+#include "common/KvlError.h"
+#include "common/Registry.h"
+#include "common/Twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace kvl;
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errDialogDetailsToggle()
+    {
+        ErrDialog dlg;
+        dlg.setDetails(KvlError(76, "Path not found").reportText());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.windowTitle(), QString("Error"));
+        QCOMPARE(
+            dlg.lblMessage->text(),
+            QString("An Error has occurred.Please click on 'Show Details' Button to know the details of the error."));
+        QVERIFY(dlg.lblMessage->font().bold());
+        QCOMPARE(dlg.lblMessage->font().pointSize(), 12);
+        QVERIFY(dlg.CmdOK->isDefault());
+        QVERIFY(dlg.TxtDetails->isReadOnly());
+        QCOMPARE(dlg.TxtDetails->palette().color(QPalette::Text), QColor(0, 0, 255));
+        QCOMPARE(dlg.TxtDetails->toPlainText(), QString("Error Number : 76\nError Description : Path not found"));
+
+        const QSize collapsed(px(6075), px(1665));
+        const QSize expanded(px(6075), px(3720));
+        QCOMPARE(dlg.size(), collapsed);
+        QCOMPARE(dlg.CmdDetails->text(), QString("Show Details >>"));
+        QVERIFY(dlg.TxtDetails->geometry().top() >= collapsed.height()); // out of sight
+
+        QTest::mouseClick(dlg.CmdDetails, Qt::LeftButton);
+        QCOMPARE(dlg.CmdDetails->text(), QString(">> Hide Details"));
+        QCOMPARE(dlg.size(), expanded);
+        QVERIFY(dlg.rect().contains(dlg.TxtDetails->geometry()));
+
+        QTest::mouseClick(dlg.CmdDetails, Qt::LeftButton);
+        QCOMPARE(dlg.CmdDetails->text(), QString("Show Details >>"));
+        QCOMPARE(dlg.size(), collapsed);
+
+        // No Cancel button: Esc does nothing; OK closes.
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
+        QTest::mouseClick(dlg.CmdOK, Qt::LeftButton);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+    void errorReportShowsOnlyTheLatestErrorCollapsed()
+    {
+        QtServices services;
+        QStringList details, captions;
+        auto inspectAndClose = [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto *dlg = qobject_cast<ErrDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            details << dlg->TxtDetails->toPlainText();
+            captions << dlg->CmdDetails->text();
+            dlg->CmdDetails->click(); // leave it expanded
+            dlg->CmdOK->click();
+        };
+        QTimer::singleShot(0, this, inspectAndClose);
+        services.errorReport(KvlError(53, "File not found"));
+        QTimer::singleShot(0, this, inspectAndClose);
+        services.errorReport(KvlError(70, "Permission denied"));
+        QCOMPARE(details, (QStringList{"Error Number : 53\nError Description : File not found",
+                                       "Error Number : 70\nError Description : Permission denied"}));
+        QCOMPARE(captions, (QStringList{"Show Details >>", "Show Details >>"}));
+    }
+
+    void aboutBox()
+    {
+        test::TestApp app;
+        frmAbout about(app.context());
+        QCOMPARE(about.windowTitle(), QString("About Korvelle"));
+        QCOMPARE(about.lblVersion->text(), QString("Version 1.0"));
+        QCOMPARE(about.lblPlatform->text(), QString("Platform : Linux"));
+        const QList<QLabel *> titles = {about.lblTitle, about.lblTitleShadow, about.lblTitleFront};
+        const int lefts[] = {3120, 3165, 3195};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(titles[i]->text(), QString("Korvelle"));
+            QCOMPARE(titles[i]->x(), px(lefts[i]));
+            QVERIFY(titles[i]->font().bold() && titles[i]->font().underline());
+            QVERIFY(titles[i]->fontMetrics().horizontalAdvance("Korvelle") < titles[i]->width());
+        }
+        QCOMPARE(about.lblTitleFront->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(about.lblTitleShadow->palette().color(QPalette::WindowText), QColor(135, 187, 226));
+        // The red copy stands in front of the other two.
+        const QObjectList order = about.children();
+        QVERIFY(order.indexOf(about.lblTitleFront) > order.indexOf(about.lblTitleShadow));
+        QVERIFY(order.indexOf(about.lblTitleFront) > order.indexOf(about.lblTitle));
+        QVERIFY(about.cmdOK->isDefault());
+        QCOMPARE(about.cmdSysInfo->text(), QString("&System Info..."));
+        for (QPushButton *b : {about.cmdOK, about.cmdSysInfo})
+            QVERIFY(b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 8 <= b->width());
+
+        // Esc and Enter both close the box.
+        for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            QTest::keyClick(&about, Qt::Key(key));
+            QVERIFY(!about.isVisible());
+        }
+    }
+
+    void systemInfo_data()
+    {
+        QTest::addColumn<QString>("pathValue");   // "-": not set
+        QTest::addColumn<QString>("msinfoValue"); // "-": not set; "@" stands for a folder holding the tool
+        QTest::addColumn<QString>("expected");    // the program started; "" = the unavailable message
+        QTest::newRow("neither set") << "-"
+                                     << "-"
+                                     << "";
+        QTest::newRow("command line") << "/bin/sh -c true"
+                                      << "-"
+                                      << "/bin/sh -c true";
+        QTest::newRow("command line wins") << "/bin/sh"
+                                           << "@"
+                                           << "/bin/sh";
+        QTest::newRow("bare name on the search path") << "sh"
+                                                      << "-"
+                                                      << "SH";
+        QTest::newRow("command line not found") << "/no/such/tool --x"
+                                                << "@"
+                                                << "";
+        QTest::newRow("empty command line") << ""
+                                            << "@"
+                                            << "";
+        QTest::newRow("tool folder") << "-"
+                                     << "@"
+                                     << "@/MSINFO32.EXE";
+        QTest::newRow("tool folder without the tool") << "-"
+                                                      << "/no/such/folder"
+                                                      << "";
+        QTest::newRow("tool folder with a Windows path") << "-"
+                                                         << "C:\\Windows\\System32"
+                                                         << "";
+    }
+    void systemInfo()
+    {
+        QFETCH(QString, pathValue);
+        QFETCH(QString, msinfoValue);
+        QFETCH(QString, expected);
+        test::TestApp app;
+        const QString toolFolder = app.path("Tools");
+        app.writeFile("Tools/MSINFO32.EXE", "#!/bin/sh\n");
+        QFile::setPermissions(app.path("Tools/MSINFO32.EXE"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        msinfoValue.replace("@", toolFolder);
+        expected.replace("@", toolFolder);
+        expected.replace("SH", QFileInfo("/bin/sh").exists() ? QStandardPaths::findExecutable("sh") : QString());
+        if (pathValue != "-")
+            writeRegistryString(app.context(), "PATH", pathValue, frmAbout::sysInfoKey());
+        if (msinfoValue != "-")
+            writeRegistryString(app.context(), "MSINFO", msinfoValue, frmAbout::sysInfoLocationKey());
+
+        frmAbout about(app.context());
+        about.cmdSysInfo->click();
+        if (expected.isEmpty()) {
+            QVERIFY(app.services().startedPrograms.isEmpty());
+            const Message &m = app.services().lastMessage();
+            QCOMPARE(m.text, QString("System Information Is Unavailable At This Time"));
+            QCOMPARE(m.title, QString("Korvelle"));
+            QCOMPARE(m.icon, MsgIcon::None);
+            QCOMPARE(m.buttons, MsgButtons::Ok);
+        } else {
+            QCOMPARE(app.services().startedPrograms, QStringList{expected});
+            QVERIFY(app.services().messages.isEmpty());
+        }
+    }
+
+    void systemInfoStartFailureSaysUnavailable()
+    {
+        test::TestApp app;
+        writeRegistryString(app.context(), "PATH", "/bin/sh", frmAbout::sysInfoKey());
+        app.services().startSucceeds = false;
+        frmAbout about(app.context());
+        about.cmdSysInfo->click();
+        QCOMPARE(app.services().lastMessage().text, QString("System Information Is Unavailable At This Time"));
+    }
+
+    void registryValues()
+    {
+        test::TestApp app;
+        const QString key = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+        QVERIFY_THROWS_EXCEPTION(KvlError, readRegistryString(app.context(), key, "PATH"));
+        writeRegistryString(app.context(), "PATH", "C:\\Tools\\msinfo32.exe /x", key);
+        QCOMPARE(readRegistryString(app.context(), key, "PATH"), QString("C:\\Tools\\msinfo32.exe /x"));
+        QCOMPARE(app.context().settings()->value("SOFTWARE/Microsoft/Shared Tools/MSINFO/PATH").toString(),
+                 QString("C:\\Tools\\msinfo32.exe /x"));
+        // Another key's value of the same name is another value.
+        QVERIFY_THROWS_EXCEPTION(KvlError, readRegistryString(app.context(), "SOFTWARE\\Other", "PATH"));
+    }
+
+    void pseudoFileSystemsAreNoDrives_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<bool>("pseudo");
+        QTest::newRow("proc") << QByteArray("proc") << "/proc" << true;
+        QTest::newRow("tmpfs") << QByteArray("tmpfs") << "/run" << true;
+        QTest::newRow("under sys") << QByteArray("ext4") << "/sys/firmware" << true;
+        QTest::newRow("root") << QByteArray("ext4") << "/" << false;
+        QTest::newRow("stick") << QByteArray("vfat") << "/media/user/STICK" << false;
+        QTest::newRow("disc") << QByteArray("iso9660") << "/media/user/CDROM" << false;
+    }
+    void pseudoFileSystemsAreNoDrives()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QString, root);
+        QFETCH(bool, pseudo);
+        QCOMPARE(isPseudoFileSystem(type, root), pseudo);
+    }
+
+    void drivesEndWithTheHomeFolder()
+    {
+        QtServices services;
+        const QList<Drive> drives = services.drives();
+        QVERIFY(!drives.isEmpty());
+        QCOMPARE(drives.last().rootPath, QDir::homePath());
+        for (const Drive &d : drives)
+            QVERIFY(!d.rootPath.startsWith("/proc") && !d.rootPath.startsWith("/sys"));
+    }
+
+    void startProgramNeedsAnAbsolutePath()
+    {
+        QtServices services;
+        QVERIFY(!services.startProgram("sh", {"-c", "true"}));
+        QVERIFY(!services.startProgram("/no/such/program"));
+        QVERIFY(services.startProgram("/bin/sh", {"-c", "true"}));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

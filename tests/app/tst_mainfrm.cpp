@@ -1,0 +1,586 @@
+#include "TestApp.h"
+#include "app/MainFrm.h"
+#include "common/FileAttributes.h"
+#include "tree/CategoryTree.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace kvl;
+
+namespace {
+
+bool writable(const QString &path)
+{
+    return QFileInfo(path).permissions() & QFile::WriteOwner;
+}
+
+// The text a control shows: a menu item's or a button's caption.
+QString captionOf(QObject *o)
+{
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(o))
+        return b->text();
+    return {};
+}
+
+bool enabledOf(QObject *o)
+{
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->isEnabled();
+    return qobject_cast<QWidget *>(o)->isEnabled();
+}
+
+} // namespace
+
+class TestMainFrm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startState_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("enabled");
+        const struct
+        {
+            const char *name, *caption, *shortcut;
+            bool enabled;
+        } rows[] = {
+            // Menu items.
+            {"mnuMainCat", "&Main Category", "Ctrl+M", true},
+            {"mnuSubCat", "&Sub Category", "Ctrl+S", false},
+            {"mnuRenameCat", "&Rename Category", "Ctrl+R", true},
+            {"mnuDeleteCat", "&Delete Category", "Del", true},
+            {"mnuAddField", "&Add Field", "Ctrl+F", false},
+            {"mnuRenameField", "&Rename Field", "Ctrl+N", false},
+            {"mnuDeleteFields", "&Delete Fields", "Ctrl+D", false},
+            {"mnuPaperBackup", "&Paper Backup", "Shift+F1", true},
+            {"mnuMakeBackup", "&Make Backup", "Shift+F2", true},
+            {"mnuRestoreBackup", "&Restore Backup", "Shift+F3", true},
+            {"mnuChangePassword", "&Change Secret Password", "F9", true},
+            {"mnuPrint", "&Generate Print", "Ctrl+P", false},
+            {"mnuWebPage", "&Generate Web Page", "Ctrl+W", false},
+            {"mnuExit", "&Exit", "Ctrl+X", true},
+            {"mnuNext", "&Next", "Ctrl+F1", false},
+            {"mnuPrevious", "&Previous", "Ctrl+F2", false},
+            {"mnuFirst", "&First", "Ctrl+F3", false},
+            {"mnuLast", "&Last", "Ctrl+F4", false},
+            {"mnuSearch", "&Search", "Ctrl+F5", false},
+            {"mnuAdd", "&Add", "F1", false},
+            {"mnuEdit", "&Edit", "F2", false},
+            {"mnuDelete", "&Delete", "F3", false},
+            {"mnuStock", "&Stock Operation", "F4", false},
+            {"mnuSetPicture", "&Set Picture", "F5", false},
+            {"mnuSortCmd", "&Sort", "F6", false},
+            {"mnuPictureList", "&Picture List", "F7", false},
+            {"mnuAbout", "&About", "Ctrl+Ins", true},
+            // Tool bar buttons and the Category drop-down.
+            {"tlbAddCat", "Category", "", true},
+            {"tlbMainCat", "Main Category", "", true},
+            {"tlbSubCat", "Sub Category", "", false},
+            {"tlbRenCat", "Rename", "", true},
+            {"tlbDelCat", "Delete", "", true},
+            {"tlbAddFld", "Add Field", "", false},
+            {"tlbDelFld", "Delete Field", "", false},
+            {"tlbPrint", "Print", "", false},
+            {"tlbWebPage", "Make Web", "", false},
+            {"tlbAbout", "About", "", true},
+            // Buttons.
+            {"CmdAdd", "&Add", "", false},
+            {"CmdDelete", "&Delete", "", false},
+            {"CmdEdit", "&Edit", "", false},
+            {"CmdStock", "&Stock Operation", "", false},
+            {"CmdPicture", "Set &Picture", "", false},
+            {"CmdPics", "Show Small Pictures", "", false},
+            {"CmdTotal", "Total", "", true},
+            {"CmdNext", "&Next", "", false},
+            {"CmdPrevious", "P&revious", "", false},
+            {"CmdFirst", "F&irst", "", false},
+            {"CmdLast", "Las&t", "", false},
+            {"CmdSort", "S&ort", "", false},
+            {"cmdSearch", "Searc&h", "", false},
+            {"cmdScrollUp", "", "", false},
+            {"CmdScrollDown", "", "", false},
+            {"cmdShowAll", "S", "", true},
+            {"CmdShrinkAll", "H", "", true},
+            {"CmdSplit", "<<", "", true},
+            {"CmdSplit2", "<<", "", true},
+            {"CmdNormal", "N O R M A L      M O D E", "", true},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.name) << r.name << r.caption << r.shortcut << r.enabled;
+    }
+    void startState()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, enabled);
+        test::TestApp app;
+        MainFrm mw(app.context());
+        QObject *control = mw.findChild<QAction *>(name);
+        if (!control)
+            control = mw.findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(captionOf(control), caption);
+        QCOMPARE(enabledOf(control), enabled);
+        if (auto *a = qobject_cast<QAction *>(control))
+            QCOMPARE(a->shortcut().toString(), shortcut);
+    }
+
+    void windowAtStart()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        QCOMPARE(mw.windowTitle(), QString("Korvelle"));
+        QVERIFY(app.services().errors.isEmpty());
+        QVERIFY(!mw.DG1->isVisibleTo(&mw));
+        QVERIFY(!mw.CmdNormal->isVisibleTo(&mw));
+        QVERIFY(!mw.Timer1->isActive());
+        QCOMPARE(mw.Timer1->interval(), 500);
+        QVERIFY(!mw.scrollTimer->isActive());
+        QCOMPARE(mw.scrollTimer->interval(), 150);
+        QCOMPARE(mw.pnlDate->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+        QVERIFY(!mw.pnlTime->text().isEmpty());
+        QCOMPARE(mw.Frame1->title(), QString("Details"));
+        QCOMPARE(mw.Frame2->title(), QString("Item Picture"));
+        QCOMPARE(mw.Frame3->title(), QString("Data Operation"));
+        QCOMPARE(mw.Label1->text(), QString("Product Categories"));
+
+        // The File menu's order and separators; the sort pop-up stays off the menu bar.
+        QStringList file;
+        for (QAction *a : mw.mnuFile->actions())
+            file << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(file, (QStringList{"&Category", "&Fields", "-", "&Backup", "-", "&Change Secret Password", "-",
+                                    "&Generate Print", "&Generate Web Page", "-", "&Exit"}));
+        QCOMPARE(mw.mnuSort->title(), QString("&Sort"));
+        QCOMPARE(mw.sortmenu1.size(), 1);
+        QCOMPARE(mw.sortmenu1.first()->text(), QString("Menu1"));
+        QStringList bar;
+        for (QAction *a : mw.menuBar()->actions())
+            bar << a->text();
+        QCOMPARE(bar, (QStringList{"&File", "&Navigation", "&Data Operation", "&Help"}));
+
+        // Tool bar positions: buttons at the even ones, separators at the odd ones.
+        const QList<QToolButton *> byPosition = {mw.tlbAddCat, mw.tlbRenCat, mw.tlbDelCat,  mw.tlbAddFld,
+                                                 mw.tlbDelFld, mw.tlbPrint,  mw.tlbWebPage, mw.tlbAbout};
+        for (int position = 1; position <= 17; ++position) {
+            if (position % 2)
+                QVERIFY(!mw.toolbarButton(position));
+            else
+                QCOMPARE(mw.toolbarButton(position), byPosition.at(position / 2 - 1));
+        }
+    }
+
+    void controlPadSwitchesTogether()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        const QList<QObject *> pad = {
+            mw.CmdAdd,        mw.CmdDelete,   mw.CmdEdit,        mw.CmdStock,       mw.CmdPicture,      mw.CmdPics,
+            mw.CmdNext,       mw.CmdPrevious, mw.CmdFirst,       mw.CmdLast,        mw.CmdSort,         mw.cmdSearch,
+            mw.CmdScrollDown, mw.cmdScrollUp, mw.mnuAdd,         mw.mnuEdit,        mw.mnuDelete,       mw.mnuStock,
+            mw.mnuSetPicture, mw.mnuSortCmd,  mw.mnuPictureList, mw.mnuNext,        mw.mnuPrevious,     mw.mnuFirst,
+            mw.mnuLast,       mw.mnuSearch,   mw.mnuAddField,    mw.mnuRenameField, mw.mnuDeleteFields, mw.mnuPrint,
+            mw.mnuWebPage,    mw.tlbAddFld,   mw.tlbDelFld,      mw.tlbPrint,       mw.tlbWebPage,
+        };
+        const QList<QObject *> notPad = {mw.CmdTotal,  mw.CmdNormal, mw.mnuMainCat, mw.mnuRenameCat, mw.mnuDeleteCat,
+                                         mw.tlbAddCat, mw.tlbRenCat, mw.tlbDelCat,  mw.tlbAbout,     mw.TV1};
+        QHash<QObject *, bool> before;
+        for (QObject *o : notPad)
+            before[o] = enabledOf(o);
+
+        for (bool on : {true, false}) {
+            mw.EnableDisableControlPad(on);
+            for (QObject *o : pad)
+                QVERIFY2(enabledOf(o) == on, qPrintable(o->objectName()));
+            QCOMPARE(mw.DG1->isVisibleTo(&mw), on);
+            for (QObject *o : notPad)
+                QVERIFY2(enabledOf(o) == before[o], qPrintable(o->objectName()));
+        }
+    }
+
+    void loadCreatesDataFolderAndReadsTheList_data()
+    {
+        QTest::addColumn<bool>("dataFolder");
+        QTest::addColumn<QByteArray>("list"); // empty: no list file
+        QTest::addColumn<QStringList>("mainCategories");
+        QTest::newRow("no data folder") << false << QByteArray() << QStringList{};
+        QTest::newRow("no list file") << true << QByteArray() << QStringList{};
+        QTest::newRow("list file") << true << QByteArray("1Tools\r\n2Hand\r\n3Pliers\r\n1Garden\r\n")
+                                   << QStringList{"Garden", "Tools"};
+    }
+    void loadCreatesDataFolderAndReadsTheList()
+    {
+        QFETCH(bool, dataFolder);
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, mainCategories);
+        test::TestApp app(dataFolder);
+        if (!list.isEmpty())
+            app.writeFile("Config.dll", list);
+        MainFrm mw(app.context());
+        QVERIFY(app.services().errors.isEmpty());
+        QVERIFY(QFileInfo(app.paths().dataFolder()).isDir());
+        QTreeWidgetItem *root = mw.TV1->root();
+        QVERIFY(root);
+        QCOMPARE(mw.newNode, root);
+        QCOMPARE(CategoryTree::keyOf(root), QString("main"));
+        QCOMPARE(root->text(0), QString("All Categories"));
+        QCOMPARE(root->isExpanded(), !list.isEmpty()); // reading the list expands the root
+        QStringList children;
+        for (int i = 0; i < root->childCount(); ++i)
+            children << root->child(i)->text(0);
+        QCOMPARE(children, mainCategories);
+        QVERIFY(!app.context().current.dbConnected);
+        QVERIFY(!app.context().flags.BlnPrint);
+        QVERIFY(app.context().flags.closeDB);
+        QVERIFY(!app.context().flags.frmNE);
+    }
+
+    void performSaveRewritesTheListFile()
+    {
+        test::TestApp app;
+        app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Pliers\r\n1Garden\r\n");
+        MainFrm mw(app.context());
+        mw.performSave();
+        QCOMPARE(app.readFile("Config.dll"), QByteArray("1Garden\r\n1Tools\r\n2Hand\r\n3Pliers\r\n"));
+    }
+
+    // The way out, by Exit or by closing the window: data read-only, data folder and list hidden.
+    void waysOut_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("close") << false;
+    }
+    void waysOut()
+    {
+        QFETCH(bool, byExit);
+        test::TestApp app;
+        app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n");
+        app.writeFile("All Categories/Prs.mdb", "x");
+        app.writeFile("All Categories/Tools/Hand.mdb", "x");
+        app.writeFile("All Categories/Tools/Pictures/A.JPG", "x");
+        MainFrm mw(app.context());
+        mw.show();
+        app.context().current.dbConnected = true; // a table is open
+        mw.EnableDisableControlPad(true);
+
+        if (byExit) {
+            mw.mnuExit->trigger();
+            QVERIFY(app.services().quitCalled);
+        } else {
+            QVERIFY(mw.close());
+            QVERIFY(!app.services().quitCalled);
+        }
+        QVERIFY(app.services().errors.isEmpty());
+        QVERIFY(!app.context().current.dbConnected);
+        QVERIFY(!mw.DG1->isVisibleTo(&mw));
+        for (const char *f :
+             {"All Categories/Prs.mdb", "All Categories/Tools/Hand.mdb", "All Categories/Tools/Pictures/A.JPG"}) {
+            QVERIFY2(!writable(app.path(f)), f);
+            QVERIFY2(!isHidden(app.path(f)), f);
+        }
+        QVERIFY(isHidden(app.paths().dataFolder()));
+        QVERIFY(isHidden(app.paths().categoryListFile()));
+        QVERIFY(writable(app.paths().categoryListFile())); // hidden, not read-only
+        // The list file is never written on the way out.
+        QCOMPARE(app.readFile("Config.dll"), QByteArray("1Tools\r\n2Hand\r\n"));
+    }
+
+    void failureOnTheWayOutIsReportedAndTheWindowCloses()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.show();
+        QVERIFY(QDir(app.paths().dataFolder()).removeRecursively()); // nothing left to hide
+        QVERIFY(mw.close());
+        QCOMPARE(app.services().errors.size(), 1);
+        QVERIFY(!mw.isVisible());
+    }
+
+    void formatFrame()
+    {
+        const FrameLayout l = MainFrm::computeFrameLayout(QSize(19200, 12000), QPoint(3240, 300));
+        QCOMPARE(l.treeHeight, 10380);
+        QCOMPARE(l.frame1, QRect(3240, 300, 15760, 5900));
+        QCOMPARE(l.grid, QSize(15510, 5600));
+        QCOMPARE(l.frame2Top, 7632);
+        QCOMPARE(l.frame3, QPoint(15155, 7632));
+        QCOMPARE(l.frame4, QPoint(8520, 7027));
+        QCOMPARE(l.cmdSplit2, QPoint(18385, 6250));
+        QCOMPARE(l.scrollDown, QPoint(13865, 7027));
+        QCOMPARE(l.scrollUp, QPoint(7970, 7027));
+
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.formatFrame(QSize(19200, 12000));
+        QCOMPARE(MainFrm::twipsGeometry(mw.TV1), QRect(0, 600, 3135, 10380));
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1), QRect(3240, 300, 15760, 5900));
+        QCOMPARE(MainFrm::twipsGeometry(mw.DG1).size(), QSize(15510, 5600));
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame2), QRect(3240, 7632, 4335, 2535));
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame3), QRect(15155, 7632, 3855, 2535));
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame4), QRect(8520, 7027, 5295, 615));
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2), QRect(18385, 6250, 615, 195));
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdScrollDown), QRect(13865, 7027, 495, 615));
+        QCOMPARE(MainFrm::twipsGeometry(mw.cmdScrollUp), QRect(7970, 7027, 495, 615));
+        // 15 twips to the pixel.
+        QCOMPARE(mw.Frame3->geometry(), QRect(1010, 509, 257, 169));
+    }
+
+    void resizeKeepsEveryPaneInsideTheWindow()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.resize(1280, 800);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        const QRect area = mw.centralWidget()->rect();
+        for (QWidget *w : std::initializer_list<QWidget *>{mw.TV1, mw.Frame1, mw.Frame2, mw.Frame3, mw.Frame4,
+                                                           mw.CmdSplit2, mw.cmdScrollUp, mw.CmdScrollDown})
+            QVERIFY2(area.contains(w->geometry()), qPrintable(w->objectName()));
+        // The navigation pane stands between the grid's frame and the lower panes.
+        QVERIFY(mw.Frame4->geometry().top() > mw.Frame1->geometry().bottom());
+        QVERIFY(mw.Frame4->geometry().bottom() < mw.Frame3->geometry().top() + 2);
+        QVERIFY(!mw.Frame2->geometry().intersects(mw.Frame3->geometry()));
+
+        mw.resize(mw.minimumSize());
+        QTest::qWait(20);
+        const QRect small = mw.centralWidget()->rect();
+        for (QWidget *w : std::initializer_list<QWidget *>{mw.TV1, mw.Frame1, mw.Frame2, mw.Frame3, mw.Frame4})
+            QVERIFY2(small.contains(w->geometry()), qPrintable(w->objectName()));
+        QVERIFY(!mw.Frame4->geometry().intersects(mw.Frame1->geometry()));
+    }
+
+    void treeToggle()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.resize(1280, 800);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        const QRect frame2 = MainFrm::twipsGeometry(mw.Frame2);
+
+        QTest::mouseClick(mw.CmdSplit, Qt::LeftButton);
+        const int W = mw.windowSizeTwips().width();
+        QCOMPARE(mw.CmdSplit->text(), QString(">>"));
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{mw.TV1, mw.Label1, mw.Toolbar1, mw.cmdShowAll, mw.CmdShrinkAll})
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).topLeft(), QPoint(300, 10));
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).width(), W - 530);
+        QCOMPARE(MainFrm::twipsGeometry(mw.DG1).width(), W - 530 - 250);
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit).left(), 0);
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2).height(), 90);
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame2).left(), frame2.left() - 2600);
+        const QRect f4 = MainFrm::twipsGeometry(mw.Frame4);
+        QCOMPARE(f4.left(), (W - 5295) / 2);
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdScrollDown).topLeft(), QPoint(f4.left() + 5295 + 50, f4.top()));
+        QCOMPARE(MainFrm::twipsGeometry(mw.cmdScrollUp).topLeft(), QPoint(f4.left() - 550, f4.top()));
+
+        QTest::mouseClick(mw.CmdSplit, Qt::LeftButton);
+        QCOMPARE(mw.CmdSplit->text(), QString("<<"));
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{mw.TV1, mw.Label1, mw.Toolbar1, mw.cmdShowAll, mw.CmdShrinkAll})
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).topLeft(), QPoint(3240, 300));
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame2).left(), 3240);
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit).left(), 3120);
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2).height(), 195);
+        const int W2 = mw.windowSizeTwips().width();
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame4).left(), 3135 + (W2 - 3135 - 5295) / 2);
+    }
+
+    void lowerPaneToggleSurvivesAResize()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.resize(1280, 800);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        const QList<QWidget *> lower = {mw.Frame2, mw.Frame3, mw.Frame4, mw.cmdScrollUp, mw.CmdScrollDown};
+
+        QTest::mouseClick(mw.CmdSplit2, Qt::LeftButton);
+        int H = mw.windowSizeTwips().height();
+        QCOMPARE(mw.CmdSplit2->text(), QString(">>"));
+        for (QWidget *w : lower)
+            QVERIFY(!w->isVisible());
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).height(), H - 1700);
+        QCOMPARE(MainFrm::twipsGeometry(mw.DG1).height(), H - 2000);
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2).top(), H - 1400);
+
+        // A resize gives the grid's frame half the height again; the panes stay hidden.
+        mw.resize(1200, 760);
+        QTest::qWait(20);
+        H = mw.windowSizeTwips().height();
+        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).height(), H / 2 - 100);
+        QCOMPARE(mw.CmdSplit2->text(), QString(">>"));
+        for (QWidget *w : lower)
+            QVERIFY(!w->isVisible());
+
+        QTest::mouseClick(mw.CmdSplit2, Qt::LeftButton);
+        QCOMPARE(mw.CmdSplit2->text(), QString("<<"));
+        for (QWidget *w : lower)
+            QVERIFY(w->isVisible());
+        const QRect f1 = MainFrm::twipsGeometry(mw.Frame1);
+        QCOMPARE(f1.height(), H / 2 - 100);
+        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2).top(), f1.top() + f1.height() + 50);
+    }
+
+    void collapseAndExpandAll()
+    {
+        test::TestApp app;
+        app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Pliers\r\n1Garden\r\n2Seeds\r\n");
+        MainFrm mw(app.context());
+        mw.show();
+        CategoryTree *tree = mw.TV1;
+        QTreeWidgetItem *pliers = tree->nodeByKey("TOOLSHANDPLIERS");
+        QVERIFY(pliers);
+        QVERIFY(!pliers->parent()->isExpanded());
+
+        // Shift with "/" on the tree expands everything first, since nothing is expanded yet.
+        emit tree->expandCollapseKey();
+        QVERIFY(mw.allExpanded);
+        QVERIFY(tree->nodeByKey("TOOLSHAND")->isExpanded());
+        QVERIFY(tree->nodeByKey("GARDEN")->isExpanded());
+        QVERIFY(!mw.cmdShowAll->isEnabled());
+        QVERIFY(mw.CmdShrinkAll->isEnabled());
+
+        // Collapse with a table open: the table closes and the pad goes off; the selected node stays
+        // selected and visible.
+        tree->setCurrentItem(pliers);
+        app.context().current.dbConnected = true;
+        mw.EnableDisableControlPad(true);
+        emit tree->expandCollapseKey();
+        QVERIFY(!mw.allExpanded);
+        QVERIFY(mw.cmdShowAll->isEnabled());
+        QVERIFY(!app.context().current.dbConnected);
+        QVERIFY(!mw.DG1->isVisibleTo(&mw));
+        QVERIFY(!mw.CmdNext->isEnabled());
+        QCOMPARE(tree->currentItem(), pliers);
+        QVERIFY(tree->root()->isExpanded());
+        QVERIFY(pliers->parent()->isExpanded()); // opened again to show the selected node
+        QVERIFY(!tree->nodeByKey("GARDEN")->isExpanded());
+    }
+
+    void rightButtonOnTheTreeExplainsItself()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        QVERIFY(mw.TV1->onRightButton);
+        mw.TV1->onRightButton();
+        const Message &m = app.services().lastMessage();
+        QCOMPARE(m.text, QString("The author of this software has disable this functionality due to errors. You can "
+                                 "accompalish this task by one of the following ways : \r\n\r\n"
+                                 "1. Choose 'Delete' button from the toolbar.\r\n"
+                                 "2. Select File >> Category >> Delete Category.\r\n"
+                                 "3. Press the 'Delete' key on the keyboard."));
+        QCOMPARE(m.title, QString("Function Disabled"));
+        QCOMPARE(m.icon, MsgIcon::Exclamation);
+        QCOMPARE(m.buttons, MsgButtons::Ok);
+    }
+
+    void scrollButtonsRunTheTimerWhileHeld()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.show();
+        mw.EnableDisableControlPad(true);
+        for (QPushButton *b : {mw.cmdScrollUp, mw.CmdScrollDown}) {
+            QTest::mousePress(b, Qt::LeftButton);
+            QVERIFY(mw.scrollTimer->isActive());
+            QCOMPARE(mw.scrollUp, b == mw.cmdScrollUp);
+            QTest::mouseRelease(b, Qt::LeftButton);
+            QVERIFY(!mw.scrollTimer->isActive());
+        }
+    }
+
+    void normalModeButtonBlinks()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        QCOMPARE(mw.normalBackColour(), QColor(0, 255, 0));
+        mw.Timer1_Timer();
+        QCOMPARE(mw.normalBackColour(), QColor(255, 0, 0));
+        mw.Timer1_Timer();
+        QCOMPARE(mw.normalBackColour(), QColor(0, 255, 0));
+        mw.setNormalBackColour(QColor(10, 20, 30));
+        mw.Timer1_Timer();
+        QCOMPARE(mw.normalBackColour(), QColor(0, 255, 0));
+    }
+
+    void toolbarAboutOpensTheAboutBox()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.show();
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
+                w->close();
+            }
+        });
+        mw.toolbarButtonClick("tlbAbout");
+        QCOMPARE(opened, QString("frmAbout"));
+        mw.toolbarButtonClick("no such key"); // does nothing
+        QVERIFY(app.services().messages.isEmpty());
+        QVERIFY(app.services().errors.isEmpty());
+    }
+
+    void failingCommandGoesToTheErrorReport()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.runCommand([] { throw KvlError(76, "Path not found"); });
+        mw.runCommand([] { throw std::runtime_error("bad"); });
+        QCOMPARE(app.services().errors.size(), 2);
+        QCOMPARE(app.services().errors.at(0).number(), 76);
+        QCOMPARE(app.services().errors.at(1).description(), QString("bad"));
+    }
+
+    // Every caption is wide enough for its control in the fonts chosen.
+    void captionsFit()
+    {
+        test::TestApp app;
+        MainFrm mw(app.context());
+        mw.resize(1280, 800);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        for (QPushButton *b : mw.findChildren<QPushButton *>()) {
+            if (b->text().isEmpty())
+                continue;
+            if (b == mw.CmdSplit) { // the thin upright toggle stacks its characters
+                QVERIFY(b->fontMetrics().horizontalAdvance('<') <= b->width());
+                QVERIFY(2 * (b->fontMetrics().height() - 3) <= b->height());
+                continue;
+            }
+            const QString text = QString(b->text()).remove('&');
+            const int need = b->fontMetrics().horizontalAdvance(text) + 4;
+            QVERIFY2(need <= b->width(),
+                     qPrintable(QString("%1: %2 > %3").arg(b->objectName()).arg(need).arg(b->width())));
+            QVERIFY2(b->fontMetrics().height() <= b->height() + 2, qPrintable(b->objectName()));
+        }
+        QVERIFY(mw.Label1->fontMetrics().horizontalAdvance(mw.Label1->text()) + 2 * mw.cmdShowAll->width() <=
+                mw.Label1->width());
+    }
+};
+
+QTEST_MAIN(TestMainFrm)
+#include "tst_mainfrm.moc"
