@@ -7,6 +7,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "frmAbout.h"
+#include "pictures/PictureCommands.h"
 #include "tree/CategoryTree.h"
 
 #include <QAction>
@@ -112,6 +113,8 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     connect(scrollTimer, &QTimer::timeout, this, &MainFrm::scrollTimer_Timer);
 
     connectCommands();
+    // The picture commands; a double-click on Img shows the enlarged picture.
+    m_pictureCommands = new PictureCommands(m_ctx, Adodc1, Img, this);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/DBCreate.h"
+#include "store/DataControl.h"
+
 #include <QMainWindow>
 #include <QRect>
 
@@ -20,7 +23,9 @@ class QTreeWidgetItem;
 namespace kvl {
 
 class AppContext;
+class CategoryCommands;
 class CategoryTree;
+class PictureCommands;
 class KvlError;
 
 // Where formatFrame puts the panes, in twips, for a window of a given size.
@@ -142,6 +147,12 @@ public:
 
     // ---- State of the window ----
     QTreeWidgetItem *newNode = nullptr; // the node added last
+    DBCreate dbc;                       // the schema editor of the category and field commands
+    DataControl Adodc1;                 // the record view's data control: the open table and its record set
+    // Shows the current entry's picture in Img; a failure goes to the error report.
+    void setPicture();
+    // Adding categories, and the category menus' state for a selected node (setCategoryMenus).
+    CategoryCommands &categoryCommands();
     bool allExpanded = false;           // true after expand-all, false after collapse
     bool scrollUp = false;              // the held scroll button goes backwards
 
@@ -260,6 +271,8 @@ private:
     QTimer *m_clock;
     QColor m_normalBack;
     QList<QWidget *> m_toolbarPositions;
+    CategoryCommands *m_categoryCommands = nullptr;
+    PictureCommands *m_pictureCommands = nullptr;
 };
 
 } // namespace kvl

@@ -4,13 +4,21 @@
 #include "MainFrm.h"
 
 #include "common/AppContext.h"
+#include "pictures/PictureCommands.h"
+#include "store/CategoryCommands.h"
+#include "tree/CategoryTree.h"
+
+#include <QToolButton>
 
 namespace kvl {
 
 // ---- Current category and record view ----
 
 // A click on a tree node: makes it the current category and opens its table.
-void MainFrm::openMainData(QTreeWidgetItem *) {}
+void MainFrm::openMainData(QTreeWidgetItem *node)
+{
+    categoryCommands().setCategoryMenus(CategoryTree::keyOf(node) == QLatin1String("main"));
+}
 
 // Closes the open table; while closeDB is true it also releases the database file.
 void MainFrm::closeRecordset()
@@ -29,8 +37,29 @@ void MainFrm::onSort() {}
 
 // ---- Categories ----
 
-void MainFrm::onMainCategory() {}
-void MainFrm::onSubCategory() {}
+CategoryCommands &MainFrm::categoryCommands()
+{
+    if (!m_categoryCommands) {
+        m_categoryCommands = new CategoryCommands(m_ctx, *TV1, dbc, this);
+        m_categoryCommands->menus = {mnuMainCat, mnuSubCat, mnuDeleteCat, tlbAddCat, tlbMainCat, tlbSubCat};
+        m_categoryCommands->closeEntryForm = [this] { EnableDisableControlPad(true); };
+        m_categoryCommands->openMainData = [this](QTreeWidgetItem *node) { openMainData(node); };
+    }
+    return *m_categoryCommands;
+}
+
+void MainFrm::onMainCategory()
+{
+    categoryCommands().mainCategory();
+    newNode = categoryCommands().newNode();
+}
+
+void MainFrm::onSubCategory()
+{
+    categoryCommands().subCategory();
+    newNode = categoryCommands().newNode();
+}
+
 void MainFrm::onRenameCategory() {}
 void MainFrm::onDeleteCategory() {}
 
@@ -51,9 +80,25 @@ void MainFrm::onStock() {}
 
 // ---- Pictures ----
 
-void MainFrm::onSetPicture() {}
-void MainFrm::onPictureList() {}
-void MainFrm::onShowSmallPictures() {}
+void MainFrm::setPicture()
+{
+    m_pictureCommands->setPicture();
+}
+
+void MainFrm::onSetPicture()
+{
+    m_pictureCommands->onSetPicture();
+}
+
+void MainFrm::onPictureList()
+{
+    m_pictureCommands->onPictureList();
+}
+
+void MainFrm::onShowSmallPictures()
+{
+    m_pictureCommands->onShowSmallPictures();
+}
 
 // ---- Search and totals ----
 

@@ -111,6 +111,12 @@ void DBCreate::update()
     release();
 }
 
+void DBCreate::discard()
+{
+    release();
+    m_error.reset();
+}
+
 void DBCreate::endCreating()
 {
     if (!m_db && !m_error)

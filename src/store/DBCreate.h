@@ -39,6 +39,8 @@ public:
     void startEditing(const QString &path);
     // Applies every change and releases the file.
     void update();
+    // Drops every change not yet applied and any kept failure, and releases the file.
+    void discard();
 
     void createNewTable(const QString &tblName);
     void appendField(const QString &fieldName);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace kvl {
+
+class AppContext;
+class PrintService;
+class RecordSet;
+
+// The thumbnail window: a small picture of every entry of the open table that has one, in rows
+// of three, each with the entry's Particulars under it. A click on a picture makes its entry the
+// current one of the record view.
+class FrmPics : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // showPicture shows the current entry's picture in the main window.
+    FrmPics(AppContext &context, RecordSet &records, std::function<void()> showPicture, PrintService &printer,
+            QWidget *parent = nullptr);
+
+    // Builds the thumbnails from picset, lays them out and returns to the first entry.
+    void load();
+    // A click on thumbnail index (1 and up): makes its entry the current one.
+    void thumbnailClick(int index);
+    // "&Print": prints the window.
+    void print();
+
+    // The record view's record set itself: moving it moves the main window's grid.
+    QPointer<RecordSet> picset;
+    // The pictures and their labels; index 0 of each is the hidden template.
+    QList<QLabel *> Img;
+    QList<QLabel *> Label;
+    QMenu *mnuFile;
+    QAction *mnuPrint;
+
+signals:
+    // The window was closed (not merely destroyed with its frame).
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Entry
+    {
+        qint64 rowid = -1;
+        QString particulars;
+    };
+
+    void addThumbnail(const QString &particulars, const QString &pictureFile);
+    void layoutThumbnails();
+    int findEntry(const Entry &entry) const;
+
+    AppContext &m_ctx;
+    std::function<void()> m_showPicture;
+    PrintService &m_printer;
+    QList<Entry> m_entries; // index i - 1 belongs to thumbnail i
+    QString m_database;     // the category the thumbnails were built from
+    QString m_table;
+};
+
+} // namespace kvl

@@ -1,0 +1,171 @@
+#include "AddCat.h"
+
+#include "CategoryCommands.h"
+#include "CategoryLayout.h"
+#include "DBCreate.h"
+#include "ParamsFrm.h"
+#include "common/AppContext.h"
+#include "common/KvlError.h"
+#include "common/Services.h"
+#include "common/Twips.h"
+#include "records/BoxChecks.h"
+#include "tree/CategoryTree.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kvl {
+
+AddCat::AddCat(CategoryCommands &commands, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_commands(commands)
+{
+    setObjectName(QStringLiteral("AddCat"));
+    setModal(true);
+
+    Label1 = new QLabel(QStringLiteral("Category Name :"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    TxtCat = new QLineEdit(this);
+    TxtCat->setObjectName(QStringLiteral("TxtCat"));
+    TxtCat->setMinimumWidth(px(3600));
+    Label1->setBuddy(TxtCat);
+    CmdOK = new QPushButton(QStringLiteral("OK"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    CmdOK->setDefault(true);
+    CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CmdOK);
+    buttons->addWidget(CmdCancel);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(TxtCat, 0, 1);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(CmdOK, &QPushButton::clicked, this, &AddCat::CmdOK_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &AddCat::reject);
+    formLoad();
+}
+
+void AddCat::formLoad()
+{
+    setWindowTitle(mainCat ? QStringLiteral("Add Main Category") : QStringLiteral("Add Sub Category"));
+}
+
+void AddCat::showEvent(QShowEvent *event)
+{
+    formLoad();
+    TxtCat->setFocus();
+    QDialog::showEvent(event);
+}
+
+void AddCat::CmdOK_Click()
+{
+    Services &services = m_commands.context().services();
+    CategoryTree &tree = m_commands.tree();
+
+    // The name: no refused character, not empty.
+    if (isInvalidEntry(TxtCat, RefusedChars::CategoryName, true, services)) {
+        services.message(QStringLiteral("Please provide a valid name."), QStringLiteral("Invalid name"),
+                         MsgIcon::Exclamation);
+        return;
+    }
+    const QString name = TxtCat->text();
+
+    // A main category goes under the root, any other under the selected node.
+    QTreeWidgetItem *parent = mainCat ? tree.root() : tree.currentItem();
+    if (!parent)
+        return;
+
+    // No two children of one node may have the same name in any letter case.
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+            services.message(QStringLiteral("This category already exists.Please choose a different name."),
+                             QStringLiteral("Category Exists"), MsgIcon::Critical);
+            TxtCat->clear();
+            TxtCat->setFocus();
+            return;
+        }
+    }
+
+    QTreeWidgetItem *node = addNode(parent, name);
+    if (!node)
+        return;
+
+    tree.scrollToItem(node);
+    node->setExpanded(true);
+    tree.setCurrentItem(node);
+    m_commands.setNewNode(node);
+    const int level = tree.getLevel();
+
+    CategoryMenus addMenus = m_commands.menus;
+    addMenus.mnuDelCat = nullptr;
+    addMenus.tlbAddCat = nullptr;
+    setCategoryMenus(addMenus, false);
+
+    createStore(node, level);
+    accept();
+}
+
+// Adds the node; on a key that is in the tree already says so and gives null, and the dialog
+// stays open. Keys run the names together, so two different categories can meet on one key
+// (AB with its sub category C, and a main category ABC).
+QTreeWidgetItem *AddCat::addNode(QTreeWidgetItem *parent, const QString &name)
+{
+    const QString key = mainCat ? name.toUpper() : CategoryTree::keyOf(parent).toUpper() + name.toUpper();
+    try {
+        return m_commands.tree().addNode(parent, key, name);
+    } catch (const KvlError &e) {
+        if (e.number() == KvlError::KeyNotUnique) {
+            m_commands.context().services().message(QStringLiteral("This category already exists."),
+                                                    QStringLiteral("Category Exists"), MsgIcon::Exclamation);
+        } else {
+            m_commands.context().services().errorReport(e);
+        }
+    }
+    return nullptr;
+}
+
+// The new node's place on disk. A main category or sub category whose folder or database file
+// cannot be made keeps its node and its line in the category list file; the failure is reported.
+void AddCat::createStore(QTreeWidgetItem *node, int level)
+{
+    const AppPaths &paths = m_commands.context().paths();
+    const QString path = paths.fromTreePath(CategoryTree::fullPath(node));
+    DBCreate &dbc = m_commands.dbc();
+
+    switch (level) {
+    case 1:
+        m_commands.reportFailure([&] { makePrivateFolder(path); });
+        m_commands.reportFailure([&] { m_commands.performSave(); });
+        break;
+    case 2:
+        m_commands.reportFailure([&] {
+            dbc.StartCreating(path + QStringLiteral(".mdb"));
+            dbc.endCreating();
+        });
+        m_commands.reportFailure([&] { m_commands.performSave(); });
+        break;
+    case 3: {
+        const QString database = paths.fromTreePath(CategoryTree::fullPath(node->parent()));
+        dbc.startEditing(database + QStringLiteral(".mdb")); // a failure here comes back from the field list's OK
+        ParamsFrm fields(m_commands, node, m_commands.window());
+        fields.tn = node->text(0);
+        fields.MPath = getParentPath(database);
+        m_commands.showModal(fields);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace kvl

@@ -1,0 +1,121 @@
+#include "CategoryCommands.h"
+
+#include "AddCat.h"
+#include "common/AppContext.h"
+#include "common/KvlError.h"
+#include "common/Services.h"
+#include "tree/CategoryTree.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace kvl {
+
+namespace {
+
+template<typename T> void setEnabled(T *item, bool on)
+{
+    if (item)
+        item->setEnabled(on);
+}
+
+} // namespace
+
+void setCategoryMenus(const CategoryMenus &menus, bool rootSelected)
+{
+    setEnabled(menus.mnuMainCat, rootSelected);
+    setEnabled(menus.mnuSubCat, !rootSelected);
+    setEnabled(menus.mnuDelCat, !rootSelected);
+    setEnabled(menus.tlbMainCat, rootSelected);
+    setEnabled(menus.tlbSubCat, !rootSelected);
+    if (rootSelected)
+        setEnabled(menus.tlbAddCat, true);
+}
+
+bool isThirdLevelPath(const QString &fullPath)
+{
+    return fullPath.chopped(fullPath.isEmpty() ? 0 : 1).count(QLatin1Char('\\')) == 3;
+}
+
+CategoryCommands::CategoryCommands(AppContext &context, CategoryTree &tree, DBCreate &dbc, QWidget *window)
+    : QObject(window), m_context(context), m_tree(tree), m_dbc(dbc), m_window(window)
+{
+    showModal = [](QDialog &dialog) { return dialog.exec(); };
+}
+
+void CategoryCommands::setCategoryMenus(bool rootSelected)
+{
+    kvl::setCategoryMenus(menus, rootSelected);
+}
+
+QTreeWidgetItem *CategoryCommands::newNode() const
+{
+    QTreeWidgetItem *node = m_newNodeKey.isEmpty() ? nullptr : m_tree.nodeByKey(m_newNodeKey);
+    return node ? node : m_tree.root();
+}
+
+void CategoryCommands::setNewNode(QTreeWidgetItem *node)
+{
+    m_newNodeKey = CategoryTree::keyOf(node);
+}
+
+void CategoryCommands::performSave()
+{
+    m_tree.performSave(m_context.paths().categoryListFile());
+}
+
+bool CategoryCommands::reportFailure(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const KvlError &e) {
+        m_context.services().errorReport(e);
+    } catch (const std::exception &e) {
+        m_context.services().errorReport(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
+    }
+    return false;
+}
+
+void CategoryCommands::closeEntryFormIfOpen()
+{
+    if (!m_context.flags.frmNE)
+        return;
+    if (closeEntryForm)
+        closeEntryForm();
+    m_context.flags.frmNE = false;
+}
+
+void CategoryCommands::showAddCat(bool mainCat)
+{
+    AddCat dialog(*this, m_window);
+    dialog.mainCat = mainCat;
+    showModal(dialog);
+}
+
+void CategoryCommands::mainCategory()
+{
+    reportFailure([this] {
+        closeEntryFormIfOpen();
+        showAddCat(true);
+    });
+}
+
+void CategoryCommands::subCategory()
+{
+    reportFailure([this] {
+        closeEntryFormIfOpen();
+        const QTreeWidgetItem *selected = m_tree.currentItem();
+        if (!selected || selected == m_tree.root())
+            return; // the command is disabled then
+        if (isThirdLevelPath(CategoryTree::fullPath(selected))) {
+            m_context.services().message(QStringLiteral("More than 3 levels are not allowed."),
+                                         QStringLiteral("Invalid Structure"), MsgIcon::Exclamation);
+            return;
+        }
+        showAddCat(false);
+        performSave();
+    });
+}
+
+} // namespace kvl

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QDialog;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace kvl {
+
+class AppContext;
+class CategoryTree;
+class DBCreate;
+class KvlError;
+
+// The main window's category commands whose state follows the selected node. Any of them may
+// be missing (null).
+struct CategoryMenus
+{
+    QAction *mnuMainCat = nullptr; // File > Category > Add New Category > Main Category
+    QAction *mnuSubCat = nullptr;  // File > Category > Add New Category > Sub Category
+    QAction *mnuDelCat = nullptr;  // File > Category > Delete Category
+    QWidget *tlbAddCat = nullptr;  // the toolbar's Category button
+    QAction *tlbMainCat = nullptr; // its drop-down item Main Category
+    QAction *tlbSubCat = nullptr;  // its drop-down item Sub Category
+};
+
+// The category menus when a node has been selected: with the root, Main Category, the toolbar's
+// Category button and its Main Category item are enabled, Sub Category and Delete Category are
+// disabled; with any other node Main Category is disabled and Sub Category and Delete Category
+// are enabled (the Category button keeps its state).
+void setCategoryMenus(const CategoryMenus &menus, bool rootSelected);
+
+// True when a node with this full path is a third-level category, below which nothing may be
+// added: its path, without its last character, holds exactly three "\".
+bool isThirdLevelPath(const QString &fullPath);
+
+// Adding categories: the Main Category and Sub Category commands, with the Add Category
+// dialog and, for a third-level category, the field list. What they need of the main window
+// comes in through the members below.
+class CategoryCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The window is the parent of the dialogs. The schema editor is the main window's one.
+    CategoryCommands(AppContext &context, CategoryTree &tree, DBCreate &dbc, QWidget *window);
+
+    // The menu items and toolbar drop-down items that follow the selected node.
+    CategoryMenus menus;
+    // Closes the entry form (unloads it, switches the control pad on again); called by both
+    // commands when the context's frmNE flag is set, which is cleared afterwards.
+    std::function<void()> closeEntryForm;
+    // Opens a node in the record view; the field list calls it for the category it has made.
+    std::function<void(QTreeWidgetItem *)> openMainData;
+    // Shows a dialog modally and returns its result. Tests replace it to drive the dialogs.
+    std::function<int(QDialog &)> showModal;
+
+    // Main Category (Ctrl+M, toolbar item "tlbMainCat"): the Add Category dialog for a new
+    // main category.
+    void mainCategory();
+    // Sub Category (Ctrl+S, toolbar item "tlbSubCat"): refuses a child of a third-level
+    // category, else the Add Category dialog for a child of the selected node; afterwards the
+    // category list file is rewritten, whatever happened in the dialog.
+    void subCategory();
+
+    // setCategoryMenus() on this object's menus.
+    void setCategoryMenus(bool rootSelected);
+
+    // The node added last; the root until a category has been added or when it is gone again.
+    QTreeWidgetItem *newNode() const;
+    void setNewNode(QTreeWidgetItem *node);
+
+    AppContext &context() const { return m_context; }
+    CategoryTree &tree() const { return m_tree; }
+    DBCreate &dbc() const { return m_dbc; }
+    QWidget *window() const { return m_window; }
+
+    // Rewrites the category list file from the tree. Throws KvlError.
+    void performSave();
+    // Runs a step; a failure goes to the error report. Returns false when it failed.
+    bool reportFailure(const std::function<void()> &step);
+
+private:
+    void closeEntryFormIfOpen();
+    void showAddCat(bool mainCat);
+
+    AppContext &m_context;
+    CategoryTree &m_tree;
+    DBCreate &m_dbc;
+    QPointer<QWidget> m_window;
+    QString m_newNodeKey;
+};
+
+} // namespace kvl

@@ -1,0 +1,681 @@
+#include "app/MainFrm.h"
+#include "store/AddCat.h"
+#include "store/CategoryCommands.h"
+#include "store/DBCreate.h"
+#include "store/Database.h"
+#include "store/ParamsFrm.h"
+#include "tree/CategoryTree.h"
+
+#include "TestApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QQueue>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kvl;
+using kvl::test::TestApp;
+
+namespace {
+
+using Script = std::function<void(QDialog &)>;
+
+// Types a category name and presses OK; a dialog that stays open is then cancelled.
+Script name(const QString &text)
+{
+    return [text](QDialog &d) {
+        auto &dialog = dynamic_cast<AddCat &>(d);
+        dialog.TxtCat->setText(text);
+        dialog.CmdOK->click();
+        if (dialog.isVisible())
+            dialog.CmdCancel->click();
+    };
+}
+
+Script cancelAddCat()
+{
+    return [](QDialog &d) { dynamic_cast<AddCat &>(d).CmdCancel->click(); };
+}
+
+// Lists the fields in the field list and presses OK, or Cancel.
+Script fields(const QStringList &names, bool ok = true)
+{
+    return [names, ok](QDialog &d) {
+        auto &frm = dynamic_cast<ParamsFrm &>(d);
+        for (const QString &n : names) {
+            frm.Text1->setText(n);
+            frm.CmdAdd->click();
+        }
+        (ok ? frm.CmdOK : frm.CmdCancel)->click();
+    };
+}
+
+QByteArray crlf(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &l : lines)
+        out += l.toUtf8() + "\r\n";
+    return out;
+}
+
+// A shop: an application folder with a category list, the tree read from it, the stores of
+// its categories on disk, and the category commands with their dialogs driven by scripts.
+struct Shop
+{
+    TestApp app;
+    QWidget window;
+    CategoryTree *tree = new CategoryTree(&window);
+    DBCreate dbc;
+    CategoryCommands commands{app.context(), *tree, dbc, &window};
+    QAction mnuMainCat{"&Main Category"}, mnuSubCat{"&Sub Category"}, mnuDelCat{"&Delete Category"},
+        tlbMainCat{"Main Category"}, tlbSubCat{"Sub Category"};
+    QToolButton tlbAddCat;
+
+    QQueue<Script> scripts;
+    QStringList shown;               // "objectName:caption" of every dialog shown
+    QList<QTreeWidgetItem *> opened; // nodes handed to the record view
+    int entryFormClosed = 0;
+
+    // Lines of the category list file, level digit first; their folders, databases and tables are made.
+    explicit Shop(const QStringList &lines = {}, const QByteArray &fileOverride = {})
+    {
+        tree->addRoot();
+        if (!lines.isEmpty() || !fileOverride.isEmpty()) {
+            app.writeFile("Config.dll", fileOverride.isEmpty() ? crlf(lines) : fileOverride);
+            tree->openCategories(app.path("Config.dll"), {});
+        }
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            makeStore(*it);
+        commands.menus = {&mnuMainCat, &mnuSubCat, &mnuDelCat, &tlbAddCat, &tlbMainCat, &tlbSubCat};
+        commands.showModal = [this](QDialog &d) {
+            d.show();
+            shown << d.objectName() + ":" + d.windowTitle();
+            if (scripts.isEmpty()) {
+                qWarning("no script for %s", qPrintable(d.objectName()));
+                d.reject();
+            } else {
+                scripts.dequeue()(d);
+            }
+            return d.result();
+        };
+        commands.openMainData = [this](QTreeWidgetItem *node) { opened << node; };
+        commands.closeEntryForm = [this] { ++entryFormClosed; };
+    }
+
+    QString disk(const QTreeWidgetItem *node) const { return app.paths().fromTreePath(CategoryTree::fullPath(node)); }
+    void makeStore(const QTreeWidgetItem *node)
+    {
+        const int level = CategoryTree::getLevelByPath(CategoryTree::fullPath(node));
+        if (level == 1)
+            QDir().mkpath(disk(node));
+        if (level == 2) {
+            dbc.StartCreating(disk(node) + ".mdb");
+            dbc.endCreating();
+        }
+        if (level == 3) {
+            dbc.startEditing(disk(node->parent()) + ".mdb");
+            dbc.createNewTable(node->text(0));
+            dbc.appendField("Particulars");
+            dbc.update();
+        }
+    }
+    QTreeWidgetItem *select(const QString &key)
+    {
+        QTreeWidgetItem *node = tree->nodeByKey(key);
+        tree->setCurrentItem(node);
+        return node;
+    }
+    QStringList keys() const
+    {
+        QStringList out;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            out << CategoryTree::keyOf(*it);
+        return out;
+    }
+    QByteArray listFile() const { return app.readFile("Config.dll"); }
+    // Every file and folder below the data folder.
+    QStringList onDisk() const
+    {
+        QStringList out;
+        const QDir data(app.paths().dataFolder());
+        QDirIterator it(data.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << data.relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+    QStringList titles()
+    {
+        QStringList out;
+        for (const Message &m : app.services().messages)
+            out << m.title;
+        return out;
+    }
+    QStringList errors()
+    {
+        QStringList out;
+        for (const KvlError &e : app.services().errors)
+            out << e.reportText();
+        return out;
+    }
+};
+
+const QStringList sampleShop{"1A", "1AB", "2C", "1Tools", "2Hand", "3Pliers"};
+
+} // namespace
+
+class TestCategoryCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // What OK of the Add Category dialog does with a name: the messages shown, in order, and the
+    // node added (its key), or none with the dialog still open.
+    void addCategory_data()
+    {
+        QTest::addColumn<bool>("mainCat");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages"); // "title|text"
+        QTest::addColumn<QString>("addedKey");
+
+        const QString invalid = "Invalid name|Please provide a valid name.";
+        const QString sibling = "Category Exists|This category already exists.Please choose a different name.";
+        const QString collides = "Category Exists|This category already exists.";
+
+        QTest::newRow("main") << true << "main"
+                              << "Garden" << QStringList{} << "GARDEN";
+        QTest::newRow("main with nothing selected") << true << ""
+                                                    << "Garden" << QStringList{} << "GARDEN";
+        QTest::newRow("hyphen and space") << true << "main"
+                                          << "Hand-Tools 2" << QStringList{} << "HAND-TOOLS 2";
+        QTest::newRow("non-ASCII") << true << "main"
+                                   << "Küche" << QStringList{} << "KÜCHE";
+        QTest::newRow("sub") << false << "TOOLS"
+                             << "Power" << QStringList{} << "TOOLSPOWER";
+        QTest::newRow("third level") << false << "TOOLSHAND"
+                                     << "Pad locks" << QStringList{} << "TOOLSHANDPAD LOCKS";
+        QTest::newRow("slash") << true << "main"
+                               << "a/b" << QStringList{"Invalid Character Found|/ not allowed.", invalid} << "";
+        QTest::newRow("square bracket") << false << "TOOLS"
+                                        << "a[b]" << QStringList{"Invalid Character Found|] not allowed.", invalid}
+                                        << "";
+        QTest::newRow("double quote") << true << "main"
+                                      << "say \"hi\"" << QStringList{"Invalid Character Found|\" not allowed.", invalid}
+                                      << "";
+        QTest::newRow("empty") << true << "main"
+                               << "" << QStringList{"Invalid Entry|Please provide a valid entry.", invalid} << "";
+        QTest::newRow("main, other case") << true << "main"
+                                          << "tOOLS" << QStringList{sibling} << "";
+        QTest::newRow("sub, other case") << false << "TOOLS"
+                                         << "HAND" << QStringList{sibling} << "";
+        QTest::newRow("third level, other case") << false << "TOOLSHAND"
+                                                 << "pliers" << QStringList{sibling} << "";
+        QTest::newRow("same name elsewhere") << false << "AB"
+                                             << "Hand" << QStringList{} << "ABHAND";
+        // AB with its sub category C has the key ABC; so would a main category ABC, or a sub
+        // category BC of A.
+        QTest::newRow("main key taken") << true << "main"
+                                        << "abc" << QStringList{collides} << "";
+        QTest::newRow("child key taken") << false << "A"
+                                         << "Bc" << QStringList{collides} << "";
+    }
+    void addCategory()
+    {
+        QFETCH(bool, mainCat);
+        QFETCH(QString, selected);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, addedKey);
+
+        Shop shop(sampleShop);
+        if (!selected.isEmpty())
+            shop.select(selected);
+        const QStringList keysBefore = shop.keys();
+        const QStringList diskBefore = shop.onDisk();
+        const QByteArray fileBefore = shop.listFile();
+
+        bool stayedOpen = false;
+        shop.scripts << [&](QDialog &d) {
+            auto &dialog = dynamic_cast<AddCat &>(d);
+            dialog.TxtCat->setText(typed);
+            dialog.CmdOK->click();
+            stayedOpen = dialog.isVisible();
+            if (stayedOpen)
+                dialog.CmdCancel->click();
+        };
+        if (selected == "TOOLSHAND")
+            shop.scripts << fields({}); // a third-level category goes on to its field list
+        mainCat ? shop.commands.mainCategory() : shop.commands.subCategory();
+
+        QStringList shown;
+        for (const Message &m : shop.app.services().messages)
+            shown << m.title + "|" + m.text;
+        QCOMPARE(shown, messages);
+        QVERIFY(shop.app.services().errors.isEmpty());
+
+        if (addedKey.isEmpty()) {
+            QVERIFY(stayedOpen);
+            QCOMPARE(shop.keys(), keysBefore);
+            QCOMPARE(shop.onDisk(), diskBefore);
+            if (mainCat)
+                QCOMPARE(shop.listFile(), fileBefore);
+            return;
+        }
+        QVERIFY(!stayedOpen);
+        QTreeWidgetItem *node = shop.tree->nodeByKey(addedKey);
+        QVERIFY(node);
+        QCOMPARE(node->text(0), typed);
+        QCOMPARE(node->parent(), mainCat ? shop.tree->root() : shop.tree->nodeByKey(selected));
+        QCOMPARE(shop.tree->currentItem(), node);
+        QCOMPARE(shop.commands.newNode(), node);
+        QCOMPARE(shop.keys().size(), keysBefore.size() + 1);
+        QVERIFY(!shop.mnuMainCat.isEnabled());
+        QVERIFY(shop.mnuSubCat.isEnabled());
+        QVERIFY(!shop.tlbMainCat.isEnabled());
+        QVERIFY(shop.tlbSubCat.isEnabled());
+        // The list file holds the tree, the new category included.
+        const int level = CategoryTree::getLevelByPath(CategoryTree::fullPath(node));
+        QVERIFY(shop.listFile().contains("\r\n" + QByteArray::number(level) + typed.toUtf8() + "\r\n") ||
+                shop.listFile().startsWith(QByteArray::number(level) + typed.toUtf8() + "\r\n"));
+        QCOMPARE(shop.listFile(), crlf(shop.tree->saveScan(shop.tree->root())));
+    }
+
+    // The store a new category gets on disk, checked from outside: a folder, a valid database
+    // file without a table, or a table whose columns are the default fields around the user's own.
+    void newStoresOnDisk()
+    {
+        Shop shop;
+        shop.select("main");
+        shop.scripts << name("Tools");
+        shop.commands.mainCategory();
+        QVERIFY(QFileInfo(shop.app.path("All Categories/Tools")).isDir());
+        QCOMPARE(QFileInfo(shop.app.path("All Categories/Tools")).permissions() & 0x0077, 0);
+
+        shop.scripts << name("Hand");
+        shop.commands.subCategory();
+        const QString db = shop.app.path("All Categories/Tools/Hand.mdb");
+        QVERIFY(QFileInfo(db).isFile());
+        QVERIFY(Database(db).tables().isEmpty());
+        QVERIFY(!shop.dbc.isOpen());
+
+        shop.scripts << name("Pliers") << fields({});
+        shop.commands.subCategory();
+        shop.select("TOOLSHAND");
+        shop.scripts << name("Spanners") << fields({"colour", "Größe", "shelf no"});
+        shop.commands.subCategory();
+
+        QVERIFY(shop.errors().isEmpty());
+        QVERIFY(QFileInfo(shop.app.path("All Categories/Tools/Pictures")).isDir());
+        Database check(db);
+        QCOMPARE(check.tables(), (QStringList{"Pliers", "Spanners"}));
+        QCOMPARE(check.columns("Pliers"),
+                 (QStringList{"Particulars", "Date", "Brand", "Bin", "Quantity Measurement", "Qty Details",
+                              "Price List", "Quantity", "Price", "Total", "Picture"}));
+        QCOMPARE(check.columns("Spanners"), (QStringList{"Particulars", "Date", "Brand", "Colour", "Größe", "Shelf no",
+                                                         "Bin", "Quantity Measurement", "Qty Details", "Price List",
+                                                         "Quantity", "Price", "Total", "Picture"}));
+        QCOMPARE(shop.opened, (QList<QTreeWidgetItem *>{shop.tree->nodeByKey("TOOLSHANDPLIERS"),
+                                                        shop.tree->nodeByKey("TOOLSHANDSPANNERS")}));
+        QVERIFY(!shop.dbc.isOpen());
+        QCOMPARE(shop.listFile(), crlf({"1Tools", "2Hand", "3Pliers", "3Spanners"}));
+        QCOMPARE(shop.shown,
+                 (QStringList{"AddCat:Add Main Category", "AddCat:Add Sub Category", "AddCat:Add Sub Category",
+                              "ParamsFrm:Details", "AddCat:Add Sub Category", "ParamsFrm:Details"}));
+
+        // After a restart the tree is the same.
+        CategoryTree again;
+        again.addRoot();
+        again.openCategories(shop.app.path("Config.dll"), {});
+        QCOMPARE(again.saveScan(again.root()), shop.tree->saveScan(shop.tree->root()));
+    }
+
+    // Below a third-level category nothing may be added: a message and no dialog, no rewrite.
+    void subCategoryOnThirdLevel()
+    {
+        Shop shop({}, "1Tools\n2Hand\n3Pliers\n"); // LF line ends: a rewrite would change them
+        shop.select("TOOLSHANDPLIERS");
+        shop.commands.subCategory();
+        QCOMPARE(shop.shown, QStringList{});
+        QCOMPARE(shop.titles(), QStringList{"Invalid Structure"});
+        QCOMPARE(shop.app.services().lastMessage().text, "More than 3 levels are not allowed.");
+        QCOMPARE(shop.app.services().lastMessage().icon, MsgIcon::Exclamation);
+        QCOMPARE(shop.listFile(), QByteArray("1Tools\n2Hand\n3Pliers\n"));
+        QVERIFY(isThirdLevelPath("All Categories\\Tools\\Hand\\Pliers"));
+        QVERIFY(!isThirdLevelPath("All Categories\\Tools\\Hand"));
+    }
+
+    // Cancel adds nothing. After Sub Category the list file is rewritten all the same; after a
+    // cancelled field list the tree, the list file and the database are as they were, and the
+    // database is released. An open entry form is closed first either way.
+    void cancelAddsNothing_data()
+    {
+        QTest::addColumn<bool>("mainCat");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("fieldList");
+        QTest::addColumn<QByteArray>("fileAfter");
+
+        const QByteArray lf("1Tools\n2Hand\n");
+        QTest::newRow("main") << true << "main" << false << lf;
+        QTest::newRow("sub") << false << "TOOLS" << false << crlf({"1Tools", "2Hand"});
+        QTest::newRow("field list") << false << "TOOLSHAND" << true << crlf({"1Tools", "2Hand"});
+    }
+    void cancelAddsNothing()
+    {
+        QFETCH(bool, mainCat);
+        QFETCH(QString, selected);
+        QFETCH(bool, fieldList);
+        QFETCH(QByteArray, fileAfter);
+
+        Shop shop({}, "1Tools\n2Hand\n");
+        QTreeWidgetItem *before = shop.select(selected);
+        const QStringList keys = shop.keys();
+        const QStringList disk = shop.onDisk();
+        shop.app.context().flags.frmNE = true;
+        if (fieldList)
+            shop.scripts << name("Pliers") << fields({"Colour"}, false);
+        else
+            shop.scripts << cancelAddCat();
+        mainCat ? shop.commands.mainCategory() : shop.commands.subCategory();
+
+        QCOMPARE(shop.entryFormClosed, 1);
+        QVERIFY(!shop.app.context().flags.frmNE);
+        QVERIFY(shop.scripts.isEmpty());
+        QCOMPARE(shop.keys(), keys);
+        QCOMPARE(shop.onDisk(), disk);
+        QCOMPARE(shop.listFile(), fileAfter);
+        QCOMPARE(shop.tree->currentItem(), before);
+        QCOMPARE(shop.commands.newNode(), shop.tree->root());
+        QVERIFY(shop.opened.isEmpty());
+        QVERIFY(!shop.dbc.isOpen());
+        QVERIFY(shop.app.services().messages.isEmpty());
+        QVERIFY(shop.errors().isEmpty());
+        QVERIFY(Database(shop.app.path("All Categories/Tools/Hand.mdb")).tables().isEmpty());
+    }
+
+    // The field list's Add and Remove: what the list holds and which messages came.
+    void fieldList_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // a name to add, or "-N" to remove entry N (-0: none selected)
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QStringList>("titles");
+
+        QTest::newRow("capitalised in order")
+            << QStringList{"colour", "Size", "größe"} << QStringList{"Colour", "Size", "Größe"} << QStringList{};
+        QTest::newRow("twice") << QStringList{"colour", "colour"} << QStringList{"Colour"}
+                               << QStringList{"Field available"};
+        QTest::newRow("other case") << QStringList{"Colour", "COLOUR"} << QStringList{"Colour"}
+                                    << QStringList{"Field available"};
+        QTest::newRow("default field") << QStringList{"price", "Picture", "QTY DETAILS", "bin"} << QStringList{}
+                                       << QStringList(4, "Field available");
+        QTest::newRow("refused characters") << QStringList{"a-b", "a.b", "", "x\"y"} << QStringList{}
+                                            << QStringList{"Invalid Character Found", "Invalid Character Found",
+                                                           "Invalid Entry", "Invalid Character Found"};
+        QTest::newRow("remove") << QStringList{"One", "Two", "Three", "-1", "-0"} << QStringList{"One", "Three"}
+                                << QStringList{"Invalid Selection"};
+    }
+    void fieldList()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, list);
+        QFETCH(QStringList, titles);
+
+        Shop shop({"1Tools", "2Hand"});
+        QTreeWidgetItem *node = shop.tree->addNode(shop.select("TOOLSHAND"), "TOOLSHANDPLIERS", "Pliers");
+        ParamsFrm frm(shop.commands, node, &shop.window);
+        for (const QString &step : steps) {
+            if (step.startsWith('-')) {
+                const int row = step.mid(1).toInt();
+                if (row > 0)
+                    frm.List1->item(row)->setSelected(true);
+                frm.CmdRemove->click();
+                continue;
+            }
+            const qsizetype shown = shop.app.services().messages.size();
+            frm.Text1->setText(step);
+            frm.CmdAdd->click();
+            if (shop.app.services().messages.size() == shown || shop.titles().last() == "Field available")
+                QCOMPARE(frm.Text1->text(), step); // the box keeps its text
+        }
+        QCOMPARE(frm.userFields(), list);
+        QCOMPARE(shop.titles(), titles);
+        if (titles.contains("Field available"))
+            QCOMPARE(shop.app.services().lastMessage().text, "This field name is already there.");
+        if (titles.contains("Invalid Selection"))
+            QCOMPARE(shop.app.services().lastMessage().text, "No field name selected.");
+    }
+
+    // Names with quotes, square brackets, blanks and letters beyond ASCII reach the database
+    // exactly as they stand.
+    void namesReachTheDatabaseUnchanged()
+    {
+        const QString table = "O'Neil \"Big\" [Box] ü";
+        Shop shop({"1Tools", "2Hand"});
+        QTreeWidgetItem *node = shop.tree->addNode(shop.select("TOOLSHAND"), "TOOLSHANDX", table);
+        const QString db = shop.app.path("All Categories/Tools/Hand.mdb");
+        shop.dbc.startEditing(db);
+        ParamsFrm frm(shop.commands, node, &shop.window);
+        frm.tn = table;
+        frm.MPath = shop.app.path("All Categories/Tools");
+        fields({"Größe", "shelf  no ", "Çolour"})(frm);
+        QVERIFY(shop.errors().isEmpty());
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+        QCOMPARE(Database(db).tables(), QStringList{table});
+        QCOMPARE(Database(db).columns(table).mid(3, 3), (QStringList{"Größe", "Shelf  no ", "Çolour"}));
+    }
+
+    // A main or sub category whose folder or database file cannot be made keeps its node and its
+    // line, and the failure is reported instead of passing for success.
+    void storeFailureReported_data()
+    {
+        QTest::addColumn<bool>("mainCat");
+        QTest::addColumn<QString>("blocker"); // a file put where the store should go
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+
+        QTest::newRow("folder") << true << "All Categories/Garden"
+                                << "Garden"
+                                << "GARDEN";
+        QTest::newRow("database file there already") << false << "All Categories/Tools/Power.mdb"
+                                                     << "Power"
+                                                     << "TOOLSPOWER";
+    }
+    void storeFailureReported()
+    {
+        QFETCH(bool, mainCat);
+        QFETCH(QString, blocker);
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+
+        Shop shop({"1Tools"});
+        shop.app.writeFile(blocker, "not a category");
+        shop.select(mainCat ? "main" : "TOOLS");
+        shop.scripts << name(typed);
+        mainCat ? shop.commands.mainCategory() : shop.commands.subCategory();
+
+        QCOMPARE(shop.app.services().errors.size(), 1);
+        QVERIFY(shop.tree->nodeByKey(key));
+        QVERIFY(shop.listFile().contains(typed.toUtf8() + "\r\n"));
+        QCOMPARE(shop.app.readFile(blocker), QByteArray("not a category"));
+        QVERIFY(!shop.dbc.isOpen());
+    }
+
+    // A failing OK of the field list is reported, leaves no table, keeps the screen open and
+    // can be tried again; a table made before a later step failed goes again with Cancel.
+    void fieldListFailures()
+    {
+        Shop shop({"1Tools", "2Hand"});
+        shop.select("TOOLSHAND");
+        const QString db = shop.app.path("All Categories/Tools/Hand.mdb");
+        shop.app.writeFile("All Categories/Tools/Pictures", "in the way");
+
+        QStringList stages;
+        shop.scripts << name("Pliers") << [&](QDialog &d) {
+            auto &frm = dynamic_cast<ParamsFrm &>(d);
+            frm.Text1->setText("colour");
+            frm.CmdAdd->click();
+            frm.CmdOK->click(); // the pictures folder cannot be made
+            stages
+                << QString("%1 %2 %3").arg(frm.isVisible()).arg(Database(db).tables().size()).arg(shop.errors().size());
+            QFile::remove(shop.app.path("All Categories/Tools/Pictures"));
+            QFile::remove(shop.app.path("Config.dll"));
+            QDir().mkpath(shop.app.path("Config.dll")); // the list file cannot be written
+            frm.CmdOK->click();
+            stages
+                << QString("%1 %2 %3").arg(frm.isVisible()).arg(Database(db).tables().size()).arg(shop.errors().size());
+            frm.CmdCancel->click();
+        };
+        shop.commands.subCategory();
+
+        QCOMPARE(stages, (QStringList{"1 0 1", "1 1 2"}));
+        QVERIFY(Database(db).tables().isEmpty());
+        QVERIFY(!shop.tree->nodeByKey("TOOLSHANDPLIERS"));
+        QVERIFY(shop.opened.isEmpty());
+        QVERIFY(!shop.dbc.isOpen());
+
+        // Once the list file can be written again the same steps go through.
+        QDir().rmdir(shop.app.path("Config.dll"));
+        shop.app.services().clear();
+        shop.scripts << name("Pliers") << fields({"colour"});
+        shop.commands.subCategory();
+        QVERIFY(shop.errors().isEmpty());
+        QCOMPARE(Database(db).columns("Pliers").at(3), "Colour");
+        QCOMPARE(shop.listFile(), crlf({"1Tools", "2Hand", "3Pliers"}));
+    }
+
+    // The category menus follow the selected node.
+    void categoryMenus_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<QList<bool>>("enabled"); // main, sub, delete, Category button, drop-down main, sub
+        QTest::newRow("root") << true << QList<bool>{true, false, false, true, true, false};
+        QTest::newRow("other node") << false << QList<bool>{false, true, true, false, false, true};
+    }
+    void categoryMenus()
+    {
+        QFETCH(bool, root);
+        QFETCH(QList<bool>, enabled);
+        Shop shop;
+        for (QAction *a : {&shop.mnuMainCat, &shop.mnuSubCat, &shop.mnuDelCat, &shop.tlbMainCat, &shop.tlbSubCat})
+            a->setEnabled(!root);
+        shop.tlbAddCat.setEnabled(false);
+        shop.commands.setCategoryMenus(root);
+        const QList<bool> actual{shop.mnuMainCat.isEnabled(), shop.mnuSubCat.isEnabled(),  shop.mnuDelCat.isEnabled(),
+                                 shop.tlbAddCat.isEnabled(),  shop.tlbMainCat.isEnabled(), shop.tlbSubCat.isEnabled()};
+        QCOMPARE(actual, enabled);
+        setCategoryMenus(CategoryMenus{}, root); // missing items are left out
+    }
+
+    // The dialogs shown for real, modally: captions, Enter for OK, Esc for Cancel; every caption
+    // fits. With KVL_SCREENSHOTS set to a folder, pictures of the dialogs are written there.
+    void modalDialogs()
+    {
+        Shop shop({"1Tools"});
+        shop.commands.showModal = [](QDialog &d) { return d.exec(); };
+        const QString shots = qEnvironmentVariable("KVL_SCREENSHOTS");
+        QStringList captions;
+        auto act = [&](const std::function<void(QWidget *)> &f) {
+            QTimer::singleShot(0, [&, f] {
+                QWidget *w = nullptr;
+                QTRY_VERIFY((w = QApplication::activeModalWidget()));
+                captions << w->windowTitle();
+                for (auto *b : w->findChildren<QPushButton *>())
+                    QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+                for (auto *l : w->findChildren<QLabel *>())
+                    QVERIFY2(l->height() >= l->heightForWidth(l->width()) && l->width() >= l->minimumSizeHint().width(),
+                             qPrintable(l->text()));
+                const QString shot = w->objectName() + "-" + w->windowTitle().replace(' ', '_') + ".png";
+                f(w);
+                if (!shots.isEmpty())
+                    w->grab().save(shots + "/" + shot);
+            });
+        };
+
+        shop.select("main");
+        act([](QWidget *w) {
+            w->findChild<QLineEdit *>("TxtCat")->setText("Garden");
+            QTest::keyClick(w->findChild<QLineEdit *>("TxtCat"), Qt::Key_Return);
+        });
+        shop.commands.mainCategory();
+        QVERIFY(shop.tree->nodeByKey("GARDEN"));
+
+        shop.select("TOOLS");
+        act([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+        shop.commands.subCategory();
+
+        QTreeWidgetItem *hand = shop.tree->addNode(shop.select("TOOLS"), "TOOLSHAND", "Hand");
+        shop.makeStore(hand);
+        shop.select("TOOLSHAND");
+        act([&](QWidget *w) {
+            w->findChild<QLineEdit *>("TxtCat")->setText("Pliers");
+            act([](QWidget *p) {
+                p->findChild<QListWidget *>("List1")->addItems({"Colour", "Size"});
+                p->findChild<QLineEdit *>("Text1")->setText("Größe");
+                QTest::keyClick(p, Qt::Key_Escape);
+            });
+            w->findChild<QPushButton *>("CmdOK")->click();
+        });
+        shop.commands.subCategory();
+
+        QCOMPARE(captions, (QStringList{"Add Main Category", "Add Sub Category", "Add Sub Category", "Details"}));
+        QVERIFY(!shop.tree->nodeByKey("TOOLSHANDPLIERS"));
+        QCOMPARE(shop.listFile(), crlf({"1Garden", "1Tools", "2Hand"}));
+        QVERIFY(shop.errors().isEmpty());
+    }
+
+    // From the main window: the drop-down item and the menu item run the commands, and a click
+    // on a node sets the category menus.
+    void fromTheMainWindow()
+    {
+        TestApp app;
+        MainFrm frm(app.context());
+        auto typeAndEnter = [](const QString &text, QString *caption) {
+            QTimer::singleShot(0, [text, caption] {
+                QWidget *w = nullptr;
+                QTRY_VERIFY((w = QApplication::activeModalWidget()));
+                *caption = w->windowTitle();
+                auto *box = w->findChild<QLineEdit *>("TxtCat");
+                box->setText(text);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        };
+        QString caption;
+        typeAndEnter("Tools", &caption);
+        frm.tlbMainCat->trigger();
+        QCOMPARE(caption, "Add Main Category");
+        QTreeWidgetItem *tools = frm.TV1->nodeByKey("TOOLS");
+        QVERIFY(tools);
+        QCOMPARE(frm.newNode, tools);
+        QVERIFY(QFileInfo(app.path("All Categories/Tools")).isDir());
+        QVERIFY(!frm.mnuMainCat->isEnabled());
+        QVERIFY(frm.mnuSubCat->isEnabled());
+
+        typeAndEnter("Hand", &caption);
+        frm.mnuSubCat->trigger();
+        QCOMPARE(caption, "Add Sub Category");
+        QVERIFY(QFileInfo(app.path("All Categories/Tools/Hand.mdb")).isFile());
+        QCOMPARE(app.readFile("Config.dll"), crlf({"1Tools", "2Hand"}));
+
+        frm.openMainData(frm.TV1->root());
+        QVERIFY(frm.mnuMainCat->isEnabled() && frm.tlbMainCat->isEnabled());
+        QVERIFY(!frm.mnuSubCat->isEnabled() && !frm.tlbSubCat->isEnabled() && !frm.mnuDeleteCat->isEnabled());
+        frm.openMainData(tools);
+        QVERIFY(!frm.mnuMainCat->isEnabled() && !frm.tlbMainCat->isEnabled());
+        QVERIFY(frm.mnuSubCat->isEnabled() && frm.tlbSubCat->isEnabled() && frm.mnuDeleteCat->isEnabled());
+        QVERIFY(app.services().errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCategoryCommands)
+#include "tst_categorycommands.moc"
