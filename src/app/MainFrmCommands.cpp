@@ -5,6 +5,7 @@
 
 #include "common/AppContext.h"
 #include "pictures/PictureCommands.h"
+#include "records/FrmStock.h"
 #include "store/CategoryCommands.h"
 #include "tree/CategoryTree.h"
 
@@ -76,7 +77,11 @@ void MainFrm::onAdd() {}
 void MainFrm::onAddMenu() {}
 void MainFrm::onEdit() {}
 void MainFrm::onDelete() {}
-void MainFrm::onStock() {}
+void MainFrm::onStock()
+{
+    // The record view's displayAll goes here once it exists; until then no search hides fields.
+    openStockOperation(m_ctx, Adodc1, this, {});
+}
 
 // ---- Pictures ----
 

@@ -1,4 +1,5 @@
 #include "TestApp.h"
+#include "app/MainFrm.h"
 #include "records/FrmPriceHistory.h"
 #include "records/FrmStock.h"
 #include "records/PriceHistory.h"
@@ -378,6 +379,32 @@ private slots:
         openStockOperation(shop.app.context(), shop.adodc, &owner, [&] { ++displayed; });
         QCOMPARE(shop.messages(), QStringList{"No records available to perform this task|Empty Records"});
         QCOMPARE(displayed, 1);
+    }
+
+    void mainWindowCommand()
+    {
+        Shop shop;
+        MainFrm mw(shop.app.context());
+        mw.EnableDisableControlPad(true);
+        mw.CmdStock->click(); // nothing open in the record view
+        QCOMPARE(shop.messages(), QStringList{"No records available to perform this task|Empty Records"});
+
+        mw.Adodc1.openDBase(shop.adodc.databaseFile().chopped(4));
+        mw.Adodc1.openRecordset("Screws");
+        mw.Adodc1.recordSet()->moveLast();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<FrmStock *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            form->TxtQty->setText("2");
+            shown = true;
+            form->CmdOK->click();
+        });
+        mw.mnuStock->trigger();
+        QVERIFY(shown);
+        QCOMPARE(mw.Adodc1.recordSet()->value("Quantity").toString(), QString("12"));
+        QCOMPARE(mw.Adodc1.recordSet()->value("Total").toString(), QString("144.00"));
+        QCOMPARE(shop.app.services().errors.size(), 0);
     }
 };
 
