@@ -8,6 +8,7 @@
 #include "common/Twips.h"
 #include "frmAbout.h"
 #include "pictures/PictureCommands.h"
+#include "records/EntryStore.h"
 #include "tree/CategoryTree.h"
 
 #include <QAction>
@@ -552,6 +553,13 @@ void MainFrm::load()
     } catch (const KvlError &e) {
         m_ctx.services().errorReport(e);
     }
+    try {
+        // The price history database, which the record view also falls back on when it releases a
+        // category database.
+        ensurePriceHistoryDatabase(m_ctx.paths());
+    } catch (const KvlError &e) {
+        m_ctx.services().errorReport(e);
+    }
 }
 
 void MainFrm::startUp()
@@ -605,13 +613,7 @@ void MainFrm::closeEvent(QCloseEvent *event)
 
 void MainFrm::runCommand(const std::function<void()> &command)
 {
-    try {
-        command();
-    } catch (const KvlError &e) {
-        m_ctx.services().errorReport(e);
-    } catch (const std::exception &e) {
-        m_ctx.services().errorReport(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
-    }
+    kvl::runCommand(m_ctx.services(), command);
 }
 
 // ---------------------------------------------------------------------------------------------

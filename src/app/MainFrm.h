@@ -24,6 +24,7 @@ namespace kvl {
 
 class AppContext;
 class CategoryCommands;
+class RecordCommands;
 class CategoryTree;
 class PictureCommands;
 class KvlError;
@@ -153,6 +154,8 @@ public:
     void setPicture();
     // Adding categories, and the category menus' state for a selected node (setCategoryMenus).
     CategoryCommands &categoryCommands();
+    // Add, Edit and Delete, and the entry form they open.
+    RecordCommands &recordCommands();
     bool allExpanded = false;           // true after expand-all, false after collapse
     bool scrollUp = false;              // the held scroll button goes backwards
 
@@ -273,6 +276,7 @@ private:
     QList<QWidget *> m_toolbarPositions;
     CategoryCommands *m_categoryCommands = nullptr;
     PictureCommands *m_pictureCommands = nullptr;
+    RecordCommands *m_recordCommands = nullptr;
 };
 
 } // namespace kvl

@@ -6,9 +6,11 @@
 #include "common/AppContext.h"
 #include "pictures/PictureCommands.h"
 #include "records/FrmStock.h"
+#include "records/RecordCommands.h"
 #include "store/CategoryCommands.h"
 #include "tree/CategoryTree.h"
 
+#include <QTableView>
 #include <QToolButton>
 
 namespace kvl {
@@ -43,7 +45,10 @@ CategoryCommands &MainFrm::categoryCommands()
     if (!m_categoryCommands) {
         m_categoryCommands = new CategoryCommands(m_ctx, *TV1, dbc, this);
         m_categoryCommands->menus = {mnuMainCat, mnuSubCat, mnuDeleteCat, tlbAddCat, tlbMainCat, tlbSubCat};
-        m_categoryCommands->closeEntryForm = [this] { EnableDisableControlPad(true); };
+        m_categoryCommands->closeEntryForm = [this] {
+            recordCommands().unloadNewEntry();
+            EnableDisableControlPad(true);
+        };
         m_categoryCommands->openMainData = [this](QTreeWidgetItem *node) { openMainData(node); };
     }
     return *m_categoryCommands;
@@ -72,15 +77,51 @@ void MainFrm::onDeleteFields() {}
 
 // ---- Entries ----
 
+RecordCommands &MainFrm::recordCommands()
+{
+    if (!m_recordCommands) {
+        RecordViewHooks hooks;
+        auto reselectNode = [this] {
+            if (QTreeWidgetItem *node = TV1->currentItem())
+                node->setSelected(true);
+        };
+        hooks.enableControlPad = [this](bool on) { EnableDisableControlPad(on); };
+        hooks.showGrid = [this] { DG1->show(); };
+        hooks.focusTree = [this] { TV1->setFocus(); };
+        hooks.reselectNode = reselectNode;
+        hooks.refreshView = [this, reselectNode] {
+            reselectNode();
+            DG1->viewport()->update();
+        };
+        m_recordCommands = new RecordCommands(m_ctx, Adodc1, hooks, this);
+    }
+    return *m_recordCommands;
+}
+
 // The button Add and the menu item Add open the entry form in different ways.
-void MainFrm::onAdd() {}
-void MainFrm::onAddMenu() {}
-void MainFrm::onEdit() {}
-void MainFrm::onDelete() {}
+void MainFrm::onAdd()
+{
+    recordCommands().onAdd();
+}
+
+void MainFrm::onAddMenu()
+{
+    recordCommands().onAddMenu();
+}
+
+void MainFrm::onEdit()
+{
+    recordCommands().onEdit();
+}
+
+void MainFrm::onDelete()
+{
+    recordCommands().onDelete();
+}
+
 void MainFrm::onStock()
 {
-    // The record view's displayAll goes here once it exists; until then no search hides fields.
-    openStockOperation(m_ctx, Adodc1, this, {});
+    openStockOperation(m_ctx, Adodc1, this, [this] { recordCommands().displayAllKeepingRecord(); });
 }
 
 // ---- Pictures ----

@@ -1,5 +1,7 @@
 #include "Services.h"
 
+#include "KvlError.h"
+
 namespace kvl {
 
 QList<MsgAnswer> answersOf(MsgButtons buttons)
@@ -18,6 +20,19 @@ MsgAnswer Services::message(const QString &text, const QString &title, MsgIcon i
                             int defaultButton)
 {
     return message(Message{text, title, icon, buttons, defaultButton});
+}
+
+bool runCommand(Services &services, const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const KvlError &e) {
+        services.errorReport(e);
+    } catch (const std::exception &e) {
+        services.errorReport(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
+    }
+    return false;
 }
 
 } // namespace kvl

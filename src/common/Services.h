@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kvl {
 
 class KvlError;
@@ -63,5 +65,9 @@ public:
     // Ends the program at once, without further close handling.
     virtual void quit(int exitCode = 0) = 0;
 };
+
+// Runs one command at its boundary: a failure goes to the error report and never further.
+// Returns false when the command failed.
+bool runCommand(Services &services, const std::function<void()> &command);
 
 } // namespace kvl

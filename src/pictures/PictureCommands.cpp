@@ -27,18 +27,6 @@ namespace kvl {
 
 namespace {
 
-// Runs one step of a command; a failure goes to the error report.
-template<typename F> void reportFailures(Services &services, F &&step)
-{
-    try {
-        step();
-    } catch (const KvlError &e) {
-        services.errorReport(e);
-    } catch (const std::exception &e) {
-        services.errorReport(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
-    }
-}
-
 void makeWritable(const QString &file)
 {
     QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOwner | QFile::WriteOwner);
@@ -90,7 +78,7 @@ void PictureCommands::setPicture()
 {
     if (!m_img)
         return;
-    reportFailures(m_ctx.services(), [&] { kvl::setPicture(*m_img, *m_data.recordSet(), m_ctx); });
+    runCommand(m_ctx.services(), [&] { kvl::setPicture(*m_img, *m_data.recordSet(), m_ctx); });
 }
 
 void PictureCommands::onSetPicture()
@@ -257,7 +245,7 @@ void PictureCommands::showEnlargedPicture()
 bool PictureCommands::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched == m_img) {
-        reportFailures(m_ctx.services(), [this] { showEnlargedPicture(); });
+        runCommand(m_ctx.services(), [this] { showEnlargedPicture(); });
         return true;
     }
     return QObject::eventFilter(watched, event);

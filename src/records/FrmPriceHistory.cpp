@@ -1,13 +1,11 @@
 #include "FrmPriceHistory.h"
 
 #include "common/AppContext.h"
-#include "common/KvlError.h"
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "records/PriceHistory.h"
 #include "store/Database.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -64,17 +62,12 @@ void FrmPriceHistory::getData()
 {
     LV1->clear();
     QList<PriceRecord> records;
-    try {
-        const QString path = m_ctx.paths().priceHistoryDb();
-        Database db(path);
+    const bool read = runCommand(m_ctx.services(), [&] {
+        Database db(m_ctx.paths().priceHistoryDb());
         records = priceHistory::list(db, {Part, ODt, Brnd, BN, OPrs}, Prs);
-    } catch (const KvlError &e) {
-        m_ctx.services().errorReport(e);
+    });
+    if (!read)
         return;
-    } catch (const std::exception &e) {
-        m_ctx.services().errorReport(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
-        return;
-    }
     if (records.isEmpty()) {
         m_ctx.services().message(QStringLiteral("No History available."), QStringLiteral("No Record"),
                                  MsgIcon::Exclamation);

@@ -5,6 +5,7 @@
 #include "common/Twips.h"
 #include "records/BoxChecks.h"
 #include "records/FrmPriceHistory.h"
+#include "records/FrmQtyN.h"
 #include "records/PriceHistory.h"
 #include "records/Validation.h"
 #include "store/DataControl.h"
@@ -355,7 +356,11 @@ void FrmStock::showDetails()
     history.exec();
 }
 
-void FrmStock::showNarration() {}
+void FrmStock::showNarration()
+{
+    auto *dialog = new FrmQtyN(this, &QNarration); // deletes itself when it closes
+    dialog->exec();
+}
 
 void FrmStock::onOK()
 {
@@ -376,7 +381,8 @@ void FrmStock::onOK()
 bool FrmStock::operate(StockOperation operation)
 {
     Services &services = m_ctx.services();
-    try {
+    bool written = false;
+    runCommand(services, [&] {
         // An entry that could not be read is never written: its values would replace the stored ones.
         if (m_loadError)
             throw *m_loadError;
@@ -394,11 +400,11 @@ bool FrmStock::operate(StockOperation operation)
         case StockOutcome::QuantityBelowZero:
             services.message(QStringLiteral("Quantity can't be less than 0."), QStringLiteral("Invalid Specification"),
                              MsgIcon::Exclamation);
-            return false;
+            return;
         case StockOutcome::TotalBelowZero:
             services.message(QStringLiteral("Total can't be less than 0."), QStringLiteral("Invalid Specification"),
                              MsgIcon::Exclamation);
-            return false;
+            return;
         case StockOutcome::Written:
             break;
         }
@@ -407,14 +413,10 @@ bool FrmStock::operate(StockOperation operation)
         m_stockQty = result.values.quantity;
         m_total = result.values.total;
         m_priceList = result.values.priceList == QLatin1String("N/A") ? QString() : result.values.priceList;
+        written = true;
         accept();
-        return true;
-    } catch (const KvlError &e) {
-        reportFailure(e);
-    } catch (const std::exception &e) {
-        reportFailure(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
-    }
-    return false;
+    });
+    return written;
 }
 
 void FrmStock::writeOperation(const StockResult &result, float typedQty)
@@ -451,16 +453,11 @@ void FrmStock::performFIFO(Database &db, const QString &oldestPrice)
     priceHistory::deletePrice(db, {Part, ODt, Brnd, BN, shortestDecimal(m_currentPrice)}, oldestPrice, prsSchema);
 }
 
-void FrmStock::reportFailure(const KvlError &error)
-{
-    m_ctx.services().errorReport(error);
-}
-
 void openStockOperation(AppContext &context, DataControl &adodc, QWidget *owner,
                         const std::function<void()> &displayAll)
 {
     Services &services = context.services();
-    try {
+    runCommand(services, [&] {
         const RecordSet *rs = adodc.recordSet();
         if (!rs->isOpen() || rs->recordCount() == 0) {
             services.message(QStringLiteral("No records available to perform this task"),
@@ -471,11 +468,7 @@ void openStockOperation(AppContext &context, DataControl &adodc, QWidget *owner,
             displayAll();
         FrmStock form(context, adodc, owner);
         form.exec();
-    } catch (const KvlError &e) {
-        services.errorReport(e);
-    } catch (const std::exception &e) {
-        services.errorReport(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
-    }
+    });
 }
 
 } // namespace kvl

@@ -82,7 +82,6 @@ private:
     void writeOperation(const StockResult &result, float typedQty);
     // Deletes the history of the price dropped from the list.
     void performFIFO(Database &db, const QString &oldestPrice);
-    void reportFailure(const KvlError &error);
 
     AppContext &m_ctx;
     DataControl &m_adodc;

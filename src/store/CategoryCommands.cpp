@@ -66,15 +66,7 @@ void CategoryCommands::performSave()
 
 bool CategoryCommands::reportFailure(const std::function<void()> &step)
 {
-    try {
-        step();
-        return true;
-    } catch (const KvlError &e) {
-        m_context.services().errorReport(e);
-    } catch (const std::exception &e) {
-        m_context.services().errorReport(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
-    }
-    return false;
+    return runCommand(m_context.services(), step);
 }
 
 void CategoryCommands::closeEntryFormIfOpen()

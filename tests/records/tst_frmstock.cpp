@@ -1,6 +1,7 @@
 #include "TestApp.h"
 #include "app/MainFrm.h"
 #include "records/FrmPriceHistory.h"
+#include "records/FrmQtyN.h"
 #include "records/FrmStock.h"
 #include "records/PriceHistory.h"
 #include "store/CategoryLayout.h"
@@ -232,7 +233,15 @@ private slots:
         FrmStock form(shop.app.context(), shop.adodc);
         QCOMPARE(form.Part, particulars);
         QCOMPARE(form.QNarration, QString("old note"));
-        form.QNarration = "boxes of 50";
+        QTimer::singleShot(0, [] {
+            auto *narration = qobject_cast<FrmQtyN *>(QApplication::activeModalWidget());
+            QVERIFY(narration);
+            QCOMPARE(narration->TxtVal->text(), QString("old note"));
+            narration->TxtVal->setText("boxes of 50");
+            narration->CmdOK->click();
+        });
+        form.CmdNarration->click();
+        QCOMPARE(form.QNarration, QString("boxes of 50"));
         form.OptOP->click();
         form.TxtQty->setText("3");
         form.CmdOK->click();

@@ -1,0 +1,160 @@
+#include "EntryStore.h"
+
+#include "common/AppPaths.h"
+#include "common/KvlError.h"
+#include "records/StockLogic.h"
+#include "store/DataControl.h"
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kvl {
+
+const QStringList &selfFilledFields()
+{
+    static const QStringList fields{QStringLiteral("Quantity Measurement"), QStringLiteral("Qty Details"),
+                                    QStringLiteral("Price List")};
+    return fields;
+}
+
+QStringList entryFormFields(const QStringList &fieldNames)
+{
+    QStringList fields = fieldNames;
+    for (const QString &f : selfFilledFields())
+        fields.removeAll(f);
+    return fields;
+}
+
+QString autoTotal(const QString &first, const QString &second)
+{
+    return shortestDecimal(leadingNumber(first) * leadingNumber(second));
+}
+
+QString entryFailureText(const KvlError &error)
+{
+    return QStringLiteral("Entry could not be completed because the following error has occurred.\r\n\r\n") +
+           error.reportText();
+}
+
+QString pictureTargetPath(const QString &picturesFolder, const QString &chosenFile)
+{
+    return QDir(picturesFolder).filePath(QFileInfo(chosenFile).fileName().toUpper());
+}
+
+void copyPicture(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw KvlError(KvlError::FileNotFound,
+                       QStringLiteral("Cannot read the picture %1: %2").arg(source, in.errorString()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw KvlError(KvlError::PermissionDenied,
+                       QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+    char buffer[64 * 1024];
+    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
+        if (out.write(buffer, n) != n)
+            break;
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw KvlError(KvlError::FileNotFound,
+                       QStringLiteral("Cannot read the picture %1: %2").arg(source, in.errorString()));
+    if (!out.commit())
+        throw KvlError(KvlError::PermissionDenied,
+                       QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+}
+
+void deletePictureFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isWritable())
+        throw KvlError(KvlError::PermissionDenied, QStringLiteral("Permission denied: %1 is read-only.").arg(path));
+    QFile file(path);
+    if (!file.remove())
+        throw KvlError(KvlError::PermissionDenied,
+                       QStringLiteral("Cannot delete %1: %2").arg(path, file.errorString()));
+}
+
+void ensurePriceHistoryDatabase(const AppPaths &paths)
+{
+    priceHistory::ensureDatabase(paths.priceHistoryDb());
+}
+
+int updatePHistoryComp(const QString &priceHistoryFile, const PriceHistoryKey &before, const PriceHistoryKey &after)
+{
+    Database db(priceHistoryFile);
+    return priceHistory::carryEdited(db, before, after);
+}
+
+namespace {
+
+bool showsTable(DataControl &control, const EntryLocation &entry)
+{
+    const RecordSet *rs = control.recordSet();
+    return control.databaseFile() == entry.databaseFile && rs->isUpdatable() &&
+           rs->tableName().compare(entry.table, Qt::CaseInsensitive) == 0;
+}
+
+// Runs a statement on the entry's database: through the data control's connection when it
+// names that file, else on a connection of its own for this one statement.
+int execOnEntryDatabase(DataControl &control, const EntryLocation &entry, const QString &sql, const QVariantList &bound,
+                        qint64 *rowid = nullptr)
+{
+    auto run = [&](Database &db) {
+        const int changed = db.exec(sql, bound);
+        if (rowid)
+            *rowid = db.lastInsertRowid();
+        return changed;
+    };
+    if (control.databaseFile() == entry.databaseFile)
+        return run(control.database());
+    Database db(entry.databaseFile);
+    return run(db);
+}
+
+} // namespace
+
+qint64 appendEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values)
+{
+    if (showsTable(control, entry))
+        return control.recordSet()->addNew(values);
+    QStringList names, marks;
+    QVariantList bound;
+    for (const auto &[field, value] : values) {
+        names << quoteName(field);
+        marks << QStringLiteral("?");
+        bound << value;
+    }
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteName(entry.table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    qint64 rowid = -1;
+    execOnEntryDatabase(control, entry, sql, bound, &rowid);
+    return rowid;
+}
+
+void writeEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values)
+{
+    if (showsTable(control, entry)) {
+        control.recordSet()->update(entry.rowid, values);
+        return;
+    }
+    if (values.isEmpty())
+        return;
+    QStringList set;
+    QVariantList bound;
+    for (const auto &[field, value] : values) {
+        set << quoteName(field) + QStringLiteral(" = ?");
+        bound << value;
+    }
+    bound << entry.rowid;
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteName(entry.table), set.join(QStringLiteral(", ")));
+    if (execOnEntryDatabase(control, entry, sql, bound) == 0)
+        throw KvlError(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
+}
+
+} // namespace kvl

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "pictures/PictureFiles.h"
+
+#include "records/PriceHistory.h"
+#include "store/RecordSet.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kvl {
+
+class AppPaths;
+class DataControl;
+class KvlError;
+
+// The logic of the entry form and of the record commands that needs no window: which fields
+// the form shows, the automatic total, the picture files of a category, writing an entry and
+// carrying its changed key values into the price history.
+
+// The three fields the entry form fills itself and shows no row for.
+const QStringList &selfFilledFields();
+
+// The form's field list: the table's fields in table order without the self-filled ones.
+QStringList entryFormFields(const QStringList &fieldNames);
+
+// The automatic total of two boxes: the product of the numbers their texts begin with (blanks
+// skipped, an empty or non-numeric text counts 0), as a plain decimal number ("7.5", "10").
+QString autoTotal(const QString &first, const QString &second);
+
+// The message shown when saving an entry fails after its checks passed.
+QString entryFailureText(const KvlError &error);
+
+// Where a chosen picture is stored: its file name, upper-cased, inside the pictures folder.
+QString pictureTargetPath(const QString &picturesFolder, const QString &chosenFile);
+
+// Copies a chosen picture into the pictures folder, replacing a file of that name whole.
+// Throws KvlError when the picture cannot be read or written.
+void copyPicture(const QString &source, const QString &target);
+
+// Deletes a picture file; a file without write permission is left alone and reported.
+// Throws KvlError when it cannot be deleted.
+void deletePictureFile(const QString &path);
+
+// Makes sure the price history database Prs.mdb with its table "Details" is there. The main
+// window calls this at start-up, once the data folder exists. Throws KvlError on failure.
+void ensurePriceHistoryDatabase(const AppPaths &paths);
+
+// Moves the price history records of an edited entry from its old key values to its new ones;
+// returns how many records were changed. Opens and closes its own connection. Throws KvlError.
+int updatePHistoryComp(const QString &priceHistoryFile, const PriceHistoryKey &before, const PriceHistoryKey &after);
+
+// Where an entry lives: its category database file (with ".mdb"), its table and its rowid.
+struct EntryLocation
+{
+    QString databaseFile;
+    QString table;
+    qint64 rowid = -1;
+};
+
+// Appends a new entry with all its values in one statement and returns its rowid. When the data
+// control's record set shows that table the entry goes in through it and becomes the current
+// record, so the grid follows; otherwise straight into the table. Throws KvlError.
+qint64 appendEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values);
+
+// Rewrites the named fields of one entry. When the data control's record set shows that table
+// the write goes through it, so the grid follows; otherwise (the view shows a search result)
+// straight into the table. Throws KvlError, RecordDeleted when the entry is gone.
+void writeEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values);
+
+} // namespace kvl

@@ -1,0 +1,81 @@
+#include "FrmQtyN.h"
+
+#include "common/Twips.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kvl {
+
+namespace {
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+} // namespace
+
+FrmQtyN::FrmQtyN(QWidget *opener, QString *narration)
+    : QDialog(opener, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      FrmToOperate(opener), m_narration(narration)
+{
+    setObjectName(QStringLiteral("FrmQtyN"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Quantity Narration"));
+    setFixedSize(px(4920), px(1320));
+
+    Label1 = new QLabel(QStringLiteral("Quantity Narration : "), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 120, 270, 1980, 255);
+
+    TxtVal = new QLineEdit(this);
+    TxtVal->setObjectName(QStringLiteral("TxtVal"));
+    place(TxtVal, 2160, 240, 2640, 315);
+
+    CmdOK = new QPushButton(QStringLiteral("OK"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    place(CmdOK, 2400, 780, 1140, 375);
+    CmdOK->setDefault(true);
+
+    CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    place(CmdCancel, 3660, 780, 1140, 375);
+
+    if (m_narration)
+        TxtVal->setText(*m_narration);
+
+    connect(CmdOK, &QPushButton::clicked, this, &FrmQtyN::onOK);
+    connect(CmdCancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void FrmQtyN::onOK()
+{
+    if (m_narration)
+        *m_narration = TxtVal->text();
+    close();
+}
+
+void FrmQtyN::showEvent(QShowEvent *event)
+{
+    // Centred on the screen that opened it.
+    if (FrmToOperate) {
+        const QRect owner = FrmToOperate->frameGeometry();
+        move(owner.center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(event);
+}
+
+void FrmQtyN::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept(); // Esc does not press Cancel
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace kvl

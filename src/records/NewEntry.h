@@ -1,0 +1,162 @@
+#pragma once
+
+#include "records/EntryStore.h"
+#include "records/RecordHooks.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace kvl {
+
+class AppContext;
+class DataControl;
+
+// The entry form: one label and one box for each field of the open category's table (but the
+// three it fills itself), the quantity measurement, the maximum and minimum quantities with
+// their narration, and the save, close, calculator and verify buttons. In add mode OK appends
+// a new entry and clears the form for the next one; in edit mode Update rewrites the entry the
+// form was opened on and closes the form.
+//
+// The form is not modal: it floats above the main window at the top right of the screen and
+// leaves the main window usable. It is built and filled when it is constructed, from the
+// current-category values and, in edit mode, from the current record of the record view's
+// data control; the caller then sets the Bk and nw values (edit mode) and shows it. The form
+// deletes itself when it closes.
+class NewEntry : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static inline const QString ADD = QStringLiteral("ADD");
+    static inline const QString EDIT = QStringLiteral("EDIT");
+
+    NewEntry(AppContext &context, DataControl &Adodc1, const QString &operationMode, RecordViewHooks hooks,
+             QWidget *mainWindow = nullptr);
+    ~NewEntry() override;
+
+    // Switches between add and edit mode: shows OK or Update and hides the other.
+    void setOperationMode(const QString &mode);
+
+    // ---- Members other screens read and set ----
+    QString operationMode;                            // "ADD" or "EDIT"
+    bool AutoTotal = true;                            // the Auto Total box is ticked
+    bool blnVerify = false;                           // Verify was pressed and no field label clicked since
+    QLineEdit *picTxtBox = nullptr;                   // the box of the field "Picture"
+    QLineEdit *DtBox = nullptr;                       // the box of the field "Date"
+    QString MPath;                                    // the pictures folder of the open category, ending in "/"
+    QString BkPart, BkDate, BkBrand, BkBin, BkOPrice; // edit mode: the entry's values when the form opened
+    QString nwPart, nwDate, nwBrand, nwBin, nwOPrice; // the current texts of those boxes
+    QStringList brandNames;                           // the brand list
+    QString QtyNarration;                             // the narration part of the quantity details
+    QString QtyDetails;                               // edit mode: the entry's "Qty Details" when the form opened
+
+    // ---- Routines ----
+    // Removes the items equal to name from the form's field list.
+    void removeFromCol(const QString &name);
+    // Clears the form for the next entry; the boxes themselves, Auto Total and the brand list stay.
+    void resetControls();
+    // The quantity-details value: maximum ":" minimum ";" narration.
+    QString makeQtyDtls() const;
+
+    // The field names shown, in order (Label1(i) belongs to fieldList()[i - 1]).
+    const QStringList &fieldList() const { return m_fields; }
+    // The quantity measurement to be stored: "Number", "Numbers" or "Meters".
+    const QString &measurement() const { return m_measurement; }
+    // Edit mode: the entry the form was opened on.
+    const EntryLocation &entry() const { return m_entry; }
+    // The field box whose label reads caption; nullptr when there is none.
+    QLineEdit *fieldBox(const QString &caption) const;
+
+    // Closes the form from code (the main window unloads it before some commands), without
+    // the steps of Close.
+    void unload();
+
+    // ---- Commands ----
+    void onOK();            // CmdOK: saves a new entry
+    void onUpdate();        // CmdUpdate: saves the edited entry
+    void onClose();         // CmdCancel "Close"
+    void onChoosePicture(); // CmdOpen "..."
+    void onCalculator();    // CmdCalculator
+    void onNarration();     // CmdNarration "N"
+    void onVerify();        // CmdVerify: the search over all categories arrives later
+
+    // ---- Controls (objectName = the name; the rows as "Label1(i)" and "Text1(i)") ----
+    QLabel *Label4;
+    QList<QLabel *> Label1;   // index 0 is the invisible template; 1 ... n the field rows
+    QList<QLineEdit *> Text1; // likewise
+    QLabel *LblMeasure;
+    QList<QRadioButton *> OptNumber; // 0 "Numbers", 1 "Meters"
+    QLabel *Label2;
+    QLineEdit *TxtMaxQty;
+    QLabel *Label3;
+    QLineEdit *TxtMinQty;
+    QPushButton *CmdNarration;
+    QCheckBox *ChkAutoTotal;
+    QLabel *LblAT;
+    QPushButton *CmdOpen;
+    QPushButton *CmdCalculator;
+    QPushButton *CmdVerify;
+    QPushButton *CmdOK;
+    QPushButton *CmdUpdate;
+    QPushButton *CmdCancel;
+    QTimer *Timer1; // 50 ms: places the form at the right edge of the screen once
+
+    // The calculator programs looked for on PATH, in order.
+    static const QStringList &calculatorPrograms();
+
+signals:
+    // The form has been closed by any way; it is deleted next.
+    void unloaded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void load();
+    void buildControls();
+    void addFieldRow(int i, const QString &field);
+    void layoutLowerBlock();
+    void placeOnScreen();
+    void fieldChanged(int i);
+    void completeBrandBox(QLineEdit *box);
+    void arrowKey(QLineEdit *box, int key);
+    bool boxShown(int i) const;
+    bool checksPass(QStringView limitChars);
+    FieldValues rowValues() const;
+    void fillLimitBoxes();
+    void saveBrand();
+    void refreshMainWindow();
+    bool runSave(const std::function<void()> &steps);
+
+    AppContext &m_ctx;
+    DataControl &m_control;
+    RecordViewHooks m_hooks;
+
+    QStringList m_fields;
+    QString m_measurement;
+    QString m_pictureSource;
+    QString m_pictureTarget;
+    QString m_maxQty, m_minQty;
+    bool m_autoComplete = false;
+    int m_typedKeys = 0;
+    bool m_loading = false;
+    bool m_completing = false;
+    bool m_unloading = false;
+    int m_label3Top = 0; // twips
+    EntryLocation m_entry;
+};
+
+} // namespace kvl

@@ -1,0 +1,163 @@
+#include "RecordCommands.h"
+
+#include "common/AppContext.h"
+#include "common/KvlError.h"
+#include "common/Services.h"
+#include "records/EntryStore.h"
+#include "records/NewEntry.h"
+#include "store/DataControl.h"
+
+namespace kvl {
+
+namespace {
+
+const QString NoRecords = QStringLiteral("No records available to perform this task");
+
+void call(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+} // namespace
+
+RecordCommands::RecordCommands(AppContext &context, DataControl &Adodc1, RecordViewHooks hooks, QWidget *mainWindow)
+    : QObject(mainWindow), m_ctx(context), m_control(Adodc1), m_hooks(std::move(hooks)), m_mainWindow(mainWindow)
+{}
+
+RecordCommands::~RecordCommands()
+{
+    if (m_form)
+        delete m_form.data();
+}
+
+void RecordCommands::run(const std::function<void()> &command)
+{
+    kvl::runCommand(m_ctx.services(), command);
+}
+
+NewEntry *RecordCommands::frmNewEntry() const
+{
+    return m_form;
+}
+
+void RecordCommands::unloadNewEntry()
+{
+    if (m_form)
+        m_form->unload();
+    m_form = nullptr;
+    m_ctx.flags.frmNE = false;
+}
+
+NewEntry *RecordCommands::openForm(const QString &mode)
+{
+    // A form that is open already was built for another record or mode: it makes way for a new one.
+    if (m_form)
+        m_form->unload();
+    m_form = new NewEntry(m_ctx, m_control, mode, m_hooks, m_mainWindow);
+    return m_form;
+}
+
+bool RecordCommands::reportNoRecords()
+{
+    const RecordSet *rs = m_control.recordSet();
+    if (rs->isOpen() && rs->recordCount() > 0)
+        return false;
+    m_ctx.services().message(NoRecords, QStringLiteral("Empty Records"), MsgIcon::Exclamation);
+    return true;
+}
+
+void RecordCommands::displayAllKeepingRecord()
+{
+    // Showing the whole table again reopens it at its first record; the record the user chose
+    // in the search result stays the current one.
+    RecordSet *rs = m_control.recordSet();
+    qint64 rowid = -1;
+    if (rs->isOpen() && !rs->isBOF() && !rs->isEOF())
+        rowid = rs->rowid();
+    call(m_hooks.displayAll);
+    if (rowid < 0 || !rs->isOpen())
+        return;
+    const int row = rs->rowOf(rowid);
+    if (row >= 0 && row != rs->currentRow())
+        rs->moveTo(row);
+}
+
+void RecordCommands::onAddMenu()
+{
+    run([this] {
+        openForm(NewEntry::ADD)->show();
+        m_ctx.flags.frmNE = true;
+        if (m_hooks.enableControlPad)
+            m_hooks.enableControlPad(false);
+        call(m_hooks.showGrid);
+        call(m_hooks.focusTree);
+    });
+}
+
+void RecordCommands::onAdd()
+{
+    run([this] {
+        if (m_ctx.flags.fieldsHidden)
+            call(m_hooks.displayAll);
+    });
+    onAddMenu();
+    run([this] { call(m_hooks.focusTree); });
+}
+
+void RecordCommands::onEdit()
+{
+    run([this] {
+        if (reportNoRecords())
+            return;
+        if (m_ctx.flags.fieldsHidden)
+            displayAllKeepingRecord();
+        const RecordSet *rs = m_control.recordSet();
+        const QString part = rs->value(QStringLiteral("Particulars")).toString();
+        const QString date = rs->value(QStringLiteral("Date")).toString();
+        const QString brand = rs->value(QStringLiteral("Brand")).toString();
+        const QString bin = rs->value(QStringLiteral("Bin")).toString();
+        const QString price = rs->value(QStringLiteral("Price")).toString();
+
+        NewEntry *form = openForm(NewEntry::EDIT);
+        form->BkPart = form->nwPart = part;
+        form->BkDate = form->nwDate = date;
+        form->BkBrand = form->nwBrand = brand;
+        form->BkBin = form->nwBin = bin;
+        form->BkOPrice = form->nwOPrice = price;
+        form->show();
+        m_ctx.flags.frmNE = true;
+    });
+}
+
+void RecordCommands::onDelete()
+{
+    run([this] {
+        if (m_ctx.flags.fieldsHidden)
+            displayAllKeepingRecord();
+        if (reportNoRecords())
+            return;
+        Services &services = m_ctx.services();
+        if (services.message(
+                QStringLiteral("Are you sure you want to delete this record.You won't be able to get it back."),
+                QStringLiteral("Confirm Delete"), MsgIcon::Exclamation, MsgButtons::YesNo, 1) != MsgAnswer::Yes)
+            return;
+        RecordSet *rs = m_control.recordSet();
+        const QString picture = rs->value(QStringLiteral("Picture")).toString();
+        if (picture != QLatin1String("Not Set") &&
+            services.message(
+                QStringLiteral("This entry also has a picture associated with it.Do you want to delete the picture "
+                               "also.Please not that if this picture is also associated with any other entry,then "
+                               "that entry will not be able to access the picture.Do you still want to delete the "
+                               "picture?"),
+                QStringLiteral("Delete Picture"), MsgIcon::Exclamation, MsgButtons::YesNo, 1) == MsgAnswer::Yes) {
+            const QString file = findPictureFile(m_ctx.current.picturesPath, picture);
+            if (!file.isEmpty())
+                deletePictureFile(file);
+        }
+        rs->deleteCurrent();
+        call(m_hooks.reselectNode);
+    });
+}
+
+} // namespace kvl

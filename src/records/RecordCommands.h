@@ -1,0 +1,54 @@
+#pragma once
+
+#include "records/RecordHooks.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace kvl {
+
+class AppContext;
+class DataControl;
+class NewEntry;
+
+// The record commands of the main window: Add (button and menu item differ), Edit and Delete,
+// working on the current record of the record view's data control. The commands own the
+// entry form while it is open. Every failure goes to the error report.
+class RecordCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    RecordCommands(AppContext &context, DataControl &Adodc1, RecordViewHooks hooks, QWidget *mainWindow);
+    ~RecordCommands() override;
+
+    void onAdd();     // CmdAdd: the whole table first when fields are hidden, then the menu item's steps
+    void onAddMenu(); // mnuAdd (F1): the entry form in add mode; the control pad goes off
+    void onEdit();    // CmdEdit and mnuEdit (F2): the entry form in edit mode on the current record
+    void onDelete();  // CmdDelete and mnuDelete (F3): deletes the current record, and its picture on request
+
+    // The open entry form, or nullptr.
+    NewEntry *frmNewEntry() const;
+    // Unloads an open entry form without the steps of its Close; frmNE becomes false. The
+    // caller switches the control pad as its own steps say.
+    void unloadNewEntry();
+
+    // Shows the whole table again after a search that hid fields, with the chosen record still
+    // the current one.
+    void displayAllKeepingRecord();
+
+private:
+    NewEntry *openForm(const QString &mode);
+    bool reportNoRecords();
+    void run(const std::function<void()> &command);
+
+    AppContext &m_ctx;
+    DataControl &m_control;
+    RecordViewHooks m_hooks;
+    QWidget *m_mainWindow;
+    QPointer<NewEntry> m_form;
+};
+
+} // namespace kvl

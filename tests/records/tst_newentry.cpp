@@ -1,0 +1,668 @@
+#include "EntryFixture.h"
+#include "common/Twips.h"
+#include "records/FrmQtyN.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace kvl;
+using test::EntryFixture;
+
+namespace {
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QStringList captions(const NewEntry &form, bool shownOnly)
+{
+    QStringList out;
+    for (int i = 1; i < form.Label1.size(); ++i) {
+        if (!shownOnly || !form.Label1[i]->isHidden())
+            out << form.Label1[i]->text();
+    }
+    return out;
+}
+
+// Fills every field box of a new entry with a value that passes the checks.
+void fillValid(NewEntry &form)
+{
+    for (int i = 1; i < form.Text1.size(); ++i) {
+        QLineEdit *box = form.Text1[i];
+        if (box != form.picTxtBox && box != form.DtBox && box->text().isEmpty())
+            box->setText(form.Label1[i]->text() == "Price" ? "2.50" : form.Label1[i]->text() == "Quantity" ? "4" : "x");
+    }
+}
+
+// No two shown children of the window overlap, and every caption fits its control.
+void checkLayout(QWidget &window, const QString &pngName)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->isHidden())
+            shown << w;
+    }
+    for (int a = 0; a < shown.size(); ++a) {
+        QVERIFY2(window.rect().contains(shown[a]->geometry()),
+                 qPrintable(shown[a]->objectName() + " leaves the window"));
+        for (int b = a + 1; b < shown.size(); ++b) {
+            QVERIFY2(!shown[a]->geometry().intersects(shown[b]->geometry()),
+                     qPrintable(shown[a]->objectName() + " overlaps " + shown[b]->objectName()));
+        }
+        if (auto *label = qobject_cast<QLabel *>(shown[a]); label && !label->wordWrap())
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(QString("%1 does not fit: %2 > %3")
+                                                                                 .arg(label->text())
+                                                                                 .arg(label->sizeHint().width())
+                                                                                 .arg(label->width())));
+        if (auto *button = qobject_cast<QPushButton *>(shown[a])) {
+            const QString text = QString(button->text()).remove('&');
+            QVERIFY2(button->fontMetrics().horizontalAdvance(text) + 8 <= button->width(),
+                     qPrintable(text + " does not fit"));
+        }
+        if (auto *option = qobject_cast<QRadioButton *>(shown[a]))
+            QVERIFY2(option->sizeHint().width() <= option->width(), qPrintable(option->text() + " does not fit"));
+    }
+    QVERIFY(window.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(pngName)));
+}
+
+} // namespace
+
+class TestNewEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsFollowTheTable_data()
+    {
+        QTest::addColumn<QStringList>("userFields");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("shown");
+
+        const QStringList defaults{"Particulars", "Date", "Brand", "Bin", "Quantity", "Price", "Total", "Picture"};
+        QTest::newRow("default fields, add") << QStringList() << NewEntry::ADD << defaults;
+        QTest::newRow("default fields, edit") << QStringList() << NewEntry::EDIT << defaults.mid(0, 7);
+        QTest::newRow("user fields, add") << QStringList{"Colour", "Size"} << NewEntry::ADD
+                                          << QStringList{"Particulars", "Date",     "Brand", "Colour", "Size",
+                                                         "Bin",         "Quantity", "Price", "Total",  "Picture"};
+    }
+
+    void rowsFollowTheTable()
+    {
+        QFETCH(QStringList, userFields);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, shown);
+        EntryFixture f(userFields, {{{"Picture", "photo.jpg"}, {"Colour", "Red"}}});
+        QPointer<NewEntry> form = f.form(mode);
+
+        QCOMPARE(captions(*form, true), shown);
+        QCOMPARE(form->Label1.size() - 1, userFields.size() + 8); // the Picture row exists in both modes
+        for (int i = 1; i < form->Label1.size(); ++i) {
+            QCOMPARE(form->Label1[i]->y(), px(445 + (i - 1) * 325));
+            QCOMPARE(form->Text1[i]->y(), form->Label1[i]->y());
+        }
+        QCOMPARE(form->CmdOK->isHidden(), mode == NewEntry::EDIT);
+        QCOMPARE(form->CmdUpdate->isHidden(), mode == NewEntry::ADD);
+        QCOMPARE(form->width(), px(5100));
+        QVERIFY(form->height() > form->CmdOK->geometry().bottom());
+
+        if (mode == NewEntry::EDIT) {
+            QCOMPARE(form->fieldBox("Particulars")->text(), QString("Bolt"));
+            QCOMPARE(form->DtBox->text(), QString("01/02/2024"));
+            QCOMPARE(form->picTxtBox->text(), QString("photo.jpg"));
+            QCOMPARE(form->TxtMaxQty->text(), QString("10"));
+            QCOMPARE(form->QtyNarration, QString("Keep"));
+            QCOMPARE(form->AutoTotal, false);
+            QCOMPARE(form->fieldBox("Total")->text(), QString("48")); // the stored total, not recomputed
+        } else {
+            QCOMPARE(form->DtBox->text(), today());
+            QVERIFY(form->AutoTotal);
+        }
+        delete form;
+    }
+
+    void looksRight_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("add") << NewEntry::ADD;
+        QTest::newRow("edit") << NewEntry::EDIT;
+    }
+
+    void looksRight()
+    {
+        QFETCH(QString, mode);
+        EntryFixture f({"Colour", "Supplier Name"}, {{}});
+        std::unique_ptr<NewEntry> form(f.form(mode));
+        QVERIFY(EntryFixture::show(form.get()));
+        checkLayout(*form, "NewEntry-" + mode + ".png");
+
+        FrmQtyN narration(form.get(), &form->QtyNarration);
+        narration.show();
+        checkLayout(narration, "FrmQtyN.png");
+    }
+
+    void staysAtTheTopRightWithoutBlocking()
+    {
+        EntryFixture f;
+        std::unique_ptr<NewEntry> form(f.form());
+        QVERIFY(!form->isModal());
+        QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        form->show();
+        const QRect area = form->screen()->availableGeometry();
+        QTRY_COMPARE(form->frameGeometry().right(), area.right());
+        QCOMPARE(form->frameGeometry().top(), area.top());
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    // Keys typed into the boxes and what leaving the box does to them.
+    void typingIntoTheBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("quantity") << "Quantity"
+                                  << "1a2.5-"
+                                  << "12.5"
+                                  << "12.5"
+                                  << "";
+        QTest::newRow("price whole") << "Price"
+                                     << "12"
+                                     << "12"
+                                     << "12.00"
+                                     << "";
+        QTest::newRow("price with point") << "Price"
+                                          << "7."
+                                          << "7."
+                                          << "7.00"
+                                          << "";
+        QTest::newRow("price decimals") << "Price"
+                                        << "x7.5"
+                                        << "7.5"
+                                        << "7.5"
+                                        << "";
+        QTest::newRow("price empty") << "Price"
+                                     << ""
+                                     << ""
+                                     << "0.00"
+                                     << "";
+        QTest::newRow("date") << "Date"
+                              << "15a/06/2005"
+                              << "15/06/2005"
+                              << "15/06/2005"
+                              << "";
+        QTest::newRow("date too long") << "Date"
+                                       << "01/02/200577"
+                                       << "01/02/2005"
+                                       << "01/02/2005"
+                                       << "";
+        QTest::newRow("bad date") << "Date"
+                                  << "31/04/2005"
+                                  << "31/04/2005"
+                                  << "31/04/2005"
+                                  << "You can't have more than 30 days in this month.";
+        QTest::newRow("total is free") << "Total"
+                                       << "a(1"
+                                       << "a(1"
+                                       << "a(1"
+                                       << "";
+        QTest::newRow("maximum") << "TxtMaxQty"
+                                 << "3x.5/"
+                                 << "3.5"
+                                 << "3.5"
+                                 << "";
+        QTest::newRow("minimum") << "TxtMinQty"
+                                 << "-2"
+                                 << "2"
+                                 << "2"
+                                 << "";
+    }
+
+    void typingIntoTheBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, typed);
+        QFETCH(QString, left);
+        QFETCH(QString, message);
+        EntryFixture f;
+        std::unique_ptr<NewEntry> form(f.form());
+        QVERIFY(EntryFixture::show(form.get()));
+        form->ChkAutoTotal->setChecked(false);
+        QLineEdit *target = form->findChild<QLineEdit *>(box);
+        if (!target)
+            target = form->fieldBox(box);
+        QVERIFY(target);
+        target->clear();
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(target, keys);
+        QCOMPARE(target->text(), typed);
+
+        form->fieldBox("Bin")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(target->text(), left);
+        if (message.isEmpty()) {
+            QTest::qWait(20);
+            QVERIFY(f.services().messages.isEmpty());
+        } else {
+            QTRY_COMPARE(f.services().messages.size(), 1);
+            QCOMPARE(f.services().lastMessage().text, message);
+            QCOMPARE(f.services().lastMessage().title, QString("Invalid Date Format"));
+            QTRY_VERIFY(target->hasFocus());
+        }
+    }
+
+    void autoTotal()
+    {
+        EntryFixture f;
+        std::unique_ptr<NewEntry> form(f.form());
+        QLineEdit *quantity = form->fieldBox("Quantity");
+        QLineEdit *price = form->fieldBox("Price");
+        QLineEdit *total = form->fieldBox("Total");
+
+        quantity->setText("4");
+        price->setText("2.5");
+        QCOMPARE(total->text(), QString("10"));
+        quantity->setText("3");
+        QCOMPARE(total->text(), QString("7.5"));
+        price->setText("abc");
+        QCOMPARE(total->text(), QString("0"));
+        price->setText(" 2x");
+        QCOMPARE(total->text(), QString("6"));
+
+        form->ChkAutoTotal->setChecked(false);
+        QVERIFY(!form->AutoTotal);
+        quantity->setText("5");
+        QCOMPARE(total->text(), QString("6"));
+        total->setText("anything");
+        QCOMPARE(total->text(), QString("anything"));
+    }
+
+    void brandCompletion()
+    {
+        EntryFixture f;
+        f.app.writeFile("All Categories/Brnd.brd", "Sony\r\nSamsung\r\nSony Ericsson\r\n");
+        std::unique_ptr<NewEntry> form(f.form());
+        QVERIFY(EntryFixture::show(form.get()));
+        QLineEdit *brand = form->fieldBox("Brand");
+        brand->setFocus();
+
+        QTest::keyClicks(brand, "S");
+        QCOMPARE(brand->text(), QString("Sony Ericsson"));
+        QCOMPARE(brand->selectedText(), QString("ony Ericsson"));
+        QCOMPARE(form->nwBrand, QString("Sony Ericsson"));
+
+        QTest::keyClick(brand, Qt::Key_Backspace);
+        QCOMPARE(brand->text(), QString("S"));
+
+        QTest::keyClicks(brand, "a");
+        QCOMPARE(brand->text(), QString("Samsung"));
+
+        brand->clear();
+        QTest::keyClicks(brand, "Lg");
+        QCOMPARE(brand->text(), QString("Lg"));
+    }
+
+    void arrowKeys_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+
+        QTest::newRow("down") << NewEntry::ADD << "Brand" << int(Qt::Key_Down) << "Bin";
+        QTest::newRow("up") << NewEntry::ADD << "Brand" << int(Qt::Key_Up) << "Date";
+        QTest::newRow("up in the first box") << NewEntry::ADD << "Particulars" << int(Qt::Key_Up) << "Particulars";
+        QTest::newRow("down from the last box") << NewEntry::ADD << "Picture" << int(Qt::Key_Down) << "TxtMaxQty";
+        QTest::newRow("down past the hidden picture") << NewEntry::EDIT << "Total" << int(Qt::Key_Down) << "Total";
+        QTest::newRow("maximum up") << NewEntry::ADD << "TxtMaxQty" << int(Qt::Key_Up) << "Picture";
+        QTest::newRow("maximum up, picture hidden") << NewEntry::EDIT << "TxtMaxQty" << int(Qt::Key_Up) << "Total";
+        QTest::newRow("maximum down") << NewEntry::ADD << "TxtMaxQty" << int(Qt::Key_Down) << "TxtMinQty";
+        QTest::newRow("minimum up") << NewEntry::ADD << "TxtMinQty" << int(Qt::Key_Up) << "TxtMaxQty";
+    }
+
+    void arrowKeys()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        EntryFixture f({}, {{}});
+        std::unique_ptr<NewEntry> form(f.form(mode));
+        QVERIFY(EntryFixture::show(form.get()));
+        auto box = [&](const QString &name) {
+            QLineEdit *b = form->findChild<QLineEdit *>(name);
+            return b ? b : form->fieldBox(name);
+        };
+        box(from)->setFocus();
+        QTest::keyClick(box(from), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), box(to));
+    }
+
+    void okWritesTheEntry_data()
+    {
+        QTest::addColumn<QList<int>>("optionClicks");
+        QTest::addColumn<QString>("maxQty");
+        QTest::addColumn<QString>("minQty");
+        QTest::addColumn<QString>("narration");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("measurement");
+        QTest::addColumn<QString>("qtyDetails");
+        QTest::addColumn<QString>("storedPicture");
+
+        QTest::newRow("nothing chosen") << QList<int>() << ""
+                                        << ""
+                                        << "" << false << "Number"
+                                        << "0:0;"
+                                        << "Not Set";
+        QTest::newRow("meters") << QList<int>{1} << ""
+                                << ""
+                                << "" << false << "Meters"
+                                << "0:0;"
+                                << "Not Set";
+        QTest::newRow("meters, then numbers") << QList<int>{1, 0} << ""
+                                              << ""
+                                              << "" << false << "Numbers"
+                                              << "0:0;"
+                                              << "Not Set";
+        QTest::newRow("limits and narration") << QList<int>() << "25"
+                                              << "5"
+                                              << "Keep two; or three" << false << "Number"
+                                              << "25:5;Keep two; or three"
+                                              << "Not Set";
+        QTest::newRow("picture") << QList<int>() << ""
+                                 << ""
+                                 << "" << true << "Number"
+                                 << "0:0;"
+                                 << "photo.jpg";
+    }
+
+    void okWritesTheEntry()
+    {
+        QFETCH(QList<int>, optionClicks);
+        QFETCH(QString, maxQty);
+        QFETCH(QString, minQty);
+        QFETCH(QString, narration);
+        QFETCH(bool, picture);
+        QFETCH(QString, measurement);
+        QFETCH(QString, qtyDetails);
+        QFETCH(QString, storedPicture);
+
+        EntryFixture f({"Colour"}, {{}});
+        f.app.writeFile("All Categories/Brnd.brd", "Acme\r\n");
+        QTemporaryDir outside;
+        const QString chosen = outside.filePath("photo.jpg");
+        QImage(8, 8, QImage::Format_RGB32).save(chosen, "JPG");
+        if (picture)
+            f.services().openFiles.enqueue(chosen);
+
+        QPointer<NewEntry> form = f.form();
+        QVERIFY(EntryFixture::show(form));
+        for (int option : optionClicks)
+            QTest::mouseClick(form->OptNumber[option], Qt::LeftButton);
+        if (picture)
+            form->CmdOpen->click();
+        form->TxtMaxQty->setText(maxQty);
+        form->TxtMinQty->setText(minQty);
+        if (!narration.isEmpty()) {
+            form->CmdNarration->click();
+            auto *dialog = form->findChild<FrmQtyN *>();
+            QVERIFY(dialog);
+            dialog->TxtVal->setText(narration);
+            dialog->CmdOK->click();
+        }
+        form->fieldBox("Particulars")->setText("Hex bolt");
+        form->fieldBox("Brand")->setText("Sony");
+        fillValid(*form);
+        form->CmdOK->click();
+
+        QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
+        QCOMPARE(f.rs()->recordCount(), 2);
+        QCOMPARE(f.rs()->currentRow(), 1); // the new entry is the current one
+        QCOMPARE(f.rs()->value("Particulars").toString(), QString("Hex bolt"));
+        QCOMPARE(f.rs()->value("Colour").toString(), QString("x"));
+        QCOMPARE(f.rs()->value("Date").toString(), today());
+        QCOMPARE(f.rs()->value("Total").toString(), QString("10"));
+        QCOMPARE(f.rs()->value("Picture").toString(), storedPicture);
+        QCOMPARE(f.rs()->value("Quantity Measurement").toString(), measurement);
+        QCOMPARE(f.rs()->value("Qty Details").toString(), qtyDetails);
+        QCOMPARE(f.rs()->value("Price List").toString(), QString("N/A"));
+        QCOMPARE(QFileInfo::exists(f.ctx().current.picturesPath + "PHOTO.JPG"), picture);
+        QCOMPARE(f.app.readFile("All Categories/Brnd.brd"), QByteArray("Acme\r\nSony\r\n"));
+        QCOMPARE(f.refreshCalls, 1);
+
+        // The form stays open, cleared for the next entry.
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->fieldBox("Particulars")->text(), QString());
+        QCOMPARE(form->fieldBox("Total")->text(), QString());
+        QCOMPARE(form->DtBox->text(), today());
+        QCOMPARE(form->TxtMaxQty->text(), QString());
+        QCOMPARE(form->QtyNarration, QString());
+        QVERIFY(form->OptNumber[0]->isChecked());
+        QCOMPARE(form->measurement(),
+                 QString(optionClicks.value(optionClicks.size() - 1, 0) == 1 ? "Numbers" : "Number"));
+        QCOMPARE(form->brandNames, QStringList({"Acme", "Sony"}));
+        delete form;
+    }
+
+    void refusedValuesWriteNothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("left");
+
+        QTest::newRow("empty field") << "Bin"
+                                     << "" << NewEntry::ADD << "Please provide a valid entry."
+                                     << "";
+        QTest::newRow("empty total") << "Total"
+                                     << "" << NewEntry::ADD << "Please provide a valid entry."
+                                     << "";
+        QTest::newRow("bracket") << "Brand"
+                                 << "a(b<" << NewEntry::ADD << "< not allowed."
+                                 << "";
+        QTest::newRow("bracket on update") << "Particulars"
+                                           << "(x" << NewEntry::EDIT << "( not allowed."
+                                           << "";
+        QTest::newRow("blanks are an entry") << "Bin"
+                                             << "   " << NewEntry::ADD << ""
+                                             << "   ";
+        QTest::newRow("point in the maximum") << "TxtMaxQty"
+                                              << "2.5" << NewEntry::ADD << ". not allowed."
+                                              << "";
+        QTest::newRow("point accepted on update") << "TxtMaxQty"
+                                                  << "2.5" << NewEntry::EDIT << ""
+                                                  << "2.5";
+        QTest::newRow("too long for the field")
+            << "Particulars" << QString(300, 'x') << NewEntry::ADD
+            << "Entry could not be completed because the following error has occurred.\r\n\r\nError Number : 3163"
+            << QString(300, 'x');
+        QTest::newRow("stored empty picture on update") << "Picture"
+                                                        << "" << NewEntry::EDIT << "Please provide a valid entry."
+                                                        << "";
+    }
+
+    void refusedValuesWriteNothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, mode);
+        QFETCH(QString, message);
+        QFETCH(QString, left);
+        EntryFixture f({}, {{{"Particulars", "Kept"}}});
+        const QStringList before = f.column("Particulars") + f.column("Qty Details");
+
+        QPointer<NewEntry> form = f.form(mode);
+        QVERIFY(EntryFixture::show(form));
+        form->ChkAutoTotal->setChecked(false);
+        fillValid(*form);
+        QLineEdit *target = form->findChild<QLineEdit *>(box);
+        if (!target)
+            target = form->fieldBox(box);
+        target->setText(value);
+        (mode == NewEntry::ADD ? form->CmdOK : form->CmdUpdate)->click();
+
+        if (message.isEmpty()) {
+            QVERIFY(f.services().messages.isEmpty());
+            return;
+        }
+        QCOMPARE(f.services().messages.size(), 1);
+        const Message shown = f.services().lastMessage();
+        QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(target->text(), left);
+        QCOMPARE(f.column("Particulars") + f.column("Qty Details"), before);
+        QVERIFY(!QFileInfo::exists(f.app.path("All Categories/Brnd.brd")));
+        QCOMPARE(f.refreshCalls, 0);
+        if (message.startsWith("Entry")) {
+            QCOMPARE(shown.title, QString());
+            QCOMPARE(shown.icon, MsgIcon::None);
+        } else {
+            QCOMPARE(shown.icon, MsgIcon::Exclamation);
+        }
+        delete form;
+    }
+
+    void pictureChooser_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("new picture") << ""
+                                     << "photo.jpg"
+                                     << "photo.jpg"
+                                     << "";
+        QTest::newRow("same name, other case") << "PHOTO.JPG"
+                                               << "photo.jpg"
+                                               << ""
+                                               << "A Picture with this name already exists.Please rename this picture.";
+        QTest::newRow("cancelled") << ""
+                                   << ""
+                                   << ""
+                                   << "";
+    }
+
+    void pictureChooser()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        EntryFixture f;
+        std::unique_ptr<NewEntry> form(f.form());
+        QVERIFY(QFileInfo(form->MPath).isDir()); // made when the form opened
+        if (!stored.isEmpty())
+            f.app.writeFile("All Categories/Tools/Pictures/" + stored, "jpg");
+        QTemporaryDir outside;
+        f.services().openFiles.enqueue(chosen.isEmpty() ? QString() : outside.filePath(chosen));
+
+        form->CmdOpen->click();
+        QCOMPARE(form->picTxtBox->text(), shown);
+        QVERIFY(form->picTxtBox->isReadOnly());
+        if (message.isEmpty()) {
+            QVERIFY(f.services().messages.isEmpty());
+        } else {
+            QCOMPARE(f.services().lastMessage().text, message);
+            QCOMPARE(f.services().lastMessage().title, QString("Picture Exists"));
+        }
+    }
+
+    void calculator_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("started");
+
+        QTest::newRow("none") << QStringList() << "";
+        QTest::newRow("the first found") << QStringList{"xcalc", "kcalc"} << "kcalc";
+    }
+
+    void calculator()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, started);
+        QTemporaryDir bin;
+        for (const QString &name : installed) {
+            QFile program(bin.filePath(name));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\n");
+            program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());
+        EntryFixture f;
+        std::unique_ptr<NewEntry> form(f.form());
+        form->CmdCalculator->click();
+        qputenv("PATH", path);
+
+        if (started.isEmpty()) {
+            QVERIFY(f.services().startedPrograms.isEmpty());
+            QVERIFY(f.services().lastMessage().text.startsWith("No calculator program was found."));
+        } else {
+            QCOMPARE(f.services().startedPrograms, QStringList{bin.filePath(started)});
+            QVERIFY(f.services().messages.isEmpty());
+        }
+    }
+
+    void narrationDialog()
+    {
+        QWidget opener;
+        QString narration = "Keep two";
+        auto *dialog = new FrmQtyN(&opener, &narration);
+        QCOMPARE(dialog->windowTitle(), QString("Quantity Narration"));
+        QCOMPARE(dialog->TxtVal->text(), QString("Keep two"));
+        QVERIFY(EntryFixture::show(dialog));
+        QTest::keyClick(dialog->TxtVal, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible()); // Esc does not cancel
+        dialog->TxtVal->setText("a;b:(c)");
+        dialog->CmdCancel->click();
+        QCOMPARE(narration, QString("Keep two"));
+
+        QPointer<FrmQtyN> second = new FrmQtyN(&opener, &narration);
+        QVERIFY(EntryFixture::show(second));
+        second->TxtVal->setText("a;b:(c)");
+        QTest::keyClick(second->TxtVal, Qt::Key_Return); // OK is the default button
+        QCOMPARE(narration, QString("a;b:(c)"));
+        QTRY_VERIFY(!second);
+
+        QPointer<FrmQtyN> other = new FrmQtyN(&opener, nullptr); // an opener without a narration
+        QCOMPARE(other->TxtVal->text(), QString());
+        other->TxtVal->setText("x");
+        other->CmdOK->click();
+        QCOMPARE(narration, QString("a;b:(c)"));
+    }
+
+    void closeSkipsTheDateCheck()
+    {
+        EntryFixture f;
+        f.ctx().flags.frmNE = true;
+        QPointer<NewEntry> form = f.form();
+        QVERIFY(EntryFixture::show(form));
+        form->DtBox->setFocus();
+        form->DtBox->setText("99/99/2005");
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+
+        QTest::mouseClick(form->CmdCancel, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QTest::qWait(20);
+        QVERIFY(f.services().messages.isEmpty());
+        QVERIFY(!f.ctx().flags.frmNE);
+        QCOMPARE(f.padCalls, QList<bool>{true});
+    }
+};
+
+QTEST_MAIN(TestNewEntry)
+#include "tst_newentry.moc"

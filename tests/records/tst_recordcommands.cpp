@@ -1,0 +1,302 @@
+#include "EntryFixture.h"
+#include "app/MainFrm.h"
+#include "records/PriceHistory.h"
+#include "records/RecordCommands.h"
+#include "store/Database.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace kvl;
+using test::EntryFixture;
+
+namespace {
+
+const QString NoRecords = "No records available to perform this task";
+
+QList<QMap<QString, QString>> threeEntries()
+{
+    return {{{"Particulars", "Bolt"}}, {{"Particulars", "Nut"}, {"Price", "12"}}, {{"Particulars", "Washer"}}};
+}
+
+} // namespace
+
+class TestRecordCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addButtonAndMenuItem_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<int>("displayAll");
+        QTest::addColumn<int>("treeFocus");
+
+        QTest::newRow("menu item") << false << 0 << 1;
+        QTest::newRow("button") << true << 1 << 2;
+    }
+
+    void addButtonAndMenuItem()
+    {
+        QFETCH(bool, button);
+        QFETCH(int, displayAll);
+        QFETCH(int, treeFocus);
+        EntryFixture f({}, threeEntries());
+        f.ctx().flags.fieldsHidden = true;
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+
+        button ? commands.onAdd() : commands.onAddMenu();
+        QPointer<NewEntry> form = commands.frmNewEntry();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->operationMode, NewEntry::ADD);
+        QVERIFY(!form->CmdOK->isHidden());
+        QVERIFY(form->CmdUpdate->isHidden());
+        QVERIFY(f.ctx().flags.frmNE);
+        QCOMPARE(f.padCalls, QList<bool>{false});
+        QCOMPARE(f.showGridCalls, 1);
+        QCOMPARE(f.displayAllCalls, displayAll);
+        QCOMPARE(f.focusTreeCalls, treeFocus);
+
+        commands.unloadNewEntry();
+        QVERIFY(!f.ctx().flags.frmNE);
+        QTRY_VERIFY(!form);
+    }
+
+    void editAndDeleteNeedARecord_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("edit") << true;
+        QTest::newRow("delete") << false;
+    }
+
+    void editAndDeleteNeedARecord()
+    {
+        QFETCH(bool, edit);
+        EntryFixture f;
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        edit ? commands.onEdit() : commands.onDelete();
+        QCOMPARE(f.services().messages.size(), 1);
+        QCOMPARE(f.services().lastMessage().text, NoRecords);
+        QCOMPARE(f.services().lastMessage().title, QString("Empty Records"));
+        QVERIFY(!commands.frmNewEntry());
+        QVERIFY(!f.ctx().flags.frmNE);
+    }
+
+    void updateWritesTheRecordEditOpened()
+    {
+        EntryFixture f({}, threeEntries());
+        f.app.writeFile("All Categories/Brnd.brd", "Acme\r\n");
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        f.rs()->moveTo(1);
+        commands.onEdit();
+        QPointer<NewEntry> form = commands.frmNewEntry();
+        QVERIFY(form);
+        QCOMPARE(form->BkPart, QString("Nut"));
+        QCOMPARE(form->BkOPrice, QString("12"));
+        QVERIFY(f.ctx().flags.frmNE);
+        QVERIFY(f.padCalls.isEmpty()); // the control pad stays on
+        QVERIFY(form->CmdOK->isHidden());
+
+        f.rs()->moveFirst(); // the user moves on in the main window
+        form->fieldBox("Particulars")->setText("Hex nut");
+        form->fieldBox("Quantity")->setText("5");
+        form->TxtMaxQty->setText("2.5");
+        form->CmdUpdate->click();
+
+        QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
+        QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Hex nut", "Washer"}));
+        QCOMPARE(f.column("Quantity"), QStringList({"4", "5", "4"}));
+        QCOMPARE(f.column("Total"), QStringList({"48", "48", "48"})); // Auto Total is off in edit mode
+        QCOMPARE(f.column("Qty Details"), QStringList({"10:2;Keep", "2.5:2;Keep", "10:2;Keep"}));
+        QCOMPARE(f.column("Price List"), QStringList({"12;13;", "12;13;", "12;13;"}));
+        QCOMPARE(f.rs()->currentRow(), 0);
+        QCOMPARE(f.app.readFile("All Categories/Brnd.brd"), QByteArray("Acme\r\nAcme\r\n"));
+        QCOMPARE(f.refreshCalls, 1);
+        QTRY_VERIFY(!form);           // Update closes the form
+        QVERIFY(f.ctx().flags.frmNE); // left as it was
+    }
+
+    void updateOfADeletedRecordIsRefused()
+    {
+        EntryFixture f({}, threeEntries());
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        commands.onEdit();
+        QPointer<NewEntry> form = commands.frmNewEntry();
+        f.rs()->deleteCurrent();
+        form->CmdUpdate->click();
+        QVERIFY(f.services().lastMessage().text.startsWith(
+            "Entry could not be completed because the following error has occurred.\r\n\r\nError Number : 3167"));
+        QVERIFY(form && !form->isHidden());
+        QCOMPARE(f.column("Particulars"), QStringList({"Nut", "Washer"}));
+        delete form;
+    }
+
+    void editAgainReopensOnTheNewRecord()
+    {
+        EntryFixture f({}, threeEntries());
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        commands.onEdit();
+        QPointer<NewEntry> first = commands.frmNewEntry();
+        f.rs()->moveLast();
+        commands.onEdit();
+        QTRY_VERIFY(!first);
+        NewEntry *form = commands.frmNewEntry();
+        QCOMPARE(form->fieldBox("Particulars")->text(), QString("Washer"));
+        QCOMPARE(form->BkPart, QString("Washer"));
+        form->fieldBox("Bin")->setText("C3");
+        form->CmdUpdate->click();
+        QCOMPARE(f.column("Bin"), QStringList({"B1", "B1", "C3"}));
+    }
+
+    void editAfterASearchKeepsTheChosenRecord()
+    {
+        EntryFixture f({}, threeEntries());
+        f.Adodc1.openQuery("SELECT rowid, Particulars FROM Screws WHERE Particulars = ?", {"Washer"});
+        f.ctx().flags.fieldsHidden = true;
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        commands.onEdit();
+        QCOMPARE(f.displayAllCalls, 1);
+        QCOMPARE(commands.frmNewEntry()->fieldBox("Particulars")->text(), QString("Washer"));
+        QCOMPARE(commands.frmNewEntry()->BkPart, QString("Washer"));
+    }
+
+    void updateCarriesThePriceHistory_data()
+    {
+        QTest::addColumn<QString>("storedPrice");
+        QTest::addColumn<QString>("historyPrice");
+        QTest::addColumn<QStringList>("particulars");
+
+        QTest::newRow("same price text") << "12"
+                                         << "12" << QStringList{"Nut M6", "Nut M6", "Bolt"};
+        QTest::newRow("other price text") << "12.00"
+                                          << "12" << QStringList{"Nut", "Nut", "Bolt"};
+    }
+
+    void updateCarriesThePriceHistory()
+    {
+        QFETCH(QString, storedPrice);
+        QFETCH(QString, historyPrice);
+        QFETCH(QStringList, particulars);
+        EntryFixture f({}, {{{"Particulars", "Nut"}, {"Price", storedPrice}}});
+        {
+            Database prs(f.app.paths().priceHistoryDb());
+            for (const char *stock : {"5", "2"})
+                priceHistory::add(prs, {"Nut", "01/02/2024", "03/04/2024", "Acme", "B1", historyPrice, "13", stock});
+            priceHistory::add(prs, {"Bolt", "01/02/2024", "03/04/2024", "Acme", "B1", historyPrice, "13", "1"});
+        }
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        commands.onEdit();
+        commands.frmNewEntry()->fieldBox("Particulars")->setText("Nut M6");
+        commands.frmNewEntry()->CmdUpdate->click();
+        QVERIFY(f.services().messages.isEmpty());
+
+        Database prs(f.app.paths().priceHistoryDb());
+        QStringList stored;
+        for (const auto &row : prs.rows("SELECT Particulars FROM Details ORDER BY rowid"))
+            stored << row.value(0).toString();
+        QCOMPARE(stored, particulars);
+    }
+
+    void deleteAsksAndRemoves_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QList<MsgAnswer>>("answers");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<bool>("fileKept");
+
+        const QStringList both{"Confirm Delete", "Delete Picture"};
+        QTest::newRow("no picture") << "Not Set" << QList<MsgAnswer>{MsgAnswer::Yes} << QStringList{"Confirm Delete"}
+                                    << QStringList{"Bolt", "Washer"} << true;
+        QTest::newRow("picture deleted") << "photo.jpg" << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Yes} << both
+                                         << QStringList{"Bolt", "Washer"} << false;
+        QTest::newRow("picture kept") << "photo.jpg" << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::No} << both
+                                      << QStringList{"Bolt", "Washer"} << true;
+        QTest::newRow("picture file missing") << "gone.jpg" << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Yes} << both
+                                              << QStringList{"Bolt", "Washer"} << true;
+        QTest::newRow("not confirmed") << "photo.jpg" << QList<MsgAnswer>{MsgAnswer::No}
+                                       << QStringList{"Confirm Delete"} << QStringList{"Bolt", "Nut", "Washer"} << true;
+        QTest::newRow("name leading out of the folder")
+            << "../Pictures/PHOTO.JPG" << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Yes} << both
+            << QStringList{"Bolt", "Washer"} << true;
+    }
+
+    void deleteAsksAndRemoves()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QList<MsgAnswer>, answers);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, left);
+        QFETCH(bool, fileKept);
+        auto entries = threeEntries();
+        entries[1]["Picture"] = picture;
+        EntryFixture f({}, entries);
+        f.app.writeFile("All Categories/Tools/Pictures/PHOTO.JPG", "jpg");
+        for (MsgAnswer a : answers)
+            f.services().setNextAnswer(a);
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        f.rs()->moveTo(1);
+
+        commands.onDelete();
+
+        QStringList shown;
+        for (const Message &m : f.services().messages) {
+            shown << m.title;
+            QCOMPARE(m.buttons, MsgButtons::YesNo);
+            QCOMPARE(m.defaultButton, 1); // No
+            QCOMPARE(m.icon, MsgIcon::Exclamation);
+        }
+        QCOMPARE(shown, titles);
+        QVERIFY(f.services().errors.isEmpty());
+        QCOMPARE(f.column("Particulars"), left);
+        QCOMPARE(QFileInfo::exists(f.ctx().current.picturesPath + "PHOTO.JPG"), fileKept);
+        QCOMPARE(f.reselectCalls, left.size() == 2 ? 1 : 0);
+    }
+
+    void startUpCreatesThePriceHistory()
+    {
+        test::TestApp app;
+        MainFrm window(app.context());
+        Database prs(app.paths().priceHistoryDb());
+        QCOMPARE(prs.columns("Details"), priceHistory::fieldNames());
+    }
+
+    void wiredIntoTheMainWindow()
+    {
+        EntryFixture f({}, threeEntries());
+        MainFrm window(f.ctx());
+        window.Adodc1.openDBase(f.ctx().current.categoryDbPath);
+        window.Adodc1.openRecordset("Screws");
+        f.ctx().current.dbConnected = true;
+        window.EnableDisableControlPad(true);
+
+        window.CmdAdd->click();
+        QPointer<NewEntry> form = window.findChild<NewEntry *>();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->operationMode, NewEntry::ADD);
+        QVERIFY(f.ctx().flags.frmNE);
+        QVERIFY(!window.CmdAdd->isEnabled());
+        QVERIFY(!window.DG1->isHidden());
+        form->CmdCancel->click();
+        QTRY_VERIFY(!form);
+        QVERIFY(window.CmdAdd->isEnabled());
+        QVERIFY(!f.ctx().flags.frmNE);
+
+        window.Adodc1.recordSet()->moveLast();
+        window.mnuEdit->trigger();
+        form = window.findChild<NewEntry *>();
+        QVERIFY(form && form->operationMode == NewEntry::EDIT);
+        QCOMPARE(form->fieldBox("Particulars")->text(), QString("Washer"));
+        QVERIFY(window.CmdAdd->isEnabled());
+
+        f.services().setNextAnswer(MsgAnswer::Yes);
+        window.CmdDelete->click();
+        QCOMPARE(f.services().lastMessage().title, QString("Confirm Delete"));
+        QCOMPARE(window.Adodc1.recordSet()->recordCount(), 2);
+    }
+};
+
+QTEST_MAIN(TestRecordCommands)
+#include "tst_recordcommands.moc"
