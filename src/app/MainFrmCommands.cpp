@@ -5,6 +5,7 @@
 
 #include "common/AppContext.h"
 #include "pictures/PictureCommands.h"
+#include "records/FrmStock.h"
 #include "records/RecordCommands.h"
 #include "store/CategoryCommands.h"
 #include "tree/CategoryTree.h"
@@ -107,7 +108,11 @@ void MainFrm::onDelete()
 {
     recordCommands().onDelete();
 }
-void MainFrm::onStock() {}
+
+void MainFrm::onStock()
+{
+    openStockOperation(m_ctx, Adodc1, this, [this] { recordCommands().displayAllKeepingRecord(); });
+}
 
 // ---- Pictures ----
 

@@ -35,10 +35,13 @@ public:
     // caller switches the control pad as its own steps say.
     void unloadNewEntry();
 
+    // Shows the whole table again after a search that hid fields, with the chosen record still
+    // the current one.
+    void displayAllKeepingRecord();
+
 private:
     NewEntry *openForm(const QString &mode);
     bool reportNoRecords();
-    void displayAllKeepingRecord();
     void run(const std::function<void()> &command);
 
     AppContext &m_ctx;

@@ -1,0 +1,474 @@
+#include "FrmStock.h"
+
+#include "common/AppContext.h"
+#include "common/Services.h"
+#include "common/Twips.h"
+#include "records/BoxChecks.h"
+#include "records/FrmPriceHistory.h"
+#include "records/FrmQtyN.h"
+#include "records/PriceHistory.h"
+#include "records/Validation.h"
+#include "store/DataControl.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include <cfloat>
+#include <cmath>
+
+namespace kvl {
+
+namespace {
+
+const QString prsSchema = QStringLiteral("prs");
+
+// A text as a single-precision number; a value beyond its range is an overflow.
+float toSingle(const QString &text)
+{
+    const double v = toNumber(text);
+    if (std::fabs(v) > double(FLT_MAX))
+        throw KvlError(6, QStringLiteral("Overflow"));
+    return float(v);
+}
+
+// The price history database attached to a category database's connection for the length of
+// one operation, so the entry and its history change in one transaction.
+class AttachedDatabase
+{
+public:
+    AttachedDatabase(Database &db, const QString &path, const QString &schema) : m_db(db), m_schema(schema)
+    {
+        const auto attached = db.rows(QStringLiteral("PRAGMA database_list"));
+        for (const auto &row : attached) {
+            if (row.value(1).toString() == schema)
+                return; // already there: left as it was found
+        }
+        // The file path is bound like any value, but it may be longer than a field's text.
+        QSqlQuery q(db.connection());
+        if (!q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(schema)))
+            fail(q.lastError());
+        q.addBindValue(path);
+        if (!q.exec())
+            fail(q.lastError());
+        m_owned = true;
+    }
+    ~AttachedDatabase()
+    {
+        if (!m_owned)
+            return;
+        try {
+            m_db.exec(QStringLiteral("DETACH DATABASE ") + quoteName(m_schema));
+        } catch (...) {
+            // The connection keeps it attached; the next attach finds it there.
+        }
+    }
+    AttachedDatabase(const AttachedDatabase &) = delete;
+    AttachedDatabase &operator=(const AttachedDatabase &) = delete;
+
+private:
+    [[noreturn]] static void fail(const QSqlError &error)
+    {
+        bool ok = false;
+        const int number = error.nativeErrorCode().toInt(&ok);
+        throw KvlError(ok ? number : KvlError::Unexpected, error.text());
+    }
+
+    Database &m_db;
+    QString m_schema;
+    bool m_owned = false;
+};
+
+QFrame *panel(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
+}
+
+} // namespace
+
+FrmStock::FrmStock(AppContext &context, DataControl &adodc, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ctx(context), m_adodc(adodc)
+{
+    setObjectName(QStringLiteral("FrmStock"));
+    setWindowTitle(QStringLiteral("Stock Operation"));
+    setModal(true);
+
+    const auto name = [](QWidget *w, const char *objectName) { w->setObjectName(QLatin1String(objectName)); };
+
+    // A label and its text box of at most 10 characters.
+    const auto labelledBox = [&name](QLabel *&label, const char *labelName, const QString &caption, QLineEdit *&box,
+                                     const char *boxName, QWidget *parent) {
+        label = new QLabel(caption, parent);
+        name(label, labelName);
+        box = new QLineEdit(parent);
+        name(box, boxName);
+        box->setMaxLength(10);
+        label->setBuddy(box);
+    };
+
+    labelledBox(Label1, "Label1", QStringLiteral("Quantity :"), TxtQty, "TxtQty", this);
+
+    CmdNarration = new QPushButton(QStringLiteral("N"), this);
+    name(CmdNarration, "CmdNarration");
+    QFont narrationFont = CmdNarration->font();
+    narrationFont.setBold(true);
+    narrationFont.setUnderline(true);
+    CmdNarration->setFont(narrationFont);
+    CmdNarration->setAutoDefault(false);
+    CmdNarration->setFixedWidth(px(450));
+    CmdNarration->setToolTip(QStringLiteral("Quantity Narration"));
+
+    // The operation.
+    QFrame *operationFrame = panel(this);
+    OptOperation[0] = new QRadioButton(QStringLiteral("Increase"), operationFrame);
+    OptOperation[1] = new QRadioButton(QStringLiteral("Decrease"), operationFrame);
+    name(OptOperation[0], "OptOperation(0)");
+    name(OptOperation[1], "OptOperation(1)");
+    auto *operations = new QButtonGroup(this);
+    operations->addButton(OptOperation[0], 0);
+    operations->addButton(OptOperation[1], 1);
+    OptOperation[0]->setChecked(true);
+    auto *operationLayout = new QHBoxLayout(operationFrame);
+    operationLayout->addWidget(OptOperation[0]);
+    operationLayout->addWidget(OptOperation[1]);
+    operationLayout->addStretch();
+
+    // The price.
+    QFrame *priceFrame = panel(this);
+    OptCP = new QRadioButton(QStringLiteral("Use the Current Price"), priceFrame);
+    name(OptCP, "OptCP");
+    OptOP = new QRadioButton(QStringLiteral("Use an Old Price"), priceFrame);
+    name(OptOP, "OptOP");
+    Label2 = new QLabel(QStringLiteral("Old Prices :"), priceFrame);
+    name(Label2, "Label2");
+    CmbOP = new QComboBox(priceFrame);
+    name(CmbOP, "CmbOP");
+    CmbOP->setEditable(false);
+    CmbOP->setEnabled(false);
+    CmbOP->setMinimumWidth(px(1500));
+    Label2->setBuddy(CmbOP);
+    CmdDetails = new QPushButton(QStringLiteral("Details"), priceFrame);
+    name(CmdDetails, "CmdDetails");
+    CmdDetails->setAutoDefault(false);
+    CmdDetails->setEnabled(false);
+    OptNP = new QRadioButton(QStringLiteral("Specify a New Price"), priceFrame);
+    name(OptNP, "OptNP");
+    labelledBox(Label3, "Label3", QStringLiteral("New Price :"), TxtNP, "TxtNP", priceFrame);
+    auto *prices = new QButtonGroup(this);
+    prices->addButton(OptCP);
+    prices->addButton(OptOP);
+    prices->addButton(OptNP);
+    OptCP->setChecked(true);
+
+    auto *priceLayout = new QGridLayout(priceFrame);
+    priceLayout->setColumnMinimumWidth(0, px(300));
+    priceLayout->addWidget(OptCP, 0, 0, 1, 4);
+    priceLayout->addWidget(OptOP, 1, 0, 1, 4);
+    priceLayout->addWidget(Label2, 2, 1);
+    priceLayout->addWidget(CmbOP, 2, 2);
+    priceLayout->addWidget(CmdDetails, 2, 3);
+    priceLayout->addWidget(OptNP, 3, 0, 1, 4);
+    priceLayout->addWidget(Label3, 4, 1);
+    priceLayout->addWidget(TxtNP, 4, 2);
+    priceLayout->setColumnStretch(2, 1);
+
+    CmdOK = new QPushButton(QStringLiteral("OK"), this);
+    name(CmdOK, "CmdOK");
+    CmdOK->setDefault(true);
+    CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    name(CmdCancel, "CmdCancel");
+    CmdCancel->setAutoDefault(false);
+
+    auto *quantityRow = new QHBoxLayout;
+    quantityRow->addWidget(Label1);
+    quantityRow->addWidget(TxtQty, 1);
+    quantityRow->addWidget(CmdNarration);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(CmdOK);
+    buttonRow->addWidget(CmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(quantityRow);
+    layout->addWidget(operationFrame);
+    layout->addWidget(priceFrame);
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    chooseCurrentPrice(); // the new-price box starts disabled and grey
+
+    connect(OptOperation[0], &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            m_operation = StockOperation::Increase;
+    });
+    connect(OptOperation[1], &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            m_operation = StockOperation::Decrease;
+    });
+    connect(OptCP, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chooseCurrentPrice();
+    });
+    connect(OptOP, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chooseOldPrice();
+    });
+    connect(OptNP, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chooseNewPrice();
+    });
+    connect(TxtNP, &QLineEdit::textChanged, this, &FrmStock::newPriceChanged);
+    connect(CmdDetails, &QPushButton::clicked, this, &FrmStock::showDetails);
+    connect(CmdNarration, &QPushButton::clicked, this, &FrmStock::showNarration);
+    connect(CmdOK, &QPushButton::clicked, this, &FrmStock::onOK);
+    connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Loading.
+    m_operation = StockOperation::Increase;
+    m_newPrice = false;
+    m_otherPrice = false;
+    getData();
+    if (CmbOP->count() > 0) {
+        OptOP->setEnabled(true);
+        CmbOP->setCurrentIndex(0);
+    } else {
+        OptOP->setEnabled(false);
+    }
+    m_chosenPrice = m_currentPrice;
+    // From here on a selected old price is the chosen one (while loading it is read when chosen).
+    connect(CmbOP, &QComboBox::currentIndexChanged, this, &FrmStock::oldPriceSelected);
+}
+
+FrmStock::~FrmStock() = default;
+
+void FrmStock::getData()
+{
+    try {
+        const RecordSet *rs = m_adodc.recordSet();
+        m_rowid = rs->rowid();
+        const auto text = [rs](const char *field) { return rs->value(QLatin1String(field)).toString(); };
+        m_currentPrice = toNumber(text("Price"));
+        m_stockQty = toSingle(text("Quantity"));
+        m_total = toNumber(text("Total"));
+        m_priceList = text("Price List");
+        Part = text("Particulars");
+        ODt = text("Date");
+        Brnd = text("Brand");
+        BN = text("Bin");
+        QDetails = text("Qty Details");
+        separatePList();
+        m_maxQty = getMaxQty(QDetails);
+        m_minQty = getMinQty(QDetails);
+        QNarration = getQtyNarration(QDetails);
+        if (m_priceList == QLatin1String("N/A"))
+            m_priceList.clear();
+    } catch (const KvlError &e) {
+        m_loadError = e;
+        m_ctx.services().errorReport(e);
+    }
+}
+
+void FrmStock::separatePList()
+{
+    CmbOP->clear();
+    CmbOP->addItems(kvl::separatePList(m_priceList));
+}
+
+void FrmStock::enablePriceControls(bool newPriceBox, bool oldPrices)
+{
+    TxtNP->setEnabled(newPriceBox);
+    QPalette boxColours;
+    if (!newPriceBox)
+        boxColours.setColor(QPalette::Base, palette().color(QPalette::Window));
+    TxtNP->setPalette(boxColours);
+    CmbOP->setEnabled(oldPrices);
+    CmdDetails->setEnabled(oldPrices);
+}
+
+void FrmStock::chooseCurrentPrice()
+{
+    enablePriceControls(false, false);
+    m_chosenPrice = m_currentPrice;
+    m_newPrice = false;
+    m_otherPrice = false;
+}
+
+void FrmStock::chooseOldPrice()
+{
+    enablePriceControls(false, true);
+    oldPriceSelected(CmbOP->currentIndex());
+    m_newPrice = false;
+    m_otherPrice = true;
+}
+
+void FrmStock::chooseNewPrice()
+{
+    enablePriceControls(true, false);
+    m_newPrice = true;
+    m_otherPrice = true;
+}
+
+void FrmStock::oldPriceSelected(int index)
+{
+    if (index < 0)
+        return;
+    try {
+        m_chosenPrice = toNumber(CmbOP->itemText(index));
+    } catch (const KvlError &e) {
+        m_ctx.services().errorReport(e);
+    }
+}
+
+void FrmStock::newPriceChanged(const QString &text)
+{
+    // A box that does not hold a number yet (empty, or a sign typed first) keeps the price;
+    // OK refuses it.
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(v))
+        m_chosenPrice = v;
+}
+
+void FrmStock::showDetails()
+{
+    FrmPriceHistory history(m_ctx, this);
+    history.Part = Part;
+    history.ODt = ODt;
+    history.Brnd = Brnd;
+    history.BN = BN;
+    history.OPrs = shortestDecimal(m_currentPrice);
+    history.Prs = CmbOP->currentText();
+    history.exec();
+}
+
+void FrmStock::showNarration()
+{
+    auto *dialog = new FrmQtyN(this, &QNarration); // deletes itself when it closes
+    dialog->exec();
+}
+
+void FrmStock::onOK()
+{
+    if (isInvalidEntry(TxtQty, RefusedChars::StockBrackets, true, m_ctx.services()))
+        return;
+    operate(m_operation);
+
+    Services &services = m_ctx.services();
+    const double maxQty = leadingNumber(m_maxQty);
+    if (maxQty != 0 && double(m_stockQty) > maxQty)
+        services.message(QStringLiteral("Your quantity now is greater than the maximum quantity value specified."),
+                         QStringLiteral("Max.Qty Exceeded"), MsgIcon::Exclamation);
+    if (leadingNumber(m_minQty) > double(m_stockQty))
+        services.message(QStringLiteral("Your quantity now is less than the miniimum quantity value specified."),
+                         QStringLiteral("Max.Qty Exceeded"), MsgIcon::Exclamation);
+}
+
+bool FrmStock::operate(StockOperation operation)
+{
+    Services &services = m_ctx.services();
+    bool written = false;
+    runCommand(services, [&] {
+        // An entry that could not be read is never written: its values would replace the stored ones.
+        if (m_loadError)
+            throw *m_loadError;
+        const float typedQty = toSingle(TxtQty->text());
+        // The chosen price is read again from its box, so a text that is not a price stops here.
+        if (m_newPrice)
+            m_chosenPrice = toNumber(TxtNP->text());
+        else if (m_otherPrice)
+            m_chosenPrice = toNumber(CmbOP->currentText());
+        newQDetails = buildQtyDetails(m_maxQty, m_minQty, QNarration);
+
+        const StockResult result =
+            computeStockOperation({m_stockQty, m_total, m_priceList}, operation, typedQty, m_chosenPrice, m_newPrice);
+        switch (result.outcome) {
+        case StockOutcome::QuantityBelowZero:
+            services.message(QStringLiteral("Quantity can't be less than 0."), QStringLiteral("Invalid Specification"),
+                             MsgIcon::Exclamation);
+            return;
+        case StockOutcome::TotalBelowZero:
+            services.message(QStringLiteral("Total can't be less than 0."), QStringLiteral("Invalid Specification"),
+                             MsgIcon::Exclamation);
+            return;
+        case StockOutcome::Written:
+            break;
+        }
+
+        writeOperation(result, typedQty);
+        m_stockQty = result.values.quantity;
+        m_total = result.values.total;
+        m_priceList = result.values.priceList == QLatin1String("N/A") ? QString() : result.values.priceList;
+        written = true;
+        accept();
+    });
+    return written;
+}
+
+void FrmStock::writeOperation(const StockResult &result, float typedQty)
+{
+    Database &db = m_adodc.database();
+    RecordSet *rs = m_adodc.recordSet();
+    const bool dropsPrice = !result.droppedPrice.isEmpty();
+
+    std::optional<AttachedDatabase> prs;
+    if (m_otherPrice || dropsPrice) {
+        const QString path = m_ctx.paths().priceHistoryDb();
+        priceHistory::ensureDatabase(path);
+        prs.emplace(db, path, prsSchema);
+    }
+
+    Transaction transaction(db);
+    if (dropsPrice)
+        performFIFO(db, result.droppedPrice);
+    rs->update(m_rowid, {{QStringLiteral("Qty Details"), newQDetails},
+                         {QStringLiteral("Price List"), result.values.priceList},
+                         {QStringLiteral("Quantity"), singleText(result.values.quantity)},
+                         {QStringLiteral("Total"), totalText(result.values.total)}});
+    if (m_otherPrice) {
+        priceHistory::add(db,
+                          {Part, ODt, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), Brnd, BN,
+                           shortestDecimal(m_currentPrice), shortestDecimal(m_chosenPrice), singleText(typedQty)},
+                          prsSchema);
+    }
+    transaction.commit();
+}
+
+void FrmStock::performFIFO(Database &db, const QString &oldestPrice)
+{
+    priceHistory::deletePrice(db, {Part, ODt, Brnd, BN, shortestDecimal(m_currentPrice)}, oldestPrice, prsSchema);
+}
+
+void openStockOperation(AppContext &context, DataControl &adodc, QWidget *owner,
+                        const std::function<void()> &displayAll)
+{
+    Services &services = context.services();
+    runCommand(services, [&] {
+        const RecordSet *rs = adodc.recordSet();
+        if (!rs->isOpen() || rs->recordCount() == 0) {
+            services.message(QStringLiteral("No records available to perform this task"),
+                             QStringLiteral("Empty Records"), MsgIcon::Exclamation);
+            return;
+        }
+        if (context.flags.fieldsHidden && displayAll)
+            displayAll();
+        FrmStock form(context, adodc, owner);
+        form.exec();
+    });
+}
+
+} // namespace kvl

@@ -1,0 +1,421 @@
+#include "TestApp.h"
+#include "app/MainFrm.h"
+#include "records/FrmPriceHistory.h"
+#include "records/FrmQtyN.h"
+#include "records/FrmStock.h"
+#include "records/PriceHistory.h"
+#include "store/CategoryLayout.h"
+#include "store/DBCreate.h"
+#include "store/DataControl.h"
+#include "store/Database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace kvl;
+using kvl::test::TestApp;
+
+namespace {
+
+const QString particulars = QStringLiteral("O'Brien's \"big\" bolt");
+
+// One category database with one entry, open in a data control as the record view has it.
+struct Shop
+{
+    TestApp app;
+    DataControl adodc;
+    QString prs;
+
+    explicit Shop(const QString &quantity = "10", const QString &total = "120", const QString &price = "12.00",
+                  const QString &priceList = "N/A", const QString &qtyDetails = "0:0;")
+    {
+        const QString folder = app.path("All Categories/Tools");
+        QDir().mkpath(folder);
+        DBCreate dbc;
+        dbc.StartCreating(folder + "/Hand.mdb");
+        dbc.endCreating();
+        dbc.startEditing(folder + "/Hand.mdb");
+        dbc.createNewTable("Screws");
+        for (const QString &c : categoryColumns({}))
+            dbc.appendField(c);
+        dbc.update();
+        prs = app.paths().priceHistoryDb();
+        priceHistory::ensureDatabase(prs);
+
+        adodc.openDBase(folder + "/Hand");
+        adodc.openRecordset("Screws");
+        adodc.recordSet()->addNew({{"Particulars", "Washer"}, {"Quantity", "1"}});
+        adodc.recordSet()->addNew({{"Particulars", particulars},
+                                   {"Date", "01/02/2024"},
+                                   {"Brand", "Acme"},
+                                   {"Bin", "B1"},
+                                   {"Quantity Measurement", "Number"},
+                                   {"Qty Details", qtyDetails},
+                                   {"Price List", priceList},
+                                   {"Quantity", quantity},
+                                   {"Price", price},
+                                   {"Total", total},
+                                   {"Picture", "Not Set"}});
+    }
+
+    QString field(const QString &name) { return adodc.recordSet()->value(name).toString(); }
+
+    PriceHistoryKey key(const QString &oprice = "12") { return {particulars, "01/02/2024", "Acme", "B1", oprice}; }
+
+    void addHistory(const QString &price, const QString &stock, const QString &oprice = "12")
+    {
+        Database db(prs);
+        priceHistory::add(db, {particulars, "01/02/2024", "03/04/2024", "Acme", "B1", oprice, price, stock});
+    }
+
+    // The entry's history as "price:stock", in stored order.
+    QStringList history()
+    {
+        Database db(prs);
+        QStringList out;
+        const auto rows = db.rows("SELECT Price, Stock FROM Details WHERE Particulars=? ORDER BY rowid", {particulars});
+        for (const auto &r : rows)
+            out << r.value(0).toString() + ':' + r.value(1).toString();
+        return out;
+    }
+
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const Message &m : const_cast<Shop *>(this)->app.services().messages)
+            out << m.text + '|' + m.title;
+        return out;
+    }
+};
+
+const QString belowZeroQty = "Quantity can't be less than 0.|Invalid Specification";
+const QString belowZeroTotal = "Total can't be less than 0.|Invalid Specification";
+const QString overMax = "Your quantity now is greater than the maximum quantity value specified.|Max.Qty Exceeded";
+const QString underMin = "Your quantity now is less than the miniimum quantity value specified.|Max.Qty Exceeded";
+
+QString shotFolder()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/shots";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class TestFrmStock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void operation_data()
+    {
+        QTest::addColumn<QStringList>("entry");    // Quantity, Total, Price, Price List, Qty Details
+        QTest::addColumn<QStringList>("seeded");   // history records "price:stock" before
+        QTest::addColumn<QString>("choice");       // CP, OP (oldest price) or NP:<new price>
+        QTest::addColumn<int>("operation");        // 0 Increase, 1 Decrease
+        QTest::addColumn<QStringList>("attempts"); // quantities typed, OK pressed after each
+        QTest::addColumn<bool>("historyRefused");  // the history database refuses new records
+        QTest::addColumn<QStringList>("written");  // Quantity, Total, Price List afterwards
+        QTest::addColumn<QStringList>("history");  // history records afterwards
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<bool>("closed");
+
+        const QStringList plain{"10", "120", "12.00", "N/A", "0:0;"};
+        const QStringList none;
+        QTest::newRow("increase at the current price")
+            << plain << none << "CP" << 0 << QStringList{"5"} << false << QStringList{"15", "180.00", "N/A"} << none
+            << none << 0 << true;
+        QTest::newRow("decrease below zero, then to zero")
+            << plain << none << "CP" << 1 << QStringList{"11", "10"} << false << QStringList{"0", "00.00", "N/A"}
+            << none << QStringList{belowZeroQty} << 0 << true;
+        QTest::newRow("decrease only refused")
+            << plain << none << "CP" << 1 << QStringList{"11"} << false << QStringList{"10", "120", "N/A"} << none
+            << QStringList{belowZeroQty} << 0 << false;
+        QTest::newRow("total below zero at a higher old price, then a smaller one")
+            << QStringList{"10", "20", "2", "15;", "0:0;"} << none << "OP" << 1 << QStringList{"2", "1"} << false
+            << QStringList{"9", "05.00", "15;"} << QStringList{"15:1"} << QStringList{belowZeroTotal} << 0 << true;
+        QTest::newRow("new price on N/A")
+            << plain << none << "NP:13" << 0 << QStringList{"4"} << false << QStringList{"14", "172.00", "13;"}
+            << QStringList{"13:4"} << none << 0 << true;
+        QTest::newRow("eighth price drops the oldest with its history")
+            << QStringList{"10", "120", "12", "1;2;3;4;5;6;7;", "0:0;"} << QStringList{"1:3", "2:5", "1:4"} << "NP:8.50"
+            << 0 << QStringList{"1"} << false << QStringList{"11", "128.50", "2;3;4;5;6;7;8.5;"}
+            << QStringList{"2:5", "8.5:1"} << none << 0 << true;
+        QTest::newRow("history refused: nothing written")
+            << QStringList{"10", "120", "12", "1;2;3;4;5;6;7;", "0:0;"} << QStringList{"1:3"} << "NP:8" << 0
+            << QStringList{"1"} << true << QStringList{"10", "120", "1;2;3;4;5;6;7;"} << QStringList{"1:3"} << none << 1
+            << false;
+        QTest::newRow("maximum exceeded")
+            << QStringList{"10", "120", "12", "N/A", "20:0;note"} << none << "CP" << 0 << QStringList{"15"} << false
+            << QStringList{"25", "300.00", "N/A"} << none << QStringList{overMax} << 0 << true;
+        QTest::newRow("maximum 0 and N/A never warn")
+            << QStringList{"10", "120", "12", "N/A", "N/A:0;"} << none << "CP" << 0 << QStringList{"1000"} << false
+            << QStringList{"1010", "12120.00", "N/A"} << none << none << 0 << true;
+        QTest::newRow("minimum undershot")
+            << QStringList{"10", "120", "12", "N/A", "0:5;"} << none << "CP" << 1 << QStringList{"7.5"} << false
+            << QStringList{"2.5", "30.00", "N/A"} << none << QStringList{underMin} << 0 << true;
+        QTest::newRow("negative quantity taken as typed")
+            << plain << none << "CP" << 0 << QStringList{"-5"} << false << QStringList{"5", "60.00", "N/A"} << none
+            << none << 0 << true;
+        QTest::newRow("quantity not a number") << plain << none << "CP" << 0 << QStringList{"abc"} << false
+                                               << QStringList{"10", "120", "N/A"} << none << none << 1 << false;
+        QTest::newRow("old price that is not a number")
+            << QStringList{"10", "120", "12", "1x;", "0:0;"} << none << "OP" << 0 << QStringList{"1"} << false
+            << QStringList{"10", "120", "1x;"} << none << none << 2 << false;
+        QTest::newRow("new price left empty") << plain << none << "NP:" << 0 << QStringList{"2"} << false
+                                              << QStringList{"10", "120", "N/A"} << none << none << 1 << false;
+    }
+
+    void operation()
+    {
+        QFETCH(QStringList, entry);
+        QFETCH(QStringList, seeded);
+        QFETCH(QString, choice);
+        QFETCH(int, operation);
+        QFETCH(QStringList, attempts);
+        QFETCH(bool, historyRefused);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, history);
+        QFETCH(QStringList, messages);
+        QFETCH(int, errors);
+        QFETCH(bool, closed);
+
+        Shop shop(entry[0], entry[1], entry[2], entry[3], entry[4]);
+        for (const QString &h : seeded)
+            shop.addHistory(h.section(':', 0, 0), h.section(':', 1));
+        if (historyRefused) {
+            Database db(shop.prs);
+            db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Details BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+
+        FrmStock form(shop.app.context(), shop.adodc);
+        form.show();
+        QVERIFY(shop.app.services().errors.isEmpty());
+        if (choice == "OP") {
+            form.OptOP->click();
+        } else if (choice.startsWith("NP:")) {
+            form.OptNP->click();
+            form.TxtNP->setText(choice.mid(3));
+        }
+        form.OptOperation[operation]->click();
+        for (const QString &quantity : attempts) {
+            QVERIFY(form.isVisible());
+            form.TxtQty->setText(quantity);
+            form.CmdOK->click();
+        }
+
+        QCOMPARE(form.isVisible(), !closed);
+        QCOMPARE(form.result() == QDialog::Accepted, closed);
+        QCOMPARE(shop.messages(), messages);
+        QCOMPARE(shop.app.services().errors.size(), errors);
+        QCOMPARE((QStringList{shop.field("Quantity"), shop.field("Total"), shop.field("Price List")}), written);
+        QCOMPARE(shop.field("Qty Details"), entry[4]);
+        QCOMPARE(shop.history(), history);
+        QCOMPARE(shop.field("Price"), entry[2]); // never changed here
+        // The other entry is untouched.
+        QCOMPARE(shop.adodc.recordSet()->valueAt(0, shop.adodc.recordSet()->fieldIndex("Quantity")).toString(),
+                 QString("1"));
+    }
+
+    void historyRecordAndNarrationWritten()
+    {
+        Shop shop("10", "120", "12.00", "9.5;", "20:2;old note");
+        FrmStock form(shop.app.context(), shop.adodc);
+        QCOMPARE(form.Part, particulars);
+        QCOMPARE(form.QNarration, QString("old note"));
+        QTimer::singleShot(0, [] {
+            auto *narration = qobject_cast<FrmQtyN *>(QApplication::activeModalWidget());
+            QVERIFY(narration);
+            QCOMPARE(narration->TxtVal->text(), QString("old note"));
+            narration->TxtVal->setText("boxes of 50");
+            narration->CmdOK->click();
+        });
+        form.CmdNarration->click();
+        QCOMPARE(form.QNarration, QString("boxes of 50"));
+        form.OptOP->click();
+        form.TxtQty->setText("3");
+        form.CmdOK->click();
+        QCOMPARE(shop.field("Qty Details"), QString("20:2;boxes of 50"));
+        QCOMPARE(form.newQDetails, QString("20:2;boxes of 50"));
+        Database db(shop.prs);
+        const auto records = priceHistory::list(db, shop.key("12"), "9.5");
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0], (PriceRecord{particulars, "01/02/2024", QDate::currentDate().toString("dd/MM/yyyy"),
+                                          "Acme", "B1", "12", "9.5", "3"}));
+    }
+
+    void priceChoiceStates()
+    {
+        Shop shop("10", "120", "12", "11;13.25;");
+        FrmStock form(shop.app.context(), shop.adodc);
+        form.show();
+        const auto state = [&] {
+            return QString("%1%2%3")
+                .arg(form.TxtNP->isEnabled())
+                .arg(form.CmbOP->isEnabled())
+                .arg(form.CmdDetails->isEnabled());
+        };
+        QVERIFY(form.OptCP->isChecked());
+        QVERIFY(form.OptOperation[0]->isChecked());
+        QVERIFY(form.OptOP->isEnabled());
+        QCOMPARE(form.CmbOP->count(), 2);
+        QCOMPARE(form.CmbOP->currentText(), QString("11"));
+        QCOMPARE(state(), QString("000"));
+        QCOMPARE(form.chosenPrice(), 12.0);
+        QVERIFY(form.CmdOK->isDefault());
+        form.grab().save(shotFolder() + "/FrmStock-current.png");
+
+        form.OptOP->click();
+        QCOMPARE(state(), QString("011"));
+        QCOMPARE(form.chosenPrice(), 11.0);
+        form.CmbOP->setCurrentIndex(1);
+        QCOMPARE(form.chosenPrice(), 13.25);
+        form.grab().save(shotFolder() + "/FrmStock-old.png");
+
+        form.OptNP->click();
+        QCOMPARE(state(), QString("100"));
+        QCOMPARE(form.chosenPrice(), 13.25); // until the box changes
+        form.TxtNP->setText("14.5");
+        QCOMPARE(form.chosenPrice(), 14.5);
+        QVERIFY(form.TxtNP->palette().color(QPalette::Base) != form.palette().color(QPalette::Window));
+        form.grab().save(shotFolder() + "/FrmStock-new.png");
+
+        form.OptCP->click();
+        QCOMPARE(state(), QString("000"));
+        QCOMPARE(form.chosenPrice(), 12.0);
+        QCOMPARE(form.TxtNP->palette().color(QPalette::Base), form.palette().color(QPalette::Window));
+
+        Shop empty; // no old prices
+        FrmStock plain(empty.app.context(), empty.adodc);
+        QVERIFY(!plain.OptOP->isEnabled());
+        QCOMPARE(plain.CmbOP->count(), 0);
+    }
+
+    void detailsListsHistoryAfterTwoTicks()
+    {
+        Shop shop("10", "120", "12.00", "13;");
+        for (const char *stock : {"5", "2", "7"})
+            shop.addHistory("13", stock);
+        shop.addHistory("14", "1");
+        FrmStock form(shop.app.context(), shop.adodc);
+        form.show();
+        form.OptOP->click();
+
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto *history = qobject_cast<FrmPriceHistory *>(QApplication::activeModalWidget());
+            QVERIFY(history);
+            QCOMPARE(history->windowTitle(), QString("Pricing History"));
+            QCOMPARE(history->OPrs, QString("12"));
+            QCOMPARE(history->Prs, QString("13"));
+            QCOMPARE(history->Timer1->interval(), 1000);
+            QTest::qWait(1300); // one tick: nothing read yet
+            QCOMPARE(history->LV1->topLevelItemCount(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(history->LV1->topLevelItemCount(), 3, 2500);
+            QVERIFY(!history->Timer1->isActive());
+            const QTreeWidgetItem *header = history->LV1->headerItem();
+            QCOMPARE((QStringList{header->text(0), header->text(1), header->text(2)}),
+                     (QStringList{"Price", "Date", "Stock"}));
+            const int third = history->LV1->viewport()->width() / 3;
+            for (int c = 0; c < 3; ++c)
+                QCOMPARE(history->LV1->columnWidth(c), third);
+            QStringList rows;
+            for (int i = 0; i < 3; ++i) {
+                const QTreeWidgetItem *item = history->LV1->topLevelItem(i);
+                rows << item->text(0) + ' ' + item->text(1) + ' ' + item->text(2);
+            }
+            QCOMPARE(rows, (QStringList{"13 03/04/2024 5", "13 03/04/2024 2", "13 03/04/2024 7"}));
+            history->grab().save(shotFolder() + "/FrmPriceHistory.png");
+            checked = true;
+            history->CmdOK->click();
+        });
+        form.CmdDetails->click();
+        QVERIFY(checked);
+        QVERIFY(shop.messages().isEmpty());
+    }
+
+    void noHistoryAndMissingDatabase()
+    {
+        Shop shop;
+        FrmPriceHistory history(shop.app.context());
+        history.Part = particulars;
+        history.ODt = "01/02/2024";
+        history.Brnd = "Acme";
+        history.BN = "B1";
+        history.OPrs = "12";
+        history.Prs = "13";
+        history.getData();
+        QCOMPARE(shop.messages(), QStringList{"No History available.|No Record"});
+        QCOMPARE(shop.app.services().lastMessage().icon, MsgIcon::Exclamation);
+
+        QFile::remove(shop.prs);
+        history.getData();
+        QCOMPARE(shop.app.services().errors.size(), 1);
+        QCOMPARE(history.LV1->topLevelItemCount(), 0);
+        QVERIFY(!QFile::exists(shop.prs)); // reading never creates it
+    }
+
+    void openingCommand()
+    {
+        Shop shop;
+        QWidget owner;
+        int displayed = 0;
+        shop.app.context().flags.fieldsHidden = true;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<FrmStock *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            QCOMPARE(form->windowTitle(), QString("Stock Operation"));
+            QCOMPARE(displayed, 1);
+            shown = true;
+            QTest::keyClick(form, Qt::Key_Escape); // Cancel: nothing written
+        });
+        openStockOperation(shop.app.context(), shop.adodc, &owner, [&] { ++displayed; });
+        QVERIFY(shown);
+        QCOMPARE(shop.field("Quantity"), QString("10"));
+
+        shop.adodc.openQuery("SELECT * FROM \"Screws\" WHERE Particulars = ?", {"nothing"});
+        openStockOperation(shop.app.context(), shop.adodc, &owner, [&] { ++displayed; });
+        QCOMPARE(shop.messages(), QStringList{"No records available to perform this task|Empty Records"});
+        QCOMPARE(displayed, 1);
+    }
+
+    void mainWindowCommand()
+    {
+        Shop shop;
+        MainFrm mw(shop.app.context());
+        mw.EnableDisableControlPad(true);
+        mw.CmdStock->click(); // nothing open in the record view
+        QCOMPARE(shop.messages(), QStringList{"No records available to perform this task|Empty Records"});
+
+        mw.Adodc1.openDBase(shop.adodc.databaseFile().chopped(4));
+        mw.Adodc1.openRecordset("Screws");
+        mw.Adodc1.recordSet()->moveLast();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<FrmStock *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            form->TxtQty->setText("2");
+            shown = true;
+            form->CmdOK->click();
+        });
+        mw.mnuStock->trigger();
+        QVERIFY(shown);
+        QCOMPARE(mw.Adodc1.recordSet()->value("Quantity").toString(), QString("12"));
+        QCOMPARE(mw.Adodc1.recordSet()->value("Total").toString(), QString("144.00"));
+        QCOMPARE(shop.app.services().errors.size(), 0);
+    }
+};
+
+QTEST_MAIN(TestFrmStock)
+#include "tst_frmstock.moc"
