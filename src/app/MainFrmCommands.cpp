@@ -111,7 +111,7 @@ void MainFrm::onDelete()
 
 void MainFrm::onStock()
 {
-    openStockOperation(m_ctx, Adodc1, this, [this] { recordCommands().displayAllKeepingRecord(); });
+    openStockOperation(m_ctx, *Adodc1, this, [this] { recordCommands().displayAllKeepingRecord(); });
 }
 
 // ---- Pictures ----
