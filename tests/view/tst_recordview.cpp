@@ -279,6 +279,39 @@ private slots:
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
+    // The item picture follows the current entry, except while code moves the record set with
+    // BlnPrint set; the navigation commands then show the picture themselves.
+    void itemPictureFollowsTheCurrentEntry()
+    {
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        {
+            Database db(shop.handFile());
+            db.exec("UPDATE Pliers SET Picture = ? WHERE Particulars = ?", {"diag.jpg", "Diagonal"});
+        }
+        shop.app.writeFile("All Categories/Tools/Pictures/DIAG.JPG", {});
+        shop.open("TOOLSHANDPLIERS");
+        const QString pictures = shop.data("Tools/Pictures/");
+        const auto tag = [&] { return mw.Img->property("tag").toString(); };
+        QCOMPARE(tag(), pictures); // the first entry has no picture named
+
+        RecordSet *records = mw.Adodc1->recordSet();
+        records->moveTo(2); // a move by the user
+        QCOMPARE(tag(), pictures + "diag.jpg");
+
+        shop.app.context().flags.BlnPrint = true;
+        records->moveTo(0); // a move by code: the picture stays
+        QCOMPARE(mw.DG1->currentIndex().row(), 0);
+        QCOMPARE(tag(), pictures + "diag.jpg");
+        shop.app.context().flags.BlnPrint = false;
+
+        mw.mnuLast->trigger();
+        QCOMPARE(tag(), pictures + "diag.jpg");
+        mw.mnuNext->trigger(); // wraps to the first entry and shows its picture
+        QCOMPARE(tag(), pictures);
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
     // An empty table: every move says so, and Next or Previous stop a held scroll button.
     void emptyTable_data()
     {
