@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -249,6 +250,13 @@ int main(int argc, char **argv)
             return 1;
         }
         list.close();
+        // The item picture pane shows Default.jpg for entries without a picture.
+        QImage noPicture(64, 48, QImage::Format_RGB32);
+        noPicture.fill(Qt::lightGray);
+        if (!noPicture.save(appFolder + QStringLiteral("/Default.jpg"), "JPG")) {
+            std::fprintf(stderr, "Cannot write Default.jpg\n");
+            return 1;
+        }
         const QString base = appFolder + QStringLiteral("/All Categories/Tools/Hand Tools");
         makePrivateFolder(getParentPath(base));
         const QString file = base + QStringLiteral(".mdb");
