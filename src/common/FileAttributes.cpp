@@ -77,9 +77,8 @@ void setFileAttributes(const QString &path, int attributes)
         throwErrno(QStringLiteral("Cannot set the attributes of %1").arg(path));
 
     if (!S_ISDIR(st.st_mode)) {
-        mode_t mode = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
-        if (attributes & AttrReadOnly)
-            mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+        // The stored data is private to the user: owner read and write, or owner read only.
+        const mode_t mode = (attributes & AttrReadOnly) ? S_IRUSR : (S_IRUSR | S_IWUSR);
         if (::chmod(native.constData(), mode) != 0)
             throwErrno(QStringLiteral("Cannot set the attributes of %1").arg(path));
     }

@@ -6,8 +6,8 @@
 namespace kvl {
 
 // The attribute values the program sets on its stored data. A value replaces every attribute
-// the file had. On Linux: read-only clears every write bit, plain gives the owner read and
-// write, hidden lists the name in the parent folder's ".hidden" file (honoured by the usual
+// the file had. On Linux the stored data stays private to the user: read-only leaves the owner
+// read permission alone (0400), plain gives the owner read and write (0600), hidden lists the name in the parent folder's ".hidden" file (honoured by the usual
 // file managers) and plain removes it again.
 enum FileAttribute : int {
     AttrReadOnly = 1,

@@ -12,6 +12,11 @@ class TestFileAttributes : public QObject
     Q_OBJECT
 
     static bool writable(const QString &path) { return QFileInfo(path).permissions() & QFile::WriteOwner; }
+    // The owner, group and other bits (the "user" bits tell what the running user may do).
+    static QFile::Permissions modeBits(const QString &path)
+    {
+        return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
 
 private slots:
     void treeAttributesReachEveryFileButNotFolders()
@@ -23,6 +28,7 @@ private slots:
         const QString data = app.paths().dataFolder();
 
         setTreeFileAttributes(data, AttrReadOnly);
+        QCOMPARE(modeBits(app.path("All Categories/Prs.mdb")), QFile::ReadOwner);
         for (const char *f : {"All Categories/Prs.mdb", "All Categories/Tools/Hand.mdb", "All Categories/Tools/Pictures/A.JPG"}) {
             QVERIFY2(!writable(app.path(f)), f);
             QVERIFY(!isHidden(app.path(f)));
@@ -30,6 +36,7 @@ private slots:
         QVERIFY(QFileInfo(app.path("All Categories/Tools")).permissions() & QFile::WriteOwner);
 
         setTreeFileAttributes(data, AttrPlain);
+        QCOMPARE(modeBits(app.path("All Categories/Prs.mdb")), QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(writable(app.path("All Categories/Tools/Hand.mdb")));
         QVERIFY(writable(app.path("All Categories/Tools/Pictures/A.JPG")));
     }
