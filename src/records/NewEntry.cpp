@@ -538,10 +538,8 @@ void NewEntry::keyPressEvent(QKeyEvent *event)
 
 void NewEntry::onChoosePicture()
 {
-    const QString file = m_ctx.services().chooseOpenFile(
-        QStringLiteral("Open"),
-        QStringLiteral("JPEG Files (*.jpg *.JPG);;Bitmaps (*.bmp *.BMP);;Graphics Interchange Format (*.gif *.GIF)"),
-        QString());
+    // The chooser's filters match file endings in any letter case.
+    const QString file = m_ctx.services().chooseOpenFile(QStringLiteral("Open"), pictureFileFilter(), QString());
     if (file.isEmpty())
         return;
     const QString name = QFileInfo(file).fileName();
