@@ -258,6 +258,8 @@ void NewEntry::load()
             OptNumber[measure == QLatin1String("Meters") ? 1 : 0]->setChecked(true);
             m_measurement = measure;
             QtyDetails = rs->value(QStringLiteral("Qty Details")).toString();
+            m_loaded.insert(QStringLiteral("Quantity Measurement"), measure);
+            m_loaded.insert(QStringLiteral("Qty Details"), QtyDetails);
             TxtMaxQty->setText(getMaxQty(QtyDetails));
             TxtMinQty->setText(getMinQty(QtyDetails));
             QtyNarration = getQtyNarration(QtyDetails);
@@ -332,6 +334,7 @@ void NewEntry::addFieldRow(int i, const QString &field)
     if (edit) {
         try {
             box->setText(m_control.recordSet()->value(field).toString());
+            m_loaded.insert(field, box->text());
         } catch (...) {
         }
         if (field == QLatin1String("Picture")) {
@@ -723,9 +726,15 @@ void NewEntry::onUpdate()
     if (!checksPass(RefusedChars::QtyLimitNoStop))
         return;
 
-    FieldValues values = rowValues();
-    values.append({QStringLiteral("Quantity Measurement"), m_measurement});
-    values.append({QStringLiteral("Qty Details"), makeQtyDtls()});
+    FieldValues all = rowValues();
+    all.append({QStringLiteral("Quantity Measurement"), m_measurement});
+    all.append({QStringLiteral("Qty Details"), makeQtyDtls()});
+    FieldValues values;
+    for (const auto &field : all) {
+        const auto loaded = m_loaded.constFind(field.first);
+        if (loaded == m_loaded.constEnd() || *loaded != field.second.toString())
+            values.append(field);
+    }
     const bool saved = runSave([&] {
         writeEntry(m_control, m_entry, values);
         saveBrand();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "records/EntryStore.h"
 #include "records/RecordHooks.h"
 
@@ -157,6 +159,9 @@ private:
     bool m_unloading = false;
     int m_label3Top = 0; // twips
     EntryLocation m_entry;
+    // Edit mode: the entry's values as the form read them. Update writes only what differs, so a
+    // stock operation or a new picture made while the form is open is not undone.
+    QHash<QString, QString> m_loaded;
 };
 
 } // namespace kvl

@@ -118,6 +118,31 @@ private slots:
         QVERIFY(f.ctx().flags.frmNE); // left as it was
     }
 
+    // A stock operation or a new picture made while the form is open for an edit is kept: Update
+    // writes only what the user changed in the form.
+    void updateKeepsChangesMadeMeanwhile()
+    {
+        EntryFixture f({}, threeEntries());
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        f.rs()->moveTo(1);
+        commands.onEdit();
+        QPointer<NewEntry> form = commands.frmNewEntry();
+        QVERIFY(form);
+        const qint64 rowid = f.rs()->rowid();
+        f.rs()->update(rowid, {{"Quantity", "9"}, {"Total", "108.00"}, {"Price List", "12;13;14;"},
+                               {"Picture", "NUT.JPG"}});
+        form->fieldBox("Particulars")->setText("Hex nut");
+        form->CmdUpdate->click();
+
+        QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
+        QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Hex nut", "Washer"}));
+        QCOMPARE(f.column("Quantity"), QStringList({"4", "9", "4"}));
+        QCOMPARE(f.column("Total"), QStringList({"48", "108.00", "48"}));
+        QCOMPARE(f.column("Picture").at(1), QString("NUT.JPG"));
+        QCOMPARE(f.column("Qty Details"), QStringList({"10:2;Keep", "10:2;Keep", "10:2;Keep"}));
+        QTRY_VERIFY(!form);
+    }
+
     void updateOfADeletedRecordIsRefused()
     {
         EntryFixture f({}, threeEntries());
@@ -125,6 +150,7 @@ private slots:
         commands.onEdit();
         QPointer<NewEntry> form = commands.frmNewEntry();
         f.rs()->deleteCurrent();
+        form->fieldBox("Particulars")->setText("Hex bolt");
         form->CmdUpdate->click();
         QVERIFY(f.services().lastMessage().text.startsWith(
             "Entry could not be completed because the following error has occurred.\r\n\r\nError Number : 3167"));
