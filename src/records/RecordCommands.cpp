@@ -144,6 +144,7 @@ void RecordCommands::onDelete()
             return;
         RecordSet *rs = m_control.recordSet();
         const QString picture = rs->value(QStringLiteral("Picture")).toString();
+        QString pictureFile;
         if (picture != QLatin1String("Not Set") &&
             services.message(
                 QStringLiteral("This entry also has a picture associated with it.Do you want to delete the picture "
@@ -151,12 +152,14 @@ void RecordCommands::onDelete()
                                "that entry will not be able to access the picture.Do you still want to delete the "
                                "picture?"),
                 QStringLiteral("Delete Picture"), MsgIcon::Exclamation, MsgButtons::YesNo, 1) == MsgAnswer::Yes) {
-            const QString file = findPictureFile(m_ctx.current.picturesPath, picture);
-            if (!file.isEmpty())
-                deletePictureFile(file);
+            pictureFile = findPictureFile(m_ctx.current.picturesPath, picture);
         }
+        // The record goes first: a picture that cannot be deleted must not leave a record
+        // pointing at a file that has gone.
         rs->deleteCurrent();
         call(m_hooks.reselectNode);
+        if (!pictureFile.isEmpty())
+            deletePictureFile(pictureFile);
     });
 }
 
