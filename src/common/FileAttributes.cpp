@@ -87,13 +87,15 @@ void setFileAttributes(const QString &path, int attributes)
 
 void setTreeFileAttributes(const QString &folder, int attributes)
 {
+    // Links are left alone: a linked folder may hold the user's own files, or lead back up the tree.
     QDir dir(folder);
-    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &fi : files) {
         if (fi.fileName() != hiddenListName)
             setFileAttributes(fi.absoluteFilePath(), attributes);
     }
-    const auto folders = dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const auto folders =
+        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &fi : folders)
         setTreeFileAttributes(fi.absoluteFilePath(), attributes);
 }

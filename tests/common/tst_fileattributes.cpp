@@ -3,6 +3,7 @@
 #include "TestApp.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kvl;
@@ -39,6 +40,26 @@ private slots:
         QCOMPARE(modeBits(app.path("All Categories/Prs.mdb")), QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(writable(app.path("All Categories/Tools/Hand.mdb")));
         QVERIFY(writable(app.path("All Categories/Tools/Pictures/A.JPG")));
+    }
+
+    // A linked folder or file below the data folder is not walked: it may hold the user's own
+    // files, or lead back up the tree.
+    void linksAreLeftAlone()
+    {
+        test::TestApp app;
+        QTemporaryDir outside;
+        const QString photo = outside.filePath("photo.jpg");
+        QFile f(photo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        app.writeFile("All Categories/Tools/Hand.mdb", "x");
+        QVERIFY(QFile::link(outside.path(), app.path("All Categories/Tools/Pictures")));
+        QVERIFY(QFile::link(photo, app.path("All Categories/Tools/linked.jpg")));
+        QVERIFY(QFile::link(app.paths().dataFolder(), app.path("All Categories/Tools/loop")));
+
+        setTreeFileAttributes(app.paths().dataFolder(), AttrReadOnly);
+        QVERIFY(!writable(app.path("All Categories/Tools/Hand.mdb")));
+        QCOMPARE(modeBits(photo) & QFile::WriteOwner, QFile::WriteOwner);
     }
 
     void hiddenListsTheNameAndPlainRemovesIt()
