@@ -57,6 +57,7 @@ void saveBrands(const QString &path, const QStringList &brandNames)
     for (const QString &brand : brandNames)
         bytes += brand.toUtf8() + "\r\n";
     file.write(bytes);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (!file.commit())
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }

@@ -62,6 +62,7 @@ void copyPicture(const QString &source, const QString &target)
     if (in.error() != QFileDevice::NoError)
         throw KvlError(KvlError::FileNotFound,
                        QStringLiteral("Cannot read the picture %1: %2").arg(source, in.errorString()));
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (!out.commit())
         throw KvlError(KvlError::PermissionDenied,
                        QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));

@@ -275,6 +275,7 @@ void CategoryListWriter::closeFile()
 {
     if (!d->file)
         return;
+    d->file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const bool ok = d->file->commit();
     const QString why = d->file->errorString();
     d->file.reset();

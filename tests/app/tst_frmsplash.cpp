@@ -6,7 +6,13 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QSignalSpy>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTimer>
 
 using namespace kvl;
@@ -86,8 +92,34 @@ private slots:
     {
         test::TestApp app;
         app.writeFile("All Categories/Tools/Hand.mdb", "x");
-        // A file whose attributes cannot be set: a link to nothing.
-        QVERIFY(QFile::link(app.path("no such file"), app.path("All Categories/Tools/Broken.mdb")));
+        // A file whose attributes cannot be set, even by root: its full path is longer than the
+        // system takes, while its folder can still be listed.
+        const QByteArray here = QFile::encodeName(QDir::currentPath());
+        QVERIFY(::chdir(QFile::encodeName(app.path("All Categories/Tools")).constData()) == 0);
+        const QByteArray part(200, 'd');
+        const QByteArray name(250, 'f');
+        int depth = 0;
+        while (QFile::encodeName(QDir::currentPath()).size() < 3900) {
+            QVERIFY(::mkdir(part.constData(), 0700) == 0 && ::chdir(part.constData()) == 0);
+            ++depth;
+        }
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(::chdir(here.constData()) == 0);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        // The temporary folder cannot remove what is too deep to name: take it down step by step.
+        const auto removeDeepTree = qScopeGuard([&] {
+            if (::chdir(QFile::encodeName(app.path("All Categories/Tools")).constData()) != 0)
+                return;
+            for (int i = 0; i < depth; ++i)
+                (void)!::chdir(part.constData());
+            ::unlink(name.constData());
+            for (int i = 0; i < depth; ++i) {
+                (void)!::chdir("..");
+                ::rmdir(part.constData());
+            }
+            (void)!::chdir(here.constData());
+        });
         frmSplash splash(app.context());
         QVERIFY(splash.isSoleCopy());
         QCOMPARE(app.services().errors.size(), 1);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +163,8 @@ private slots:
         writer.closeFile();
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), crlf({"1Other"}));
+        // The list file is private to the user.
+        QCOMPARE(QFileInfo(l.file()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void missingFileFails()
