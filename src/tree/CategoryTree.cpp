@@ -14,6 +14,19 @@ namespace {
 const QString rootKey = QStringLiteral("main");
 const QString rootText = QStringLiteral("All Categories");
 
+// A name read from the list file names a folder, a database file or a table: it must stay a
+// single name inside the data folder.
+bool isStorableName(const QString &name)
+{
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
 qint16 levelOf(const QTreeWidgetItem *node)
 {
     qint16 level = 0;
@@ -153,6 +166,10 @@ void CategoryTree::openCategories(const QString &path, const std::function<void(
         const QString key = (level == 1 ? QString() : parentKey) + name.toUpper();
 
         try {
+            if (!isStorableName(name))
+                throw KvlError(KvlError::BadFileName,
+                               QStringLiteral("The category list line \"%1\" does not hold a name a category can have.")
+                                   .arg(line));
             if (!parent)
                 throw KvlError(KvlError::ItemNotFound,
                                QStringLiteral("The category list line \"%1\" has no parent category.").arg(line));

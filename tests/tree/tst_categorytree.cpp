@@ -94,6 +94,10 @@ private slots:
         QTest::newRow("third level without a sub category")
             << crlf({"1Tools", "3Pliers", "2Hand"}) << QStringList{"main", "TOOLS", "TOOLSHAND"}
             << crlf({"3Pliers", "1Tools", "2Hand"}) << 1;
+        QTest::newRow("names that would leave the data folder are kept, not placed")
+            << crlf({"1..", "2Escape", "1Tools", "2a/b", "2\tTab", "1", "1Garden"})
+            << QStringList{"main", "GARDEN", "TOOLS"}
+            << crlf({"1Garden", "1Tools", "2a/b", "2\tTab", "1..", "2Escape", "1"}) << 4;
         QTest::newRow("colliding sub category stays under its main category")
             << crlf({"1A", "2B", "2b", "3Kept", "1Z"}) << QStringList{"main", "A", "AB", "Z"}
             << crlf({"1A", "2B", "2b", "3Kept", "1Z"}) << 1;
