@@ -6,6 +6,7 @@
 #include "records/EntryStore.h"
 #include "records/NewEntry.h"
 #include "store/DataControl.h"
+#include "store/Database.h"
 
 namespace kvl {
 
@@ -71,15 +72,17 @@ void RecordCommands::displayAllKeepingRecord()
 {
     // Showing the whole table again reopens it at its first record; the record the user chose
     // in the search result stays the current one.
+    // When that record cannot be found again the command stops, rather than act on another one.
     RecordSet *rs = m_control.recordSet();
-    qint64 rowid = -1;
-    if (rs->isOpen() && !rs->isBOF() && !rs->isEOF())
-        rowid = rs->rowid();
+    const bool chosen = rs->isOpen() && rs->recordCount() > 0 && !rs->isBOF() && !rs->isEOF();
+    const qint64 rowid = chosen ? rs->rowid() : -1;
     call(m_hooks.displayAll);
-    if (rowid < 0 || !rs->isOpen())
+    if (!chosen || !rs->isOpen())
         return;
-    const int row = rs->rowOf(rowid);
-    if (row >= 0 && row != rs->currentRow())
+    const int row = rowid >= 0 ? rs->rowOf(rowid) : -1;
+    if (row < 0)
+        throw KvlError(dberr::RecordDeleted, QStringLiteral("The chosen entry cannot be found in the table again."));
+    if (row != rs->currentRow())
         rs->moveTo(row);
 }
 

@@ -188,6 +188,30 @@ private slots:
         QCOMPARE(commands.frmNewEntry()->BkPart, QString("Washer"));
     }
 
+    // A search result whose rows cannot be found in the table again: the command stops instead of
+    // acting on the table's first entry.
+    void commandsAfterASearchWithoutRowidsStop_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("edit") << true;
+        QTest::newRow("delete") << false;
+    }
+    void commandsAfterASearchWithoutRowidsStop()
+    {
+        QFETCH(bool, edit);
+        EntryFixture f({}, threeEntries());
+        f.Adodc1.openQuery("SELECT Particulars FROM Screws WHERE Particulars = ?", {"Washer"});
+        f.ctx().flags.fieldsHidden = true;
+        f.services().setNextAnswer(MsgAnswer::Yes);
+        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        edit ? commands.onEdit() : commands.onDelete();
+        QVERIFY(!commands.frmNewEntry());
+        QCOMPARE(f.services().errors.size(), 1);
+        QCOMPARE(f.services().errors.at(0).number(), 3167);
+        QVERIFY(f.services().messages.isEmpty());
+        QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Nut", "Washer"}));
+    }
+
     void updateCarriesThePriceHistory_data()
     {
         QTest::addColumn<QString>("storedPrice");
