@@ -8,7 +8,7 @@
 #include "common/KvlError.h"
 #include "common/Services.h"
 #include "common/Twips.h"
-#include "records/BoxChecks.h"
+#include "common/BoxChecks.h"
 #include "tree/CategoryTree.h"
 
 #include <QGridLayout>

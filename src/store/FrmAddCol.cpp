@@ -5,7 +5,7 @@
 #include "common/KvlError.h"
 #include "common/Services.h"
 #include "common/Twips.h"
-#include "records/BoxChecks.h"
+#include "common/BoxChecks.h"
 
 #include <QLabel>
 #include <QLineEdit>

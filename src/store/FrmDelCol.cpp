@@ -4,7 +4,7 @@
 #include "common/KvlError.h"
 #include "common/Services.h"
 #include "common/Twips.h"
-#include "records/BoxChecks.h"
+#include "common/BoxChecks.h"
 
 #include <QCheckBox>
 #include <QLabel>

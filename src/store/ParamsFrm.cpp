@@ -6,7 +6,7 @@
 #include "common/AppContext.h"
 #include "common/Services.h"
 #include "common/Twips.h"
-#include "records/BoxChecks.h"
+#include "common/BoxChecks.h"
 #include "tree/CategoryTree.h"
 
 #include <QGroupBox>

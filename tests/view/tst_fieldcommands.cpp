@@ -1,5 +1,5 @@
 #include "Shop.h"
-#include "records/Validation.h"
+#include "common/Validation.h"
 #include "store/DataControl.h"
 #include "store/FieldChanges.h"
 #include "store/FrmAddCol.h"

@@ -1,6 +1,6 @@
 #include "FakeServices.h"
-#include "records/BoxChecks.h"
-#include "records/KeyFilters.h"
+#include "common/BoxChecks.h"
+#include "common/KeyFilters.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "BoxChecks.h"
+#include "common/BoxChecks.h"
 
 #include <QLineEdit>
 

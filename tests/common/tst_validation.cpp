@@ -1,5 +1,5 @@
 #include "FakeServices.h"
-#include "records/Validation.h"
+#include "common/Validation.h"
 
 #include <QTest>
 

@@ -9,8 +9,8 @@
 // The shared checks of typed values: the character check of names and entries, the date check,
 // the parts of a quantity-details value, price completion and the key filters of the entry
 // form's boxes, all as pure functions of text. The widget side (message boxes, emptying a box,
-// the focus, installing a filter on a QLineEdit) lives in records/BoxChecks.h and
-// records/KeyFilters.h.
+// the focus, installing a filter on a QLineEdit) lives in common/BoxChecks.h and
+// common/KeyFilters.h.
 
 namespace kvl {
 

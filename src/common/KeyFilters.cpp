@@ -1,6 +1,6 @@
-#include "KeyFilters.h"
+#include "common/KeyFilters.h"
 
-#include "records/BoxChecks.h"
+#include "common/BoxChecks.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "Validation.h"
+#include "common/Validation.h"
 
 namespace kvl {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/Validation.h"
+#include "common/Validation.h"
 
 class QLineEdit;
 
