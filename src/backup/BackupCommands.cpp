@@ -1,0 +1,66 @@
+#include "BackupCommands.h"
+
+#include "FrmFBackup.h"
+#include "common/AppContext.h"
+#include "common/KvlError.h"
+#include "common/Services.h"
+
+namespace kvl {
+
+BackupCommands::BackupCommands(AppContext &context, QWidget *window) : QObject(window), m_ctx(context), m_window(window)
+{
+    setObjectName(QStringLiteral("backupCommands"));
+}
+
+void BackupCommands::closeEntryFormIfOpen()
+{
+    if (!m_ctx.flags.frmNE)
+        return;
+    emit entryFormCloseRequested();
+    m_ctx.flags.frmNE = false;
+}
+
+void BackupCommands::makeBackup()
+{
+    closeEntryFormIfOpen();
+    if (m_ctx.current.dbConnected) {
+        const QString question =
+            m_ctx.current.categoryTable +
+            QStringLiteral(" category is currently open. You can make or restore data only when none of the "
+                           "categories are open. Do you want to close this category now?");
+        if (m_ctx.services().message(question, QStringLiteral("Open Category found"), MsgIcon::Exclamation,
+                                     MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        emit categoryCloseRequested();
+        if (m_ctx.current.dbConnected)
+            return; // the category could not be closed: nothing is copied from an open database
+    }
+    FrmFBackup dialog(m_ctx, m_window);
+    dialog.exec();
+}
+
+void BackupCommands::restoreBackup()
+{
+    closeEntryFormIfOpen();
+    const QString question =
+        QStringLiteral("Restoring backup will replace all the current stock information with the backed up "
+                       "information.Are you sure you want to do this?") +
+        QStringLiteral("\r\n\r\n") +
+        QStringLiteral("Note: Please note that the application will be shutdown and restarted automatically after "
+                       "restoration.");
+    if (m_ctx.services().message(question, QStringLiteral("Restore Backup"), MsgIcon::Question, MsgButtons::YesNo, 1) !=
+        MsgAnswer::Yes)
+        return;
+    // Every change is committed when its command ends; releasing the file is all that is left to do.
+    if (m_ctx.current.dbConnected)
+        emit categoryCloseRequested();
+    const QString program = m_ctx.paths().program(QStringLiteral("restore"));
+    if (!m_ctx.services().startProgram(program)) {
+        m_ctx.services().errorReport(
+            KvlError(KvlError::FileNotFound, QStringLiteral("Cannot start the restore program %1.").arg(program)));
+        return;
+    }
+    m_ctx.services().quit(0);
+}
+
+} // namespace kvl

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "RestoreFiles.h"
+
+class QComboBox;
+class QLabel;
+class QLockFile;
+class QPushButton;
+
+namespace rst {
+
+// A place a backup can lie on: a mounted volume or the home folder.
+struct Drive
+{
+    QString label;
+    QString rootPath;
+};
+
+// What the restore program asks of the desktop, so tests can script the answers.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+    // A message box over the restore window; returns the button pressed.
+    virtual QMessageBox::StandardButton message(const QString &text, const QString &title, QMessageBox::Icon icon,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    // The mounted volumes (pseudo file systems left out) and the home folder.
+    virtual QList<Drive> drives() = 0;
+    // Starts a program by its absolute path, without arguments and without waiting.
+    virtual bool startProgram(const QString &program) = 0;
+};
+
+// The desktop as the running program sees it.
+class QtDesktop : public Desktop
+{
+public:
+    QMessageBox::StandardButton message(const QString &text, const QString &title, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    QList<Drive> drives() override;
+    bool startProgram(const QString &program) override;
+};
+
+// The lock the main program holds while it runs, keyed by the application folder. The restore
+// program holds it too, so that only one of the two runs at a time.
+QString instanceLockPath(const QString &appFolder);
+
+// The restore program's one screen: pick the drive that holds the backup, confirm, and the data
+// folder and the category list file are replaced by the backup's. Every way out starts the main
+// program again and closes the screen, which ends the program.
+class FrmRestore : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FrmRestore(Desktop &desktop, QString appFolder, QWidget *parent = nullptr);
+    ~FrmRestore() override;
+
+    // Before the screen is shown: waits up to lockWaitMs for the main program to end, then puts
+    // the leftovers of a killed earlier restore in order. Returns false when the program must end
+    // at once (the main program is still running); the screen is then closed already.
+    bool startUp(int lockWaitMs = 10000);
+
+    void enableControls(bool flag);
+    // OK: restores the backup in drive + "/KVLFBackup".
+    void restoreBackup(const QString &backupFolder);
+    // The backup folder of the drive chosen in Drive1.
+    QString chosenBackupFolder() const;
+
+    // Starts the main program, releases the lock and closes the screen.
+    void finish();
+
+    QLabel *Label1;
+    QComboBox *Drive1;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
+    // Handed to the restore job; tests stop a run half way through it.
+    std::function<void(RestoreJob::Step step, const QString &path)> testHook;
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // A restore that did not happen: says what went wrong, then the main program starts again.
+    void failed(const QString &what);
+    void onOK();
+
+    Desktop &m_desktop;
+    QString m_app;
+    QString m_profile;
+    QList<Drive> m_drives;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_finished = false;
+};
+
+} // namespace rst
