@@ -7,6 +7,9 @@
 //   kvl_bench [entries]        (default 100000)
 
 #include "app/MainFrm.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
+#include "view/RecordView.h"
 #include "common/AppContext.h"
 #include "common/Services.h"
 #include "store/CategoryLayout.h"
@@ -190,13 +193,13 @@ std::vector<double> openInMainWindow(const QString &appFolder, int rounds)
     }
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        mw.openMainData(mainCategory);
+        mw.recordView().openMainData(mainCategory);
         QApplication::processEvents();
         times.push_back(timeMs([&] {
-            mw.openMainData(category);
+            mw.recordView().openMainData(category);
             mw.DG1->viewport()->repaint();
         }));
-        if (mw.DG1Model->rowCount() == 0) {
+        if (mw.recordView().DG1Model->rowCount() == 0) {
             std::fprintf(stderr, "The grid shows no rows\n");
             std::exit(2);
         }

@@ -9,7 +9,10 @@
 #include "frmAbout.h"
 #include "pictures/PictureCommands.h"
 #include "records/EntryStore.h"
-#include "store/RecordSetModel.h"
+#include "store/FieldCommands.h"
+#include "store/CategoryCommands.h"
+#include "records/RecordCommands.h"
+#include "view/RecordView.h"
 #include "tree/CategoryTree.h"
 
 #include <QAction>
@@ -38,7 +41,6 @@ namespace kvl {
 
 namespace {
 
-const char *twipsProperty = "kvlTwips";
 const QColor normalGreen(0, 255, 0);
 const QColor normalRed(255, 0, 0);
 
@@ -103,7 +105,6 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     buildMenus();
     buildToolbar();
     buildPanes();
-    buildRecordView();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -115,9 +116,11 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     scrollTimer->setInterval(150);
     connect(scrollTimer, &QTimer::timeout, this, &MainFrm::scrollTimer_Timer);
 
+    buildRecordView();
     connectCommands();
     // The picture commands; a double-click on Img shows the enlarged picture.
-    m_pictureCommands = new PictureCommands(m_ctx, *Adodc1, Img, this);
+    m_pictureCommands = new PictureCommands(m_ctx, *m_recordView->Adodc1, Img, this);
+    m_fieldCommands = new FieldCommands(m_ctx, *m_recordView, this);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
@@ -128,11 +131,45 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     load();
 }
 
-MainFrm::~MainFrm()
+MainFrm::~MainFrm() = default;
+
+// The record view reports what happened; the window follows it with the picture pane, the
+// control pad, the menus and the entry form.
+void MainFrm::buildRecordView()
 {
-    // The data control closes its record set as the window's children go; nothing follows it then.
-    if (DG1Model)
-        DG1Model->disconnect(this);
+    m_recordView = new RecordView(m_ctx, *TV1, *DG1, this);
+    m_recordView->setObjectName(QStringLiteral("recordView"));
+    RecordView *view = m_recordView;
+    connect(view, &RecordView::controlPadChanged, this, &MainFrm::EnableDisableControlPad);
+    connect(view, &RecordView::currentEntryChanged, this, &MainFrm::setPicture);
+    connect(view, &RecordView::recordsetClosed, this, [this] {
+        Img->clear();
+        Img->setProperty("tag", QString());
+    });
+    connect(view, &RecordView::steppingFoundNoRecords, scrollTimer, &QTimer::stop);
+    connect(view, &RecordView::categoryClosed, this, &MainFrm::unloadEntryForm);
+    connect(view, &RecordView::categoryOpened, this, [this] {
+        if (!recordCommands().frmNE())
+            return;
+        // The entry form follows the new category, in add mode.
+        unloadEntryForm();
+        onAddMenu();
+    });
+    connect(view, &RecordView::nodeSelected, this, [this](bool rootSelected) {
+        setCategoryMenus(rootSelected);
+        if (rootSelected)
+            unloadEntryForm();
+    });
+}
+
+void MainFrm::setCategoryMenus(bool rootSelected)
+{
+    categoryCommands().setCategoryMenus(rootSelected);
+}
+
+void MainFrm::unloadEntryForm()
+{
+    recordCommands().unloadNewEntry();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -522,7 +559,7 @@ void MainFrm::connectCommands()
 
     // The tree's events.
     connect(TV1, &CategoryTree::nodeClicked, this,
-            [this](QTreeWidgetItem *node) { runCommand([this, node] { openMainData(node); }); });
+            [this](QTreeWidgetItem *node) { runCommand([this, node] { m_recordView->openMainData(node); }); });
     connect(TV1, &CategoryTree::expandCollapseKey, this, [this] {
         runCommand([this] {
             if (allExpanded)
@@ -531,7 +568,7 @@ void MainFrm::connectCommands()
                 onShowAll();
         });
     });
-    TV1->onRightButton = [this] { showRightButtonMessage(); };
+    connect(TV1, &CategoryTree::rightButtonPressed, this, &MainFrm::showRightButtonMessage);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -540,11 +577,9 @@ void MainFrm::connectCommands()
 void MainFrm::load()
 {
     try {
-        m_ctx.current.dbConnected = false;
         m_ctx.flags.BlnPrint = false;
         m_ctx.flags.closeDB = true;
         formatFrame();
-        m_ctx.flags.frmNE = false;
         newNode = TV1->addRoot();
 
         const QString data = m_ctx.paths().dataFolder();
@@ -586,9 +621,9 @@ void MainFrm::startUp()
 
 void MainFrm::shutDownData()
 {
-    if (m_ctx.current.dbConnected) {
+    if (m_recordView->isConnected()) {
         DG1->hide();
-        closeRecordset();
+        m_recordView->closeRecordset();
     }
     const QString data = m_ctx.paths().dataFolder();
     setTreeFileAttributes(data, AttrReadOnly);
@@ -708,17 +743,6 @@ void MainFrm::updateClock()
 
 // ---------------------------------------------------------------------------------------------
 // Layout
-
-QRect MainFrm::twipsGeometry(const QWidget *control)
-{
-    return control->property(twipsProperty).toRect();
-}
-
-void MainFrm::setTwipsGeometry(QWidget *control, const QRect &t)
-{
-    control->setProperty(twipsProperty, t);
-    control->setGeometry(px(t.left()), px(t.top()), std::max(0, px(t.width())), std::max(0, px(t.height())));
-}
 
 QSize MainFrm::windowSizeTwips() const
 {
@@ -866,8 +890,8 @@ void MainFrm::onShrinkAll()
         TV1->scrollToItem(selected);
     EnableDisableControlPad(false);
     allExpanded = false;
-    if (m_ctx.current.dbConnected) {
-        closeRecordset();
+    if (m_recordView->isConnected()) {
+        m_recordView->closeRecordset();
         DG1->hide();
     }
     TV1->setFocus();

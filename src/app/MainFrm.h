@@ -1,7 +1,6 @@
 #pragma once
 
 #include "store/DBCreate.h"
-#include "store/DataControl.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -27,9 +26,9 @@ class CategoryCommands;
 class RecordCommands;
 class CategoryTree;
 class PictureCommands;
-class DataControl;
 class KvlError;
-class RecordSetModel;
+class FieldCommands;
+class RecordView;
 
 // Where formatFrame puts the panes, in twips, for a window of a given size.
 struct FrameLayout
@@ -77,10 +76,6 @@ public:
     void formatFrame();
     void formatFrame(QSize windowTwips);
 
-    // A control's place in twips, as the layout last set it.
-    static QRect twipsGeometry(const QWidget *control);
-    static void setTwipsGeometry(QWidget *control, const QRect &twips);
-
     // ---- Category list file ----
     // Reads the category list file into the tree; a line that cannot be placed goes to the error report.
     void openCategories(const QString &path);
@@ -112,47 +107,13 @@ public:
     // read-only and hide the data folder and the category list file. Throws KvlError.
     void shutDownData();
 
-    // ---- Current category and record view ----
-    // The record view's data control (connection, record source and record set) and the grid's
-    // model over its record set.
-    DataControl *Adodc1 = nullptr;
-    RecordSetModel *DG1Model = nullptr;
-
-    // Makes a tree node the current category: sets the current-category values for its level,
-    // opens a third-level category's table in the grid, switches the control pad and the
-    // category menus. Throws KvlError; a missing database file is a message and changes nothing.
-    void openMainData(QTreeWidgetItem *node);
+    // ---- Record view ----
+    // The data control, the grid's model, the current category and moving through the entries.
+    RecordView &recordView() const { return *m_recordView; }
     // The category menus and the tool bar's Category drop-down for the root or any other node.
     void setCategoryMenus(bool rootSelected);
-    // Names the category database (path without ".mdb"); nothing is opened yet.
-    void openDBase(const QString &path);
-    // Opens every row of a table of the named database in the grid.
-    void openRecordset(const QString &table);
-    // Closes the open table and clears the item picture; while closeDB also releases the file.
-    void closeRecordset();
-    // Releases the category database file.
-    void closeDBase();
-    bool isConnected() const;
-    // Adds the open record set's field names, in table order, to fieldNames.
-    void getFields();
-    // Empties fieldNames.
-    void clearCollection();
-    // Shows every field of the current table again after a search that showed some only.
-    void displayAll();
-    // The grid's current row changed (by the user or by a move of the record set).
-    void DG1_RowColChange();
-    // The tree node whose table is open in the grid; nullptr when none is.
-    QTreeWidgetItem *openCategoryNode() const;
-
-    // ---- Hooks of the record view that the pictures, sorting and the entry form fill in ----
     // Shows the current entry's item picture in Img; a failure goes to the error report.
     void setPicture();
-    // Empties the sort pop-up (its template item stays).
-    void clearSortMenu();
-    // Adds one sort pop-up item per field.
-    void makeSortMenu(const QStringList &fields);
-    // Unloads the entry form; the caller clears frmNE.
-    void closeEntryForm();
 
     // ---- Hooks for the commands and procedures that later work fills in ----
     // Each is called by its menu item, button or event already; a failure it throws goes to the
@@ -309,7 +270,6 @@ private:
     void placeScrollButtons();
     void showRightButtonMessage();
     void buildRecordView();
-    void followRecordSet(int row);
     void unloadEntryForm();
 
     AppContext &m_ctx;
@@ -319,9 +279,8 @@ private:
     CategoryCommands *m_categoryCommands = nullptr;
     PictureCommands *m_pictureCommands = nullptr;
     RecordCommands *m_recordCommands = nullptr;
-    QString m_openKey;    // key of the node whose table is open
-    QString m_currentKey; // key of the node that last became the current category
-    bool m_followingRecordSet = false;
+    RecordView *m_recordView = nullptr;
+    FieldCommands *m_fieldCommands = nullptr;
 };
 
 } // namespace kvl

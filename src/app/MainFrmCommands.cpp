@@ -8,25 +8,35 @@
 #include "records/FrmStock.h"
 #include "records/RecordCommands.h"
 #include "store/CategoryCommands.h"
+#include "store/FieldCommands.h"
 #include "tree/CategoryTree.h"
+#include "view/RecordView.h"
 
 #include <QTableView>
 #include <QToolButton>
 
 namespace kvl {
 
-// ---- Hooks of the record view ----
+// ---- Record view ----
 
-// Empties the sort pop-up, keeping its template item. Filled in by sorting.
-void MainFrm::clearSortMenu() {}
-
-// Adds one sort pop-up item per field name. Filled in by sorting.
-void MainFrm::makeSortMenu(const QStringList &) {}
-
-// Unloads the entry form if it is open; openMainData clears frmNE after it.
-void MainFrm::closeEntryForm()
+void MainFrm::onNext()
 {
-    recordCommands().unloadNewEntry();
+    m_recordView->onNext();
+}
+
+void MainFrm::onPrevious()
+{
+    m_recordView->onPrevious();
+}
+
+void MainFrm::onFirst()
+{
+    m_recordView->onFirst();
+}
+
+void MainFrm::onLast()
+{
+    m_recordView->onLast();
 }
 
 // The sort pop-up over the open table.
@@ -39,11 +49,14 @@ CategoryCommands &MainFrm::categoryCommands()
     if (!m_categoryCommands) {
         m_categoryCommands = new CategoryCommands(m_ctx, *TV1, dbc, this);
         m_categoryCommands->menus = {mnuMainCat, mnuSubCat, mnuDeleteCat, tlbAddCat, tlbMainCat, tlbSubCat};
-        m_categoryCommands->closeEntryForm = [this] {
+        connect(m_categoryCommands, &CategoryCommands::entryFormCloseRequested, this, [this] {
+            if (!recordCommands().frmNE())
+                return;
             recordCommands().unloadNewEntry();
             EnableDisableControlPad(true);
-        };
-        m_categoryCommands->openMainData = [this](QTreeWidgetItem *node) { openMainData(node); };
+        });
+        connect(m_categoryCommands, &CategoryCommands::categoryMade, this,
+                [this](QTreeWidgetItem *node) { runCommand([this, node] { m_recordView->openMainData(node); }); });
     }
     return *m_categoryCommands;
 }
@@ -62,6 +75,23 @@ void MainFrm::onSubCategory()
 
 void MainFrm::onRenameCategory() {}
 void MainFrm::onDeleteCategory() {}
+
+// ---- Fields ----
+
+void MainFrm::onAddField()
+{
+    m_fieldCommands->onAddField();
+}
+
+void MainFrm::onRenameField()
+{
+    m_fieldCommands->onRenameField();
+}
+
+void MainFrm::onDeleteFields()
+{
+    m_fieldCommands->onDeleteFields();
+}
 
 // ---- Entries ----
 
@@ -82,8 +112,8 @@ RecordCommands &MainFrm::recordCommands()
             DG1->viewport()->update();
             setPicture();
         };
-        hooks.displayAll = [this] { displayAll(); };
-        m_recordCommands = new RecordCommands(m_ctx, *Adodc1, hooks, this);
+        hooks.displayAll = [this] { m_recordView->displayAll(); };
+        m_recordCommands = new RecordCommands(m_ctx, *m_recordView->Adodc1, hooks, this);
     }
     return *m_recordCommands;
 }
@@ -111,7 +141,7 @@ void MainFrm::onDelete()
 
 void MainFrm::onStock()
 {
-    openStockOperation(m_ctx, *Adodc1, this, [this] { recordCommands().displayAllKeepingRecord(); });
+    openStockOperation(m_ctx, *m_recordView->Adodc1, this, [this] { recordCommands().displayAllKeepingRecord(); });
 }
 
 // ---- Pictures ----

@@ -10,14 +10,14 @@ namespace kvl {
 
 class Services;
 
-// The current category: set by a click on a tree node, read by most commands.
+// The current category: set by the record view on a click on a tree node, read by most commands.
+// Whether its database is bound is the record view's data control's to say (isBound).
 struct CurrentCategory
 {
     QString mainFolderPath;  // <app>/All Categories/<main>
     QString categoryDbPath;  // <app>/All Categories/<main>/<sub>, without ".mdb"
     QString categoryTable;   // the third-level category's name, which is its table's name
     QString picturesPath;    // mainFolderPath + "/Pictures/"
-    bool dbConnected = false;
     QStringList fieldNames;  // the open table's fields in table order
 };
 
@@ -27,7 +27,6 @@ struct MainFlags
     bool BlnPrint = false;     // code is moving the current entry; leave the item picture alone
     bool fieldsHidden = false; // the grid shows a search result with some fields only
     bool closeDB = true;       // closing the record set also releases the database file
-    bool frmNE = false;        // the entry form is open
 };
 
 // Shared state, passed to every screen instead of living in globals.

@@ -15,15 +15,6 @@
 
 namespace kvl {
 
-namespace {
-
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-} // namespace
-
 FrmPicList::FrmPicList(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint), m_ctx(context)
 {
@@ -33,14 +24,14 @@ FrmPicList::FrmPicList(AppContext &context, QWidget *parent)
 
     Frame1 = new QGroupBox(QStringLiteral("Picture List"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 120, 120, 3255, 2535);
+    setTwipsGeometry(Frame1, 120, 120, 3255, 2535);
     List1 = new QListWidget(Frame1);
     List1->setObjectName(QStringLiteral("List1"));
-    place(List1, 120, 270, 3015, 2175);
+    setTwipsGeometry(List1, 120, 270, 3015, 2175);
 
     Frame2 = new QGroupBox(QStringLiteral("Preview"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame2, 3495, 120, 4335, 2535);
+    setTwipsGeometry(Frame2, 3495, 120, 4335, 2535);
     Img = new QLabel(Frame2);
     Img->setObjectName(QStringLiteral("Img"));
     Img->setScaledContents(true);
@@ -49,12 +40,12 @@ FrmPicList::FrmPicList(AppContext &context, QWidget *parent)
     Img->setLineWidth(1);
     Img->setAlignment(Qt::AlignCenter);
     Img->setWordWrap(true);
-    place(Img, 120, 270, 4095, 2175);
+    setTwipsGeometry(Img, 120, 270, 4095, 2175);
 
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
     CmdOK->setDefault(true);
-    place(CmdOK, 6615, 2775, 1215, 375);
+    setTwipsGeometry(CmdOK, 6615, 2775, 1215, 375);
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     setFixedSize(px(7950), px(3270));

@@ -16,15 +16,6 @@
 
 namespace kvl {
 
-namespace {
-
-QRect toPixels(const QRect &twipsRect)
-{
-    return {px(twipsRect.left()), px(twipsRect.top()), px(twipsRect.width()), px(twipsRect.height())};
-}
-
-} // namespace
-
 FrmPics::FrmPics(AppContext &context, RecordSet &records, std::function<void()> showPicture, PrintService &printer,
                  QWidget *parent)
     : QWidget(parent), picset(&records), m_ctx(context), m_showPicture(std::move(showPicture)), m_printer(printer)
@@ -40,7 +31,7 @@ FrmPics::FrmPics(AppContext &context, RecordSet &records, std::function<void()> 
     image->setObjectName(QStringLiteral("Img"));
     image->setProperty("index", 0);
     image->setScaledContents(true);
-    image->setGeometry(toPixels(thumbnails::imageRects(0).first()));
+    image->setGeometry(twipsRect(thumbnails::imageRects(0).first()));
     Img << image;
 
     auto *label = new QLabel(QStringLiteral("Label"), this);
@@ -155,7 +146,7 @@ void FrmPics::layoutThumbnails()
     const int count = int(Img.size()) - 1;
     const QList<QRect> rects = thumbnails::imageRects(count);
     for (int i = 1; i <= count; ++i) {
-        Img[i]->setGeometry(toPixels(rects[i]));
+        Img[i]->setGeometry(twipsRect(rects[i]));
         const QPoint label = thumbnails::labelPos(rects, i);
         Label[i]->move(px(label.x()), px(label.y()));
     }

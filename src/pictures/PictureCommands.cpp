@@ -8,6 +8,7 @@
 #include "PicturePrinting.h"
 #include "common/AppContext.h"
 #include "common/KvlError.h"
+#include "common/Messages.h"
 #include "common/Services.h"
 #include "store/CategoryLayout.h"
 #include "store/DataControl.h"
@@ -70,8 +71,7 @@ bool PictureCommands::hasRecords() const
 
 void PictureCommands::emptyRecords()
 {
-    m_ctx.services().message(QStringLiteral("No records available to perform this task"),
-                             QStringLiteral("Empty Records"), MsgIcon::Exclamation);
+    showNoRecords(m_ctx.services());
 }
 
 void PictureCommands::setPicture()

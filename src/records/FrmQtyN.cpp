@@ -9,15 +9,6 @@
 
 namespace kvl {
 
-namespace {
-
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-} // namespace
-
 FrmQtyN::FrmQtyN(QWidget *opener, QString *narration)
     : QDialog(opener, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -30,20 +21,20 @@ FrmQtyN::FrmQtyN(QWidget *opener, QString *narration)
 
     Label1 = new QLabel(QStringLiteral("Quantity Narration : "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 120, 270, 1980, 255);
+    setTwipsGeometry(Label1, 120, 270, 1980, 255);
 
     TxtVal = new QLineEdit(this);
     TxtVal->setObjectName(QStringLiteral("TxtVal"));
-    place(TxtVal, 2160, 240, 2640, 315);
+    setTwipsGeometry(TxtVal, 2160, 240, 2640, 315);
 
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
-    place(CmdOK, 2400, 780, 1140, 375);
+    setTwipsGeometry(CmdOK, 2400, 780, 1140, 375);
     CmdOK->setDefault(true);
 
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    place(CmdCancel, 3660, 780, 1140, 375);
+    setTwipsGeometry(CmdCancel, 3660, 780, 1140, 375);
 
     if (m_narration)
         TxtVal->setText(*m_narration);

@@ -1,6 +1,7 @@
 #include "FrmStock.h"
 
 #include "common/AppContext.h"
+#include "common/Messages.h"
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "common/BoxChecks.h"
@@ -460,8 +461,7 @@ void openStockOperation(AppContext &context, DataControl &adodc, QWidget *owner,
     runCommand(services, [&] {
         const RecordSet *rs = adodc.recordSet();
         if (!rs->isOpen() || rs->recordCount() == 0) {
-            services.message(QStringLiteral("No records available to perform this task"),
-                             QStringLiteral("Empty Records"), MsgIcon::Exclamation);
+            showNoRecords(services);
             return;
         }
         if (context.flags.fieldsHidden && displayAll)

@@ -43,11 +43,6 @@ constexpr int rowGap = 70;
 constexpr int firstLabelTop = 445;
 constexpr int buttonHeight = 375, buttonWidth = 1140;
 
-void setTwips(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 void setTop(QWidget *w, int top)
 {
     w->move(w->x(), px(top));
@@ -107,58 +102,58 @@ void NewEntry::buildControls()
     QPalette red = Label4->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label4->setPalette(red);
-    setTwips(Label4, labelLeft, 90, 3000, 285);
+    setTwipsGeometry(Label4, labelLeft, 90, 3000, 285);
 
     // The templates of the field rows: never shown; row 1 starts below them.
     Label1 << label(QStringLiteral("Label1(0)"), {});
-    setTwips(Label1[0], labelLeft, firstLabelTop - labelHeight - rowGap, labelWidth, labelHeight);
+    setTwipsGeometry(Label1[0], labelLeft, firstLabelTop - labelHeight - rowGap, labelWidth, labelHeight);
     Label1[0]->hide();
     auto *template0 = new QLineEdit(this);
     template0->setObjectName(QStringLiteral("Text1(0)"));
-    setTwips(template0, boxLeft, firstLabelTop - labelHeight - rowGap, boxWidth, boxHeight);
+    setTwipsGeometry(template0, boxLeft, firstLabelTop - labelHeight - rowGap, boxWidth, boxHeight);
     template0->hide();
     Text1 << template0;
 
     LblMeasure = label(QStringLiteral("LblMeasure"), QStringLiteral("Quantity Measurement : "));
-    setTwips(LblMeasure, labelLeft, 0, 2280, labelHeight);
+    setTwipsGeometry(LblMeasure, labelLeft, 0, 2280, labelHeight);
     OptNumber << new QRadioButton(QStringLiteral("Numbers"), this) << new QRadioButton(QStringLiteral("Meters"), this);
     OptNumber[0]->setObjectName(QStringLiteral("OptNumber(0)"));
     OptNumber[1]->setObjectName(QStringLiteral("OptNumber(1)"));
-    setTwips(OptNumber[0], 2460, 0, 1200, labelHeight);
-    setTwips(OptNumber[1], 3720, 0, 1200, labelHeight);
+    setTwipsGeometry(OptNumber[0], 2460, 0, 1200, labelHeight);
+    setTwipsGeometry(OptNumber[1], 3720, 0, 1200, labelHeight);
     OptNumber[0]->setChecked(true);
 
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("Max.Qty."));
-    setTwips(Label2, labelLeft, 0, labelWidth, labelHeight);
+    setTwipsGeometry(Label2, labelLeft, 0, labelWidth, labelHeight);
     TxtMaxQty = new QLineEdit(this);
     TxtMaxQty->setObjectName(QStringLiteral("TxtMaxQty"));
-    setTwips(TxtMaxQty, boxLeft, 0, 1215, boxHeight);
+    setTwipsGeometry(TxtMaxQty, boxLeft, 0, 1215, boxHeight);
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("Min. Qty"));
-    setTwips(Label3, labelLeft, 0, labelWidth, labelHeight);
+    setTwipsGeometry(Label3, labelLeft, 0, labelWidth, labelHeight);
     TxtMinQty = new QLineEdit(this);
     TxtMinQty->setObjectName(QStringLiteral("TxtMinQty"));
-    setTwips(TxtMinQty, boxLeft, 0, 1215, boxHeight);
+    setTwipsGeometry(TxtMinQty, boxLeft, 0, 1215, boxHeight);
 
     CmdNarration = button(QStringLiteral("CmdNarration"), QStringLiteral("N"));
     QFont boldUnderlined = bold;
     boldUnderlined.setUnderline(true);
     CmdNarration->setFont(boldUnderlined);
     CmdNarration->setToolTip(QStringLiteral("Quantity Narration"));
-    setTwips(CmdNarration, boxLeft + 1215 + 60, 0, 420, boxHeight);
+    setTwipsGeometry(CmdNarration, boxLeft + 1215 + 60, 0, 420, boxHeight);
 
     LblAT = label(QStringLiteral("LblAT"), QStringLiteral(" Auto Total"));
     LblAT->setWordWrap(true);
     LblAT->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    setTwips(LblAT, sideLeft - 60, 0, formWidth - sideLeft, 390);
+    setTwipsGeometry(LblAT, sideLeft - 60, 0, formWidth - sideLeft, 390);
     ChkAutoTotal = new QCheckBox(this);
     ChkAutoTotal->setObjectName(QStringLiteral("ChkAutoTotal"));
     ChkAutoTotal->setToolTip(QStringLiteral("Auto Total"));
-    setTwips(ChkAutoTotal, sideLeft + (formWidth - sideLeft - 60) / 2 - 120, 0, 270, labelHeight);
+    setTwipsGeometry(ChkAutoTotal, sideLeft + (formWidth - sideLeft - 60) / 2 - 120, 0, 270, labelHeight);
 
     CmdOpen = button(QStringLiteral("CmdOpen"), QStringLiteral("..."));
     CmdOpen->setFont(bold);
     CmdOpen->setToolTip(QStringLiteral("Choose a picture"));
-    setTwips(CmdOpen, sideLeft, 0, 480, boxHeight);
+    setTwipsGeometry(CmdOpen, sideLeft, 0, 480, boxHeight);
 
     CmdOK = button(QStringLiteral("CmdOK"), QStringLiteral("OK"));
     CmdUpdate = button(QStringLiteral("CmdUpdate"), QStringLiteral("Update"));
@@ -167,11 +162,11 @@ void NewEntry::buildControls()
     CmdVerify = button(QStringLiteral("CmdVerify"), QStringLiteral("&Verify"));
     CmdOK->setDefault(true);
     const int gap = (formWidth - 2 * labelLeft - 4 * buttonWidth) / 3;
-    setTwips(CmdOK, labelLeft, 0, buttonWidth, buttonHeight);
-    setTwips(CmdUpdate, labelLeft, 0, buttonWidth, buttonHeight);
-    setTwips(CmdCancel, labelLeft + buttonWidth + gap, 0, buttonWidth, buttonHeight);
-    setTwips(CmdCalculator, labelLeft + 2 * (buttonWidth + gap), 0, buttonWidth, buttonHeight);
-    setTwips(CmdVerify, labelLeft + 3 * (buttonWidth + gap), 0, buttonWidth, buttonHeight);
+    setTwipsGeometry(CmdOK, labelLeft, 0, buttonWidth, buttonHeight);
+    setTwipsGeometry(CmdUpdate, labelLeft, 0, buttonWidth, buttonHeight);
+    setTwipsGeometry(CmdCancel, labelLeft + buttonWidth + gap, 0, buttonWidth, buttonHeight);
+    setTwipsGeometry(CmdCalculator, labelLeft + 2 * (buttonWidth + gap), 0, buttonWidth, buttonHeight);
+    setTwipsGeometry(CmdVerify, labelLeft + 3 * (buttonWidth + gap), 0, buttonWidth, buttonHeight);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -239,10 +234,6 @@ void NewEntry::load()
         step([&] {
             const RecordSet *rs = m_control.recordSet();
             m_entry.rowid = rs->rowid();
-            if (!rs->tableName().isEmpty())
-                m_entry.table = rs->tableName();
-            if (!m_control.databaseFile().isEmpty())
-                m_entry.databaseFile = m_control.databaseFile();
         });
     }
 
@@ -306,11 +297,11 @@ void NewEntry::addFieldRow(int i, const QString &field)
 
     auto *label = new QLabel(field, this);
     label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-    setTwips(label, labelLeft, top, labelWidth, labelHeight);
+    setTwipsGeometry(label, labelLeft, top, labelWidth, labelHeight);
     label->setToolTip(field);
     auto *box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-    setTwips(box, boxLeft, top, boxWidth, boxHeight);
+    setTwipsGeometry(box, boxLeft, top, boxWidth, boxHeight);
     Label1 << label;
     Text1 << box;
 
@@ -588,8 +579,8 @@ void NewEntry::onVerify()
 
 void NewEntry::onClose()
 {
-    m_ctx.flags.frmNE = false;
-    if (m_ctx.current.dbConnected && m_hooks.enableControlPad)
+    emit closedByUser();
+    if (m_control.isBound() && m_hooks.enableControlPad)
         m_hooks.enableControlPad(true);
     unload();
 }
@@ -605,8 +596,8 @@ void NewEntry::closeEvent(QCloseEvent *event)
     if (!m_unloading) {
         // Closed by the window system: the same as Close, so the main window is usable again.
         m_unloading = true;
-        m_ctx.flags.frmNE = false;
-        if (m_ctx.current.dbConnected && m_hooks.enableControlPad)
+        emit closedByUser();
+        if (m_control.isBound() && m_hooks.enableControlPad)
             m_hooks.enableControlPad(true);
     }
     QDialog::closeEvent(event);

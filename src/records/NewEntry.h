@@ -119,6 +119,8 @@ public:
 signals:
     // The form has been closed by any way; it is deleted next.
     void unloaded();
+    // Closed by its Close button or by the window system (not by a save, which leaves frmNE set).
+    void closedByUser();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

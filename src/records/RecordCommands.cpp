@@ -2,6 +2,7 @@
 
 #include "common/AppContext.h"
 #include "common/KvlError.h"
+#include "common/Messages.h"
 #include "common/Services.h"
 #include "records/EntryStore.h"
 #include "records/NewEntry.h"
@@ -11,8 +12,6 @@
 namespace kvl {
 
 namespace {
-
-const QString NoRecords = QStringLiteral("No records available to perform this task");
 
 void call(const std::function<void()> &hook)
 {
@@ -47,7 +46,7 @@ void RecordCommands::unloadNewEntry()
     if (m_form)
         m_form->unload();
     m_form = nullptr;
-    m_ctx.flags.frmNE = false;
+    m_frmNE = false;
 }
 
 NewEntry *RecordCommands::openForm(const QString &mode)
@@ -55,7 +54,13 @@ NewEntry *RecordCommands::openForm(const QString &mode)
     // A form that is open already was built for another record or mode: it makes way for a new one.
     if (m_form)
         m_form->unload();
-    m_form = new NewEntry(m_ctx, m_control, mode, m_hooks, m_mainWindow);
+    auto *form = new NewEntry(m_ctx, m_control, mode, m_hooks, m_mainWindow);
+    // Closed by its own buttons or by the window system, the form is gone at once for the asking.
+    connect(form, &NewEntry::closedByUser, this, [this, form] {
+        if (m_form == form)
+            m_frmNE = false;
+    });
+    m_form = form;
     return m_form;
 }
 
@@ -64,7 +69,7 @@ bool RecordCommands::reportNoRecords()
     const RecordSet *rs = m_control.recordSet();
     if (rs->isOpen() && rs->recordCount() > 0)
         return false;
-    m_ctx.services().message(NoRecords, QStringLiteral("Empty Records"), MsgIcon::Exclamation);
+    showNoRecords(m_ctx.services());
     return true;
 }
 
@@ -90,7 +95,7 @@ void RecordCommands::onAddMenu()
 {
     run([this] {
         openForm(NewEntry::ADD)->show();
-        m_ctx.flags.frmNE = true;
+        m_frmNE = true;
         if (m_hooks.enableControlPad)
             m_hooks.enableControlPad(false);
         call(m_hooks.showGrid);
@@ -129,7 +134,7 @@ void RecordCommands::onEdit()
         form->BkBin = form->nwBin = bin;
         form->BkOPrice = form->nwOPrice = price;
         form->show();
-        m_ctx.flags.frmNE = true;
+        m_frmNE = true;
     });
 }
 

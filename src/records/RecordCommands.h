@@ -29,10 +29,14 @@ public:
     void onEdit();    // CmdEdit and mnuEdit (F2): the entry form in edit mode on the current record
     void onDelete();  // CmdDelete and mnuDelete (F3): deletes the current record, and its picture on request
 
-    // The open entry form, or nullptr.
+    // The open entry form, or nullptr. These commands are its one owner: whoever needs to know
+    // whether it is open asks here.
     NewEntry *frmNewEntry() const;
-    // Unloads an open entry form without the steps of its Close; frmNE becomes false. The
-    // caller switches the control pad as its own steps say.
+    // True while the entry form is open; a save that closes the form leaves it set, so the next
+    // category opened brings the form back in add mode.
+    bool frmNE() const { return m_frmNE; }
+    // Unloads an open entry form without the steps of its Close. The caller switches the control
+    // pad as its own steps say.
     void unloadNewEntry();
 
     // Shows the whole table again after a search that hid fields, with the chosen record still
@@ -49,6 +53,7 @@ private:
     RecordViewHooks m_hooks;
     QWidget *m_mainWindow;
     QPointer<NewEntry> m_form;
+    bool m_frmNE = false;
 };
 
 } // namespace kvl

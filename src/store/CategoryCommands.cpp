@@ -69,15 +69,6 @@ bool CategoryCommands::reportFailure(const std::function<void()> &step)
     return runCommand(m_context.services(), step);
 }
 
-void CategoryCommands::closeEntryFormIfOpen()
-{
-    if (!m_context.flags.frmNE)
-        return;
-    if (closeEntryForm)
-        closeEntryForm();
-    m_context.flags.frmNE = false;
-}
-
 void CategoryCommands::showAddCat(bool mainCat)
 {
     AddCat dialog(*this, m_window);
@@ -88,7 +79,7 @@ void CategoryCommands::showAddCat(bool mainCat)
 void CategoryCommands::mainCategory()
 {
     reportFailure([this] {
-        closeEntryFormIfOpen();
+        emit entryFormCloseRequested();
         showAddCat(true);
     });
 }
@@ -96,7 +87,7 @@ void CategoryCommands::mainCategory()
 void CategoryCommands::subCategory()
 {
     reportFailure([this] {
-        closeEntryFormIfOpen();
+        emit entryFormCloseRequested();
         const QTreeWidgetItem *selected = m_tree.currentItem();
         if (!selected || selected == m_tree.root())
             return; // the command is disabled then

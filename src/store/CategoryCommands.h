@@ -53,11 +53,6 @@ public:
 
     // The menu items and toolbar drop-down items that follow the selected node.
     CategoryMenus menus;
-    // Closes the entry form (unloads it, switches the control pad on again); called by both
-    // commands when the context's frmNE flag is set, which is cleared afterwards.
-    std::function<void()> closeEntryForm;
-    // Opens a node in the record view; the field list calls it for the category it has made.
-    std::function<void(QTreeWidgetItem *)> openMainData;
     // Shows a dialog modally and returns its result. Tests replace it to drive the dialogs.
     std::function<int(QDialog &)> showModal;
 
@@ -86,8 +81,13 @@ public:
     // Runs a step; a failure goes to the error report. Returns false when it failed.
     bool reportFailure(const std::function<void()> &step);
 
+signals:
+    // Both commands first ask for an open entry form to close (unloaded, the control pad on again).
+    void entryFormCloseRequested();
+    // The field list has made a category: the record view opens its node.
+    void categoryMade(QTreeWidgetItem *node);
+
 private:
-    void closeEntryFormIfOpen();
     void showAddCat(bool mainCat);
 
     AppContext &m_context;

@@ -17,6 +17,7 @@ void DataControl::openDBase(const QString &pathWithoutMdb)
     if (file != m_file)
         close();
     m_file = file;
+    m_bound = true;
 }
 
 Database &DataControl::database()
@@ -65,6 +66,7 @@ void DataControl::close()
 {
     m_recordSet.close();
     m_db.reset();
+    m_bound = false;
 }
 
 } // namespace kvl

@@ -23,8 +23,8 @@ public:
     explicit DataControl(QObject *parent = nullptr);
     ~DataControl() override;
 
-    // Names the database (a path without ".mdb"); nothing is opened yet. Naming another
-    // database first closes the connection to the current one.
+    // Names the database (a path without ".mdb") and binds the control to it; nothing is opened
+    // yet. Naming another database first closes the connection to the current one.
     void openDBase(const QString &pathWithoutMdb);
     // The database file the control is pointed at, with ".mdb"; empty when none.
     const QString &databaseFile() const { return m_file; }
@@ -37,9 +37,18 @@ public:
     void refresh();
     // Closes the record set; the connection stays open.
     void closeRecordset();
-    // Closes the record set and the connection, which releases the database file.
+    // Closes the record set and the connection, which releases the database file; the control
+    // is no longer bound.
     void close();
+    // The control no longer stands for its database, while the connection may stay open (a
+    // search keeps it for its query).
+    void unbind() { m_bound = false; }
 
+    // True from openDBase until unbind or close: the control stands for a category database,
+    // whether or not the connection has been opened yet.
+    bool isBound() const { return m_bound; }
+
+    // True while the connection is open, which holds the database file.
     bool isConnected() const { return m_db != nullptr; }
     bool isQuery() const { return m_isQuery; }
     // The table name, or the query text.
@@ -56,6 +65,7 @@ private:
     QString m_source;
     QVariantList m_values;
     bool m_isQuery = false;
+    bool m_bound = false;
 };
 
 } // namespace kvl

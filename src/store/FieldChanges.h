@@ -2,18 +2,22 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace kvl {
 
 // What the field dialogs ask of the record view around a change to the open category's table.
-struct FieldViewHooks
+// The record view, which stands above this folder, provides it.
+class FieldView
 {
+public:
+    virtual ~FieldView() = default;
+    // Shows every field of the open table again after a search that showed some only.
+    virtual void displayAll() = 0;
     // Closes the record view's hold on the database file and hides the grid; throws KvlError when
     // no category is open.
-    std::function<void()> closeView;
+    virtual void closeView() = 0;
     // Opens the changed table in the record view again, which reads its fields anew.
-    std::function<void()> reopenView;
+    virtual void reopenView() = 0;
 };
 
 // True when the field list holds the typed name, exactly, either with its first letter in

@@ -13,19 +13,10 @@
 
 namespace kvl {
 
-namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-} // namespace
-
-FrmAddCol::FrmAddCol(AppContext &context, FieldViewHooks hooks, QWidget *parent)
+FrmAddCol::FrmAddCol(AppContext &context, FieldView &view, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_ctx(context), m_hooks(std::move(hooks))
+      m_ctx(context), m_view(view)
 {
     setObjectName(QStringLiteral("FrmAddCol"));
     setWindowTitle(QStringLiteral("Add Fields"));
@@ -67,10 +58,10 @@ void FrmAddCol::CmdOK_Click()
     if (isInvalidEntry(TxtName, RefusedChars::FieldName, true, m_ctx.services()))
         return;
     try {
-        m_hooks.closeView();
+        m_view.closeView();
         addField(m_ctx.current.categoryDbPath + QStringLiteral(".mdb"), m_ctx.current.categoryTable,
                  capitalizeFirst(typed));
-        m_hooks.reopenView();
+        m_view.reopenView();
     } catch (const KvlError &e) {
         m_ctx.services().errorReport(e);
         return;

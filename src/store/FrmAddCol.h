@@ -18,7 +18,7 @@ class FrmAddCol : public QDialog
     Q_OBJECT
 
 public:
-    FrmAddCol(AppContext &context, FieldViewHooks hooks, QWidget *parent = nullptr);
+    FrmAddCol(AppContext &context, FieldView &view, QWidget *parent = nullptr);
 
     QLabel *Label1;
     QLineEdit *TxtName;
@@ -31,7 +31,7 @@ public:
 
 private:
     AppContext &m_ctx;
-    FieldViewHooks m_hooks;
+    FieldView &m_view;
 };
 
 } // namespace kvl

@@ -16,8 +16,6 @@ namespace kvl {
 
 namespace {
 
-const char *twipsProperty = "kvlTwips";
-
 constexpr int formWidth = 4575;
 constexpr int buttonWidth = 1215, buttonHeight = 375;
 constexpr int okLeft = 480, cancelLeft = 2880;
@@ -25,23 +23,23 @@ constexpr int newNameHeight = 315;
 
 } // namespace
 
-FrmDelCol::FrmDelCol(AppContext &context, const QString &task, FieldViewHooks hooks, QWidget *parent)
+FrmDelCol::FrmDelCol(AppContext &context, const QString &task, FieldView &view, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      OTask(task), m_ctx(context), m_hooks(std::move(hooks))
+      OTask(task), m_ctx(context), m_view(view)
 {
     setObjectName(QStringLiteral("FrmDelCol"));
     setModal(true);
 
     auto *chkTemplate = new QCheckBox(this);
     chkTemplate->setObjectName(QStringLiteral("ChkFlds_0"));
-    setTwips(chkTemplate, QRect(templateLeft, 0, templateWidth, templateHeight));
+    setTwipsGeometry(chkTemplate, QRect(templateLeft, 0, templateWidth, templateHeight));
     chkTemplate->hide();
     ChkFlds << chkTemplate;
 
     auto *optTemplate = new QRadioButton(this);
     optTemplate->setObjectName(QStringLiteral("OptFlds_0"));
-    setTwips(optTemplate, QRect(templateLeft, 0, templateWidth, templateHeight));
+    setTwipsGeometry(optTemplate, QRect(templateLeft, 0, templateWidth, templateHeight));
     optTemplate->hide();
     OptFlds << optTemplate;
 
@@ -54,48 +52,37 @@ FrmDelCol::FrmDelCol(AppContext &context, const QString &task, FieldViewHooks ho
     LblWarning->setFont(warningFont);
     LblWarning->setWordWrap(true);
     LblWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTwips(LblWarning, QRect(templateLeft, 240, templateWidth, 1335));
+    setTwipsGeometry(LblWarning, QRect(templateLeft, 240, templateWidth, 1335));
     LblWarning->hide();
 
     Label1 = new QLabel(QStringLiteral("New Name :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setTwips(Label1, QRect(templateLeft, 0, 1215, newNameHeight));
+    setTwipsGeometry(Label1, QRect(templateLeft, 0, 1215, newNameHeight));
     Label1->hide();
 
     TxtNewName = new QLineEdit(this);
     TxtNewName->setObjectName(QStringLiteral("TxtNewName"));
     TxtNewName->setMaxLength(15);
-    setTwips(TxtNewName, QRect(1695, 0, 2400, newNameHeight));
+    setTwipsGeometry(TxtNewName, QRect(1695, 0, 2400, newNameHeight));
     TxtNewName->hide();
 
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
     CmdOK->setDefault(true);
-    setTwips(CmdOK, QRect(okLeft, 1815, buttonWidth, buttonHeight));
+    setTwipsGeometry(CmdOK, QRect(okLeft, 1815, buttonWidth, buttonHeight));
     connect(CmdOK, &QPushButton::clicked, this, &FrmDelCol::CmdOK_Click);
 
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
     CmdCancel->setAutoDefault(false);
-    setTwips(CmdCancel, QRect(cancelLeft, 1815, buttonWidth, buttonHeight));
+    setTwipsGeometry(CmdCancel, QRect(cancelLeft, 1815, buttonWidth, buttonHeight));
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     layOut();
 }
 
 FrmDelCol::~FrmDelCol() = default;
-
-QRect FrmDelCol::twipsGeometry(const QWidget *control)
-{
-    return control->property(twipsProperty).toRect();
-}
-
-void FrmDelCol::setTwips(QWidget *control, const QRect &twips)
-{
-    control->setProperty(twipsProperty, twips);
-    control->setGeometry(px(twips.left()), px(twips.top()), px(twips.width()), px(twips.height()));
-}
 
 void FrmDelCol::layOut()
 {
@@ -130,19 +117,19 @@ void FrmDelCol::layOut()
             OptFlds << option;
             box = option;
         }
-        setTwips(box, place);
+        setTwipsGeometry(box, place);
         box->show();
     }
 
     const int okTop = place.top() + place.height() + 200;
-    setTwips(CmdOK, QRect(okLeft, okTop, buttonWidth, buttonHeight));
-    setTwips(CmdCancel, QRect(cancelLeft, okTop, buttonWidth, buttonHeight));
+    setTwipsGeometry(CmdOK, QRect(okLeft, okTop, buttonWidth, buttonHeight));
+    setTwipsGeometry(CmdCancel, QRect(cancelLeft, okTop, buttonWidth, buttonHeight));
     if (deleting) {
         m_formHeight = okTop + buttonHeight + 400;
     } else {
         const int nameTop = okTop + 600;
-        setTwips(Label1, QRect(templateLeft, nameTop, 1215, newNameHeight));
-        setTwips(TxtNewName, QRect(1695, nameTop, 2400, newNameHeight));
+        setTwipsGeometry(Label1, QRect(templateLeft, nameTop, 1215, newNameHeight));
+        setTwipsGeometry(TxtNewName, QRect(1695, nameTop, 2400, newNameHeight));
         Label1->show();
         TxtNewName->show();
         m_formHeight = nameTop + newNameHeight + 500;
@@ -183,13 +170,13 @@ void FrmDelCol::CmdOK_Click()
     }
 
     try {
-        m_hooks.closeView();
+        m_view.closeView();
         const QString file = m_ctx.current.categoryDbPath + QStringLiteral(".mdb");
         if (deleting)
             deleteFields(file, m_ctx.current.categoryTable, ticked);
         else
             renameField(file, m_ctx.current.categoryTable, m_chosen, newName);
-        m_hooks.reopenView();
+        m_view.reopenView();
     } catch (const KvlError &e) {
         services.errorReport(e);
         return;

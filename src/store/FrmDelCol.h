@@ -24,13 +24,12 @@ class FrmDelCol : public QDialog
     Q_OBJECT
 
 public:
-    FrmDelCol(AppContext &context, const QString &OTask, FieldViewHooks hooks, QWidget *parent = nullptr);
+    FrmDelCol(AppContext &context, const QString &OTask, FieldView &view, QWidget *parent = nullptr);
     ~FrmDelCol() override;
 
     // Places of the controls and the form's height in twips, as the layout set them.
     static constexpr int templateLeft = 480, templateWidth = 3615, templateHeight = 255;
     static constexpr int boxSpacing = 70;
-    static QRect twipsGeometry(const QWidget *control);
     int formHeightTwips() const { return m_formHeight; }
 
     const QString OTask;
@@ -55,10 +54,9 @@ public:
 
 private:
     void layOut();
-    void setTwips(QWidget *control, const QRect &twips);
 
     AppContext &m_ctx;
-    FieldViewHooks m_hooks;
+    FieldView &m_view;
     QStringList m_userFields;
     int m_checked = 0;
     QString m_chosen;

@@ -170,8 +170,7 @@ void ParamsFrm::CmdOK_Click()
     });
     if (!done)
         return;
-    if (m_commands.openMainData)
-        m_commands.reportFailure([this] { m_commands.openMainData(m_node); });
+    emit m_commands.categoryMade(m_node);
     accept();
 }
 

@@ -238,8 +238,7 @@ void CategoryTree::performSave(const QString &path)
 void CategoryTree::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
-        if (onRightButton)
-            onRightButton();
+        emit rightButtonPressed();
         return;
     }
     QTreeWidget::mousePressEvent(event);

@@ -63,14 +63,12 @@ signals:
     void nodeClicked(QTreeWidgetItem *node);
     // Shift with the "/" and "?" key was released on the tree.
     void expandCollapseKey();
+    // The right mouse button was pressed on the tree.
+    void rightButtonPressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-
-public:
-    // Shown when the right mouse button is pressed on the tree; set by the main window.
-    std::function<void()> onRightButton;
 
 private:
     QList<KeptLines> m_kept;

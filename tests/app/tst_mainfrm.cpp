@@ -1,6 +1,11 @@
 #include "TestApp.h"
 #include "app/MainFrm.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
+#include "records/RecordCommands.h"
+#include "view/RecordView.h"
 #include "common/FileAttributes.h"
+#include "common/Twips.h"
 #include "tree/CategoryTree.h"
 
 #include <QAction>
@@ -247,10 +252,10 @@ private slots:
         for (int i = 0; i < root->childCount(); ++i)
             children << root->child(i)->text(0);
         QCOMPARE(children, mainCategories);
-        QVERIFY(!app.context().current.dbConnected);
+        QVERIFY(!mw.recordView().isConnected());
         QVERIFY(!app.context().flags.BlnPrint);
         QVERIFY(app.context().flags.closeDB);
-        QVERIFY(!app.context().flags.frmNE);
+        QVERIFY(!mw.recordCommands().frmNE());
     }
 
     void performSaveRewritesTheListFile()
@@ -279,7 +284,7 @@ private slots:
         app.writeFile("All Categories/Tools/Pictures/A.JPG", "x");
         MainFrm mw(app.context());
         mw.show();
-        app.context().current.dbConnected = true; // a table is open
+        mw.recordView().Adodc1->openDBase(app.path("All Categories/Tools/Hand")); // a table is open
         mw.EnableDisableControlPad(true);
 
         if (byExit) {
@@ -290,7 +295,7 @@ private slots:
             QVERIFY(!app.services().quitCalled);
         }
         QVERIFY(app.services().errors.isEmpty());
-        QVERIFY(!app.context().current.dbConnected);
+        QVERIFY(!mw.recordView().isConnected());
         QVERIFY(!mw.DG1->isVisibleTo(&mw));
         for (const char *f :
              {"All Categories/Prs.mdb", "All Categories/Tools/Hand.mdb", "All Categories/Tools/Pictures/A.JPG"}) {
@@ -331,15 +336,15 @@ private slots:
         test::TestApp app;
         MainFrm mw(app.context());
         mw.formatFrame(QSize(19200, 12000));
-        QCOMPARE(MainFrm::twipsGeometry(mw.TV1), QRect(0, 600, 3135, 10380));
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1), QRect(3240, 300, 15760, 5900));
-        QCOMPARE(MainFrm::twipsGeometry(mw.DG1).size(), QSize(15510, 5600));
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame2), QRect(3240, 7632, 4335, 2535));
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame3), QRect(15155, 7632, 3855, 2535));
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame4), QRect(8520, 7027, 5295, 615));
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2), QRect(18385, 6250, 615, 195));
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdScrollDown), QRect(13865, 7027, 495, 615));
-        QCOMPARE(MainFrm::twipsGeometry(mw.cmdScrollUp), QRect(7970, 7027, 495, 615));
+        QCOMPARE(twipsGeometry(mw.TV1), QRect(0, 600, 3135, 10380));
+        QCOMPARE(twipsGeometry(mw.Frame1), QRect(3240, 300, 15760, 5900));
+        QCOMPARE(twipsGeometry(mw.DG1).size(), QSize(15510, 5600));
+        QCOMPARE(twipsGeometry(mw.Frame2), QRect(3240, 7632, 4335, 2535));
+        QCOMPARE(twipsGeometry(mw.Frame3), QRect(15155, 7632, 3855, 2535));
+        QCOMPARE(twipsGeometry(mw.Frame4), QRect(8520, 7027, 5295, 615));
+        QCOMPARE(twipsGeometry(mw.CmdSplit2), QRect(18385, 6250, 615, 195));
+        QCOMPARE(twipsGeometry(mw.CmdScrollDown), QRect(13865, 7027, 495, 615));
+        QCOMPARE(twipsGeometry(mw.cmdScrollUp), QRect(7970, 7027, 495, 615));
         // 15 twips to the pixel.
         QCOMPARE(mw.Frame3->geometry(), QRect(1010, 509, 257, 169));
     }
@@ -375,7 +380,7 @@ private slots:
         mw.resize(1280, 800);
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
-        const QRect frame2 = MainFrm::twipsGeometry(mw.Frame2);
+        const QRect frame2 = twipsGeometry(mw.Frame2);
 
         QTest::mouseClick(mw.CmdSplit, Qt::LeftButton);
         const int W = mw.windowSizeTwips().width();
@@ -383,28 +388,28 @@ private slots:
         for (QWidget *w :
              std::initializer_list<QWidget *>{mw.TV1, mw.Label1, mw.Toolbar1, mw.cmdShowAll, mw.CmdShrinkAll})
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).topLeft(), QPoint(300, 10));
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).width(), W - 530);
-        QCOMPARE(MainFrm::twipsGeometry(mw.DG1).width(), W - 530 - 250);
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit).left(), 0);
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2).height(), 90);
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame2).left(), frame2.left() - 2600);
-        const QRect f4 = MainFrm::twipsGeometry(mw.Frame4);
+        QCOMPARE(twipsGeometry(mw.Frame1).topLeft(), QPoint(300, 10));
+        QCOMPARE(twipsGeometry(mw.Frame1).width(), W - 530);
+        QCOMPARE(twipsGeometry(mw.DG1).width(), W - 530 - 250);
+        QCOMPARE(twipsGeometry(mw.CmdSplit).left(), 0);
+        QCOMPARE(twipsGeometry(mw.CmdSplit2).height(), 90);
+        QCOMPARE(twipsGeometry(mw.Frame2).left(), frame2.left() - 2600);
+        const QRect f4 = twipsGeometry(mw.Frame4);
         QCOMPARE(f4.left(), (W - 5295) / 2);
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdScrollDown).topLeft(), QPoint(f4.left() + 5295 + 50, f4.top()));
-        QCOMPARE(MainFrm::twipsGeometry(mw.cmdScrollUp).topLeft(), QPoint(f4.left() - 550, f4.top()));
+        QCOMPARE(twipsGeometry(mw.CmdScrollDown).topLeft(), QPoint(f4.left() + 5295 + 50, f4.top()));
+        QCOMPARE(twipsGeometry(mw.cmdScrollUp).topLeft(), QPoint(f4.left() - 550, f4.top()));
 
         QTest::mouseClick(mw.CmdSplit, Qt::LeftButton);
         QCOMPARE(mw.CmdSplit->text(), QString("<<"));
         for (QWidget *w :
              std::initializer_list<QWidget *>{mw.TV1, mw.Label1, mw.Toolbar1, mw.cmdShowAll, mw.CmdShrinkAll})
             QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).topLeft(), QPoint(3240, 300));
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame2).left(), 3240);
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit).left(), 3120);
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2).height(), 195);
+        QCOMPARE(twipsGeometry(mw.Frame1).topLeft(), QPoint(3240, 300));
+        QCOMPARE(twipsGeometry(mw.Frame2).left(), 3240);
+        QCOMPARE(twipsGeometry(mw.CmdSplit).left(), 3120);
+        QCOMPARE(twipsGeometry(mw.CmdSplit2).height(), 195);
         const int W2 = mw.windowSizeTwips().width();
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame4).left(), 3135 + (W2 - 3135 - 5295) / 2);
+        QCOMPARE(twipsGeometry(mw.Frame4).left(), 3135 + (W2 - 3135 - 5295) / 2);
     }
 
     void lowerPaneToggleSurvivesAResize()
@@ -421,15 +426,15 @@ private slots:
         QCOMPARE(mw.CmdSplit2->text(), QString(">>"));
         for (QWidget *w : lower)
             QVERIFY(!w->isVisible());
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).height(), H - 1700);
-        QCOMPARE(MainFrm::twipsGeometry(mw.DG1).height(), H - 2000);
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2).top(), H - 1400);
+        QCOMPARE(twipsGeometry(mw.Frame1).height(), H - 1700);
+        QCOMPARE(twipsGeometry(mw.DG1).height(), H - 2000);
+        QCOMPARE(twipsGeometry(mw.CmdSplit2).top(), H - 1400);
 
         // A resize gives the grid's frame half the height again; the panes stay hidden.
         mw.resize(1200, 760);
         QTest::qWait(20);
         H = mw.windowSizeTwips().height();
-        QCOMPARE(MainFrm::twipsGeometry(mw.Frame1).height(), H / 2 - 100);
+        QCOMPARE(twipsGeometry(mw.Frame1).height(), H / 2 - 100);
         QCOMPARE(mw.CmdSplit2->text(), QString(">>"));
         for (QWidget *w : lower)
             QVERIFY(!w->isVisible());
@@ -438,9 +443,9 @@ private slots:
         QCOMPARE(mw.CmdSplit2->text(), QString("<<"));
         for (QWidget *w : lower)
             QVERIFY(w->isVisible());
-        const QRect f1 = MainFrm::twipsGeometry(mw.Frame1);
+        const QRect f1 = twipsGeometry(mw.Frame1);
         QCOMPARE(f1.height(), H / 2 - 100);
-        QCOMPARE(MainFrm::twipsGeometry(mw.CmdSplit2).top(), f1.top() + f1.height() + 50);
+        QCOMPARE(twipsGeometry(mw.CmdSplit2).top(), f1.top() + f1.height() + 50);
     }
 
     void collapseAndExpandAll()
@@ -465,12 +470,12 @@ private slots:
         // Collapse with a table open: the table closes and the pad goes off; the selected node stays
         // selected and visible.
         tree->setCurrentItem(pliers);
-        app.context().current.dbConnected = true;
+        mw.recordView().Adodc1->openDBase(app.path("All Categories/Tools/Hand"));
         mw.EnableDisableControlPad(true);
         emit tree->expandCollapseKey();
         QVERIFY(!mw.allExpanded);
         QVERIFY(mw.cmdShowAll->isEnabled());
-        QVERIFY(!app.context().current.dbConnected);
+        QVERIFY(!mw.recordView().isConnected());
         QVERIFY(!mw.DG1->isVisibleTo(&mw));
         QVERIFY(!mw.CmdNext->isEnabled());
         QCOMPARE(tree->currentItem(), pliers);
@@ -483,8 +488,7 @@ private slots:
     {
         test::TestApp app;
         MainFrm mw(app.context());
-        QVERIFY(mw.TV1->onRightButton);
-        mw.TV1->onRightButton();
+        emit mw.TV1->rightButtonPressed();
         const Message &m = app.services().lastMessage();
         QCOMPARE(m.text, QString("The author of this software has disable this functionality due to errors. You can "
                                  "accompalish this task by one of the following ways : \r\n\r\n"

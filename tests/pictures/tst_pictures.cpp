@@ -1,6 +1,9 @@
 #include "FakeServices.h"
 #include "TestApp.h"
 #include "app/MainFrm.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
+#include "view/RecordView.h"
 #include "common/Twips.h"
 #include "pictures/FrmPicList.h"
 #include "pictures/FrmPics.h"
@@ -122,7 +125,6 @@ private slots:
         current.categoryDbPath = current.mainFolderPath + "/Hand";
         current.categoryTable = "Screws";
         current.picturesPath = current.mainFolderPath + "/Pictures/";
-        current.dbConnected = true;
         QDir().mkpath(current.picturesPath);
         {
             DBCreate dbc;
@@ -553,9 +555,9 @@ private slots:
     {
         writePicture(pictures() + "BOLT.JPG", Qt::red);
         MainFrm main(ctx());
-        main.Adodc1->openDBase(ctx().current.categoryDbPath);
-        main.Adodc1->openRecordset("Screws");
-        main.Adodc1->recordSet()->addNew({{"Particulars", "Bolt"}, {"Picture", "BOLT.JPG"}});
+        main.recordView().Adodc1->openDBase(ctx().current.categoryDbPath);
+        main.recordView().Adodc1->openRecordset("Screws");
+        main.recordView().Adodc1->recordSet()->addNew({{"Particulars", "Bolt"}, {"Picture", "BOLT.JPG"}});
         main.EnableDisableControlPad(true);
         main.show();
 
@@ -572,7 +574,7 @@ private slots:
         services().openFiles << chosen;
         services().setNextAnswer(MsgAnswer::No);
         main.mnuSetPicture->trigger();
-        QCOMPARE(main.Adodc1->recordSet()->value("Picture").toString(), QString("NUT.GIF"));
+        QCOMPARE(main.recordView().Adodc1->recordSet()->value("Picture").toString(), QString("NUT.GIF"));
         QCOMPARE(pictureTag(*main.Img), pictures() + "NUT.GIF");
     }
 };

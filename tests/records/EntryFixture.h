@@ -48,7 +48,6 @@ public:
         c.categoryDbPath = folder + QStringLiteral("/Hand");
         c.categoryTable = QStringLiteral("Screws");
         c.picturesPath = folder + QStringLiteral("/Pictures/");
-        c.dbConnected = true;
         c.fieldNames = rs()->fieldNames();
         ensurePriceHistoryDatabase(app.paths());
 

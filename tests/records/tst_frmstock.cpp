@@ -1,5 +1,8 @@
 #include "TestApp.h"
 #include "app/MainFrm.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
+#include "view/RecordView.h"
 #include "records/FrmPriceHistory.h"
 #include "records/FrmQtyN.h"
 #include "records/FrmStock.h"
@@ -398,9 +401,9 @@ private slots:
         mw.CmdStock->click(); // nothing open in the record view
         QCOMPARE(shop.messages(), QStringList{"No records available to perform this task|Empty Records"});
 
-        mw.Adodc1->openDBase(shop.adodc.databaseFile().chopped(4));
-        mw.Adodc1->openRecordset("Screws");
-        mw.Adodc1->recordSet()->moveLast();
+        mw.recordView().Adodc1->openDBase(shop.adodc.databaseFile().chopped(4));
+        mw.recordView().Adodc1->openRecordset("Screws");
+        mw.recordView().Adodc1->recordSet()->moveLast();
         bool shown = false;
         QTimer::singleShot(0, [&] {
             auto *form = qobject_cast<FrmStock *>(QApplication::activeModalWidget());
@@ -411,8 +414,8 @@ private slots:
         });
         mw.mnuStock->trigger();
         QVERIFY(shown);
-        QCOMPARE(mw.Adodc1->recordSet()->value("Quantity").toString(), QString("12"));
-        QCOMPARE(mw.Adodc1->recordSet()->value("Total").toString(), QString("144.00"));
+        QCOMPARE(mw.recordView().Adodc1->recordSet()->value("Quantity").toString(), QString("12"));
+        QCOMPARE(mw.recordView().Adodc1->recordSet()->value("Total").toString(), QString("144.00"));
         QCOMPARE(shop.app.services().errors.size(), 0);
     }
 };

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -647,8 +648,8 @@ private slots:
     void closeSkipsTheDateCheck()
     {
         EntryFixture f;
-        f.ctx().flags.frmNE = true;
         QPointer<NewEntry> form = f.form();
+        QSignalSpy unloaded(form.data(), &NewEntry::unloaded);
         QVERIFY(EntryFixture::show(form));
         form->DtBox->setFocus();
         form->DtBox->setText("99/99/2005");
@@ -659,7 +660,7 @@ private slots:
         QTRY_VERIFY(!form);
         QTest::qWait(20);
         QVERIFY(f.services().messages.isEmpty());
-        QVERIFY(!f.ctx().flags.frmNE);
+        QCOMPARE(unloaded.size(), 1);
         QCOMPARE(f.padCalls, QList<bool>{true});
     }
 };

@@ -1,5 +1,8 @@
 #include "EntryFixture.h"
 #include "app/MainFrm.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
+#include "view/RecordView.h"
 #include "records/PriceHistory.h"
 #include "records/RecordCommands.h"
 #include "store/Database.h"
@@ -53,14 +56,14 @@ private slots:
         QCOMPARE(form->operationMode, NewEntry::ADD);
         QVERIFY(!form->CmdOK->isHidden());
         QVERIFY(form->CmdUpdate->isHidden());
-        QVERIFY(f.ctx().flags.frmNE);
+        QVERIFY(commands.frmNE());
         QCOMPARE(f.padCalls, QList<bool>{false});
         QCOMPARE(f.showGridCalls, 1);
         QCOMPARE(f.displayAllCalls, displayAll);
         QCOMPARE(f.focusTreeCalls, treeFocus);
 
         commands.unloadNewEntry();
-        QVERIFY(!f.ctx().flags.frmNE);
+        QVERIFY(!commands.frmNE());
         QTRY_VERIFY(!form);
     }
 
@@ -81,7 +84,7 @@ private slots:
         QCOMPARE(f.services().lastMessage().text, NoRecords);
         QCOMPARE(f.services().lastMessage().title, QString("Empty Records"));
         QVERIFY(!commands.frmNewEntry());
-        QVERIFY(!f.ctx().flags.frmNE);
+        QVERIFY(!commands.frmNE());
     }
 
     void updateWritesTheRecordEditOpened()
@@ -95,7 +98,7 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->BkPart, QString("Nut"));
         QCOMPARE(form->BkOPrice, QString("12"));
-        QVERIFY(f.ctx().flags.frmNE);
+        QVERIFY(commands.frmNE());
         QVERIFY(f.padCalls.isEmpty()); // the control pad stays on
         QVERIFY(form->CmdOK->isHidden());
 
@@ -115,7 +118,7 @@ private slots:
         QCOMPARE(f.app.readFile("All Categories/Brnd.brd"), QByteArray("Acme\r\nAcme\r\n"));
         QCOMPARE(f.refreshCalls, 1);
         QTRY_VERIFY(!form);           // Update closes the form
-        QVERIFY(f.ctx().flags.frmNE); // left as it was
+        QVERIFY(commands.frmNE()); // left as it was
     }
 
     // A stock operation or a new picture made while the form is open for an edit is kept: Update
@@ -317,24 +320,23 @@ private slots:
     {
         EntryFixture f({}, threeEntries());
         MainFrm window(f.ctx());
-        window.Adodc1->openDBase(f.ctx().current.categoryDbPath);
-        window.Adodc1->openRecordset("Screws");
-        f.ctx().current.dbConnected = true;
+        window.recordView().Adodc1->openDBase(f.ctx().current.categoryDbPath);
+        window.recordView().Adodc1->openRecordset("Screws");
         window.EnableDisableControlPad(true);
 
         window.CmdAdd->click();
         QPointer<NewEntry> form = window.findChild<NewEntry *>();
         QVERIFY(form && form->isVisible());
         QCOMPARE(form->operationMode, NewEntry::ADD);
-        QVERIFY(f.ctx().flags.frmNE);
+        QVERIFY(window.recordCommands().frmNE());
         QVERIFY(!window.CmdAdd->isEnabled());
         QVERIFY(!window.DG1->isHidden());
         form->CmdCancel->click();
         QTRY_VERIFY(!form);
         QVERIFY(window.CmdAdd->isEnabled());
-        QVERIFY(!f.ctx().flags.frmNE);
+        QVERIFY(!window.recordCommands().frmNE());
 
-        window.Adodc1->recordSet()->moveLast();
+        window.recordView().Adodc1->recordSet()->moveLast();
         window.mnuEdit->trigger();
         form = window.findChild<NewEntry *>();
         QVERIFY(form && form->operationMode == NewEntry::EDIT);
@@ -344,7 +346,7 @@ private slots:
         f.services().setNextAnswer(MsgAnswer::Yes);
         window.CmdDelete->click();
         QCOMPARE(f.services().lastMessage().title, QString("Confirm Delete"));
-        QCOMPARE(window.Adodc1->recordSet()->recordCount(), 2);
+        QCOMPARE(window.recordView().Adodc1->recordSet()->recordCount(), 2);
     }
 };
 

@@ -1,4 +1,7 @@
 #include "app/MainFrm.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
+#include "view/RecordView.h"
 #include "store/AddCat.h"
 #include "store/CategoryCommands.h"
 #include "store/DBCreate.h"
@@ -108,8 +111,8 @@ struct Shop
             }
             return d.result();
         };
-        commands.openMainData = [this](QTreeWidgetItem *node) { opened << node; };
-        commands.closeEntryForm = [this] { ++entryFormClosed; };
+        QObject::connect(&commands, &CategoryCommands::categoryMade, [this](QTreeWidgetItem *node) { opened << node; });
+        QObject::connect(&commands, &CategoryCommands::entryFormCloseRequested, [this] { ++entryFormClosed; });
     }
 
     QString disk(const QTreeWidgetItem *node) const { return app.paths().fromTreePath(CategoryTree::fullPath(node)); }
@@ -382,7 +385,6 @@ private slots:
         QTreeWidgetItem *before = shop.select(selected);
         const QStringList keys = shop.keys();
         const QStringList disk = shop.onDisk();
-        shop.app.context().flags.frmNE = true;
         if (fieldList)
             shop.scripts << name("Pliers") << fields({"Colour"}, false);
         else
@@ -390,7 +392,6 @@ private slots:
         mainCat ? shop.commands.mainCategory() : shop.commands.subCategory();
 
         QCOMPARE(shop.entryFormClosed, 1);
-        QVERIFY(!shop.app.context().flags.frmNE);
         QVERIFY(shop.scripts.isEmpty());
         QCOMPARE(shop.keys(), keys);
         QCOMPARE(shop.onDisk(), disk);
@@ -667,10 +668,10 @@ private slots:
         QVERIFY(QFileInfo(app.path("All Categories/Tools/Hand.mdb")).isFile());
         QCOMPARE(app.readFile("Config.dll"), crlf({"1Tools", "2Hand"}));
 
-        frm.openMainData(frm.TV1->root());
+        frm.recordView().openMainData(frm.TV1->root());
         QVERIFY(frm.mnuMainCat->isEnabled() && frm.tlbMainCat->isEnabled());
         QVERIFY(!frm.mnuSubCat->isEnabled() && !frm.tlbSubCat->isEnabled() && !frm.mnuDeleteCat->isEnabled());
-        frm.openMainData(tools);
+        frm.recordView().openMainData(tools);
         QVERIFY(!frm.mnuMainCat->isEnabled() && !frm.tlbMainCat->isEnabled());
         QVERIFY(frm.mnuSubCat->isEnabled() && frm.tlbSubCat->isEnabled() && frm.mnuDeleteCat->isEnabled());
         QVERIFY(app.services().errors.isEmpty());

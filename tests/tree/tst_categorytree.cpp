@@ -187,7 +187,7 @@ private slots:
         l.tree.show();
         QVERIFY(QTest::qWaitForWindowExposed(&l.tree));
         int rightPresses = 0;
-        l.tree.onRightButton = [&] { ++rightPresses; };
+        QObject::connect(&l.tree, &CategoryTree::rightButtonPressed, [&] { ++rightPresses; });
         QSignalSpy clicked(&l.tree, &CategoryTree::nodeClicked);
         QSignalSpy toggled(&l.tree, &CategoryTree::expandCollapseKey);
 

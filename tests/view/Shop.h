@@ -2,6 +2,10 @@
 
 #include "TestApp.h"
 #include "app/MainFrm.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
+#include "records/RecordCommands.h"
+#include "view/RecordView.h"
 #include "store/CategoryLayout.h"
 #include "store/DBCreate.h"
 #include "store/Database.h"
@@ -56,7 +60,7 @@ struct Shop
     }
 
     QTreeWidgetItem *node(const QString &key) const { return mw->TV1->nodeByKey(key); }
-    void open(const QString &key) { mw->openMainData(node(key)); }
+    void open(const QString &key) { mw->recordView().openMainData(node(key)); }
 
     // One column of the table, top to bottom, read straight from the file.
     QStringList column(const QString &table, const QString &field) const

@@ -1,4 +1,5 @@
 #include "Shop.h"
+#include "common/Twips.h"
 #include "common/Validation.h"
 #include "store/DataControl.h"
 #include "store/FieldChanges.h"
@@ -43,14 +44,13 @@ template<typename Button> void pick(QList<Button *> boxes, const QStringList &ca
     }
 }
 
-// Hooks that only count, for dialogs tested without the main window.
-struct CountingHooks
+// A record view that only counts, for dialogs tested without the main window.
+struct CountingView : FieldView
 {
-    int closed = 0, reopened = 0;
-    FieldViewHooks hooks()
-    {
-        return {[this] { ++closed; }, [this] { ++reopened; }};
-    }
+    int shownAll = 0, closed = 0, reopened = 0;
+    void displayAll() override { ++shownAll; }
+    void closeView() override { ++closed; }
+    void reopenView() override { ++reopened; }
 };
 
 } // namespace
@@ -121,10 +121,10 @@ private slots:
         QVERIFY(shop.app.services().errors.isEmpty());
         QCOMPARE(shop.columns("Pliers"), fields);
         QCOMPARE(shop.app.context().current.fieldNames, fields);
-        QCOMPARE(mw.DG1Model->columnCount(), fields.size());
-        QCOMPARE(mw.DG1Model->rowCount(), 3);
+        QCOMPARE(mw.recordView().DG1Model->columnCount(), fields.size());
+        QCOMPARE(mw.recordView().DG1Model->rowCount(), 3);
         QVERIFY(mw.DG1->isVisibleTo(&mw));
-        QVERIFY(mw.isConnected());
+        QVERIFY(mw.recordView().isConnected());
         QCOMPARE(mw.TV1->currentItem(), shop.node("TOOLSHANDPLIERS"));
         QCOMPARE(shop.column("Pliers", "Particulars"), particulars);
         if (!carried.isEmpty())
@@ -183,15 +183,15 @@ private slots:
         QFETCH(QString, title);
         test::TestApp app;
         app.context().current.fieldNames = Shop::pliersFields();
-        CountingHooks counting;
+        CountingView counting;
         std::unique_ptr<QDialog> dialog;
         if (task == "ADD") {
-            auto *add = new FrmAddCol(app.context(), counting.hooks());
+            auto *add = new FrmAddCol(app.context(), counting);
             dialog.reset(add);
             add->TxtName->setText(name);
             add->CmdOK->click();
         } else {
-            auto *del = new FrmDelCol(app.context(), task, counting.hooks());
+            auto *del = new FrmDelCol(app.context(), task, counting);
             dialog.reset(del);
             pick(del->OptFlds, {choose});
             del->TxtNewName->setText(name);
@@ -210,7 +210,8 @@ private slots:
     {
         test::TestApp app;
         app.context().current.fieldNames = Shop::pliersFields();
-        FrmDelCol dialog(app.context(), "DELETE", {});
+        CountingView view;
+        FrmDelCol dialog(app.context(), "DELETE", view);
         dialog.ChkFlds[1]->click();
         dialog.ChkFlds[2]->click();
         dialog.ChkFlds[1]->click();
@@ -262,7 +263,7 @@ private slots:
             del->TxtNewName->setText("PRICE"); // the engine takes it for the field "Price"
             del->CmdOK->click();
             stayedOpen = QApplication::activeModalWidget() == dialog;
-            viewClosed = !mw.DG1->isVisibleTo(&mw) && !mw.isConnected();
+            viewClosed = !mw.DG1->isVisibleTo(&mw) && !mw.recordView().isConnected();
             columnsAfterFailure = shop.columns("Pliers");
             del->TxtNewName->setText("Shade");
             del->CmdOK->click();
@@ -312,7 +313,8 @@ private slots:
         QFETCH(int, formHeight);
         test::TestApp app;
         app.context().current.fieldNames = categoryColumns(userFields);
-        FrmDelCol dialog(app.context(), task, {});
+        CountingView view;
+        FrmDelCol dialog(app.context(), task, view);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(dialog.userFieldList(), userFields);
@@ -321,26 +323,26 @@ private slots:
                                     : QList<QAbstractButton *>(dialog.OptFlds.begin(), dialog.OptFlds.end());
         QCOMPARE(boxes.size(), tops.size() + 1);
         QVERIFY(!boxes[0]->isVisible());
-        QCOMPARE(FrmDelCol::twipsGeometry(boxes[0]), QRect(480, 0, 3615, 255));
+        QCOMPARE(twipsGeometry(boxes[0]), QRect(480, 0, 3615, 255));
         QCOMPARE(deleting ? dialog.OptFlds.size() : dialog.ChkFlds.size(), 1); // the other kind: template only
         for (int i = 1; i < boxes.size(); ++i) {
             QCOMPARE(boxes[i]->text(), userFields[i - 1]);
             QVERIFY(boxes[i]->isVisible());
-            QCOMPARE(FrmDelCol::twipsGeometry(boxes[i]), QRect(480, tops[i - 1], 3615, 255));
+            QCOMPARE(twipsGeometry(boxes[i]), QRect(480, tops[i - 1], 3615, 255));
         }
         QCOMPARE(dialog.LblWarning->isVisible(), userFields.isEmpty());
         QCOMPARE(dialog.CmdOK->isVisible(), okTop >= 0);
         QVERIFY(dialog.CmdCancel->isVisible());
         if (okTop >= 0) {
-            QCOMPARE(FrmDelCol::twipsGeometry(dialog.CmdOK).top(), okTop);
-            QCOMPARE(FrmDelCol::twipsGeometry(dialog.CmdCancel).top(), okTop);
+            QCOMPARE(twipsGeometry(dialog.CmdOK).top(), okTop);
+            QCOMPARE(twipsGeometry(dialog.CmdCancel).top(), okTop);
             QCOMPARE(dialog.formHeightTwips(), formHeight);
         }
         QCOMPARE(dialog.Label1->isVisible(), nameTop >= 0);
         QCOMPARE(dialog.TxtNewName->isVisible(), nameTop >= 0);
         if (nameTop >= 0) {
-            QCOMPARE(FrmDelCol::twipsGeometry(dialog.Label1).top(), nameTop);
-            QCOMPARE(FrmDelCol::twipsGeometry(dialog.TxtNewName).top(), nameTop);
+            QCOMPARE(twipsGeometry(dialog.Label1).top(), nameTop);
+            QCOMPARE(twipsGeometry(dialog.TxtNewName).top(), nameTop);
         }
         // Nothing overlaps and everything lies inside the form.
         QList<QWidget *> shown;

@@ -136,10 +136,9 @@ private slots:
         QCOMPARE(cur.picturesPath, place(values[3]));
         QCOMPARE(cur.fieldNames, fields);
         QVERIFY(padIs(mw, pad));
-        QCOMPARE(cur.dbConnected, dbConnected);
-        QCOMPARE(mw.isConnected(), dbConnected);
-        QCOMPARE(mw.Adodc1->isConnected(), fileHeld);
-        QCOMPARE(mw.DG1Model->rowCount(), rows);
+        QCOMPARE(mw.recordView().isConnected(), dbConnected);
+        QCOMPARE(mw.recordView().Adodc1->isConnected(), fileHeld);
+        QCOMPARE(mw.recordView().DG1Model->rowCount(), rows);
         if (pad)
             QCOMPARE(gridHeadings(mw.DG1), fields);
         QCOMPARE(menuStates(mw), menus);
@@ -164,9 +163,10 @@ private slots:
         QFETCH(QString, key);
         Shop shop;
         shop.open("TOOLSHANDPLIERS");
-        shop.app.context().flags.frmNE = true;
+        shop.mw->onAddMenu();
+        QVERIFY(shop.mw->recordCommands().frmNE());
         shop.open(key);
-        QVERIFY(!shop.app.context().flags.frmNE);
+        QVERIFY(!shop.mw->recordCommands().frmNE());
     }
 
     // The database file of a third-level category is missing: the message, and nothing else changes.
@@ -185,7 +185,8 @@ private slots:
             shop.open(before);
         const CurrentCategory was = shop.app.context().current;
         const bool padWas = mw.mnuNext->isEnabled();
-        const int rowsWere = mw.DG1Model->rowCount();
+        const bool connectedWas = mw.recordView().isConnected();
+        const int rowsWere = mw.recordView().DG1Model->rowCount();
 
         mw.TV1->setCurrentItem(shop.node("TOOLSPOWERDRILLS")); // as the click selects it
         shop.open("TOOLSPOWERDRILLS");
@@ -201,9 +202,9 @@ private slots:
         QCOMPARE(now.categoryTable, was.categoryTable);
         QCOMPARE(now.picturesPath, was.picturesPath);
         QCOMPARE(now.fieldNames, was.fieldNames);
-        QCOMPARE(now.dbConnected, was.dbConnected);
+        QCOMPARE(mw.recordView().isConnected(), connectedWas);
         QCOMPARE(mw.mnuNext->isEnabled(), padWas);
-        QCOMPARE(mw.DG1Model->rowCount(), rowsWere);
+        QCOMPARE(mw.recordView().DG1Model->rowCount(), rowsWere);
         QCOMPARE(mw.TV1->currentItem(), before.isEmpty() ? nullptr : shop.node(before));
         QVERIFY(!QFileInfo::exists(shop.data("Tools/Power.mdb"))); // nothing made on the way
         QCOMPARE(mw.TV1->cursor().shape(), Qt::ArrowCursor);
@@ -217,7 +218,7 @@ private slots:
         shop.app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Gone\r\n");
         MainFrm mw(shop.app.context());
         QTreeWidgetItem *gone = mw.TV1->nodeByKey("TOOLSHANDGONE");
-        mw.runCommand([&] { mw.openMainData(gone); });
+        mw.runCommand([&] { mw.recordView().openMainData(gone); });
         QCOMPARE(shop.app.services().errors.size(), 1);
         QVERIFY(padIs(mw, false));
         QCOMPARE(mw.TV1->cursor().shape(), Qt::ArrowCursor);
@@ -241,7 +242,7 @@ private slots:
         Shop shop;
         MainFrm &mw = *shop.mw;
         shop.open("TOOLSHANDPLIERS");
-        RecordSet *records = mw.Adodc1->recordSet();
+        RecordSet *records = mw.recordView().Adodc1->recordSet();
         records->moveTo(start);
         const QHash<QString, QAction *> actions = {
             {"next", mw.mnuNext}, {"previous", mw.mnuPrevious}, {"first", mw.mnuFirst}, {"last", mw.mnuLast}};
@@ -270,12 +271,12 @@ private slots:
         QTest::mouseClick(mw.TV1->viewport(), Qt::LeftButton, {}, node.center());
         QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
         QVERIFY(mw.DG1->isVisible());
-        QCOMPARE(mw.Adodc1->recordSet()->currentRow(), 0);
+        QCOMPARE(mw.recordView().Adodc1->recordSet()->currentRow(), 0);
         QCOMPARE(mw.DG1->currentIndex().row(), 0);
-        const QRect cell = mw.DG1->visualRect(mw.DG1Model->index(2, 1));
+        const QRect cell = mw.DG1->visualRect(mw.recordView().DG1Model->index(2, 1));
         QTest::mouseClick(mw.DG1->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(mw.Adodc1->recordSet()->currentRow(), 2);
-        QCOMPARE(mw.Adodc1->recordSet()->value("Particulars").toString(), QString("Diagonal"));
+        QCOMPARE(mw.recordView().Adodc1->recordSet()->currentRow(), 2);
+        QCOMPARE(mw.recordView().Adodc1->recordSet()->value("Particulars").toString(), QString("Diagonal"));
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
@@ -295,7 +296,7 @@ private slots:
         const auto tag = [&] { return mw.Img->property("tag").toString(); };
         QCOMPARE(tag(), pictures); // the first entry has no picture named
 
-        RecordSet *records = mw.Adodc1->recordSet();
+        RecordSet *records = mw.recordView().Adodc1->recordSet();
         records->moveTo(2); // a move by the user
         QCOMPARE(tag(), pictures + "diag.jpg");
 
@@ -353,14 +354,14 @@ private slots:
         MainFrm &mw = *shop.mw;
         shop.open("TOOLSHANDPLIERS");
         const QFontMetrics fm(mw.DG1->horizontalHeader()->font());
-        for (int c = 0; c < mw.DG1Model->columnCount(); ++c) {
-            const QString heading = mw.DG1Model->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < mw.recordView().DG1Model->columnCount(); ++c) {
+            const QString heading = mw.recordView().DG1Model->headerData(c, Qt::Horizontal).toString();
             QVERIFY2(mw.DG1->columnWidth(c) >= fm.horizontalAdvance(heading), qPrintable(heading));
             QVERIFY2(mw.DG1->columnWidth(c) <= 300, qPrintable(heading));
         }
         QCOMPARE(mw.DG1->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(mw.DG1->selectionBehavior(), QAbstractItemView::SelectRows);
-        QVERIFY(!(mw.DG1Model->flags(mw.DG1Model->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(!(mw.recordView().DG1Model->flags(mw.recordView().DG1Model->index(0, 0)) & Qt::ItemIsEditable));
     }
 
     // displayAll reads the whole table again on the same connection and clears fieldsHidden.
@@ -369,30 +370,30 @@ private slots:
         Shop shop;
         MainFrm &mw = *shop.mw;
         shop.open("TOOLSHANDPLIERS");
-        mw.Adodc1->openQuery("SELECT rowid, Particulars FROM Pliers WHERE Particulars = ?", {"Diagonal"});
+        mw.recordView().Adodc1->openQuery("SELECT rowid, Particulars FROM Pliers WHERE Particulars = ?", {"Diagonal"});
         shop.app.context().flags.fieldsHidden = true;
-        QCOMPARE(mw.DG1Model->columnCount(), 1);
-        mw.displayAll();
+        QCOMPARE(mw.recordView().DG1Model->columnCount(), 1);
+        mw.recordView().displayAll();
         QVERIFY(!shop.app.context().flags.fieldsHidden);
         QCOMPARE(gridHeadings(mw.DG1), Shop::pliersFields());
-        QCOMPARE(mw.DG1Model->rowCount(), 3);
-        QVERIFY(mw.isConnected());
-        QCOMPARE(mw.Adodc1->databaseFile(), shop.handFile());
+        QCOMPARE(mw.recordView().DG1Model->rowCount(), 3);
+        QVERIFY(mw.recordView().isConnected());
+        QCOMPARE(mw.recordView().Adodc1->databaseFile(), shop.handFile());
     }
 
     void gridModel()
     {
         Shop shop;
         MainFrm &mw = *shop.mw;
-        QAbstractItemModelTester tester(mw.DG1Model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(mw.recordView().DG1Model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         shop.open("TOOLSHANDPLIERS");
         mw.onLast();
-        mw.Adodc1->recordSet()->addNew({{"Particulars", "Flat nose"}});
-        mw.Adodc1->recordSet()->deleteCurrent();
-        mw.Adodc1->recordSet()->setSort("Particulars");
+        mw.recordView().Adodc1->recordSet()->addNew({{"Particulars", "Flat nose"}});
+        mw.recordView().Adodc1->recordSet()->deleteCurrent();
+        mw.recordView().Adodc1->recordSet()->setSort("Particulars");
         shop.open("TOOLSHANDEMPTY");
         shop.open("TOOLS");
-        QCOMPARE(mw.DG1Model->rowCount(), 0);
+        QCOMPARE(mw.recordView().DG1Model->rowCount(), 0);
     }
 
     // Exit and closing the window close the open table before the data is made read-only.
@@ -410,16 +411,16 @@ private slots:
         mw.show();
         shop.open("TOOLSHANDPLIERS");
         bool writableWhenClosed = false;
-        connect(mw.Adodc1->recordSet(), &RecordSet::reloaded, &mw,
+        connect(mw.recordView().Adodc1->recordSet(), &RecordSet::reloaded, &mw,
                 [&] { writableWhenClosed = QFileInfo(shop.handFile()).permissions() & QFile::WriteOwner; });
         if (byExit)
             mw.mnuExit->trigger();
         else
             QVERIFY(mw.close());
         QVERIFY(writableWhenClosed);
-        QVERIFY(!mw.Adodc1->isConnected());
-        QVERIFY(!mw.Adodc1->recordSet()->isOpen());
-        QVERIFY(!shop.app.context().current.dbConnected);
+        QVERIFY(!mw.recordView().Adodc1->isConnected());
+        QVERIFY(!mw.recordView().Adodc1->recordSet()->isOpen());
+        QVERIFY(!mw.recordView().isConnected());
         QVERIFY(!(QFileInfo(shop.handFile()).permissions() & QFile::WriteOwner));
         QVERIFY(shop.app.services().errors.isEmpty());
     }

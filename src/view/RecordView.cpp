@@ -1,26 +1,21 @@
-// The main window's record view: the current category, the grid bound to the data control's
-// record set, the control pad's switching on a node click, and moving through the entries.
-#include "app/MainFrm.h"
-#include "store/CategoryCommands.h"
+// The record view: the current category, the grid bound to the data control's record set, the
+// control pad's switching on a node click, and moving through the entries.
+#include "RecordView.h"
 
 #include "RecordGrid.h"
 #include "common/AppContext.h"
 #include "common/KvlError.h"
+#include "common/Messages.h"
 #include "common/Services.h"
 #include "store/DataControl.h"
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTableView>
-#include <QTimer>
-#include <QToolButton>
 
 namespace kvl {
 
@@ -59,21 +54,21 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The grid and the data control
 
-void MainFrm::buildRecordView()
+RecordView::RecordView(AppContext &context, CategoryTree &TV1, QTableView &DG1, QObject *parent)
+    : QObject(parent), Adodc1(new DataControl(this)), DG1Model(new RecordSetModel(Adodc1->recordSet(), this)),
+      m_ctx(context), m_tree(TV1), m_grid(DG1)
 {
-    Adodc1 = new DataControl(this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    DG1Model = new RecordSetModel(Adodc1->recordSet(), this);
     DG1Model->setObjectName(QStringLiteral("DG1Model"));
-    configureRecordGrid(DG1);
-    DG1->setModel(DG1Model);
+    configureRecordGrid(&m_grid);
+    m_grid.setModel(DG1Model);
 
     // A click in the grid moves the record set; a move of the record set selects its row in the
     // grid and runs the grid's row-change handling.
-    connect(DG1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+    connect(m_grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (m_followingRecordSet || !current.isValid())
             return;
-        runCommand([this, row = current.row()] {
+        runCommand(m_ctx.services(), [this, row = current.row()] {
             RecordSet *records = Adodc1->recordSet();
             if (row != records->currentRow() && row < records->recordCount())
                 records->moveTo(row);
@@ -81,40 +76,47 @@ void MainFrm::buildRecordView()
     });
     connect(DG1Model, &RecordSetModel::currentRowChanged, this, [this](int row) {
         followRecordSet(row);
-        runCommand([this] { DG1_RowColChange(); });
+        runCommand(m_ctx.services(), [this] { DG1_RowColChange(); });
     });
 }
 
-void MainFrm::followRecordSet(int row)
+RecordView::~RecordView()
+{
+    // The data control closes its record set as the view's children go; nothing follows it then.
+    DG1Model->disconnect(this);
+}
+
+void RecordView::followRecordSet(int row)
 {
     const QScopedValueRollback following(m_followingRecordSet, true);
-    QItemSelectionModel *selection = DG1->selectionModel();
+    QItemSelectionModel *selection = m_grid.selectionModel();
     if (row < 0 || row >= DG1Model->rowCount() || DG1Model->columnCount() == 0) {
         selection->clear();
         return;
     }
-    const int column = std::clamp(DG1->currentIndex().column(), 0, DG1Model->columnCount() - 1);
+    const int column = std::clamp(m_grid.currentIndex().column(), 0, DG1Model->columnCount() - 1);
     const QModelIndex index = DG1Model->index(row, column);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    DG1->scrollTo(index);
+    m_grid.scrollTo(index);
 }
 
-void MainFrm::DG1_RowColChange()
+void RecordView::DG1_RowColChange()
 {
     if (m_ctx.flags.BlnPrint)
         return;
     if (Adodc1->recordSet()->recordCount() > 0)
-        setPicture();
+        emit currentEntryChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The current category
 
-void MainFrm::openMainData(QTreeWidgetItem *node)
+void RecordView::openMainData(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    const BusyTree busy(TV1);
+    m_changingKey.clear();
+    const BusyTree busy(&m_tree);
     CurrentCategory &current = m_ctx.current;
     const auto diskPath = [this](const QTreeWidgetItem *n) {
         return m_ctx.paths().fromTreePath(CategoryTree::fullPath(n));
@@ -125,7 +127,7 @@ void MainFrm::openMainData(QTreeWidgetItem *node)
     switch (level) {
     case 0:
         // The table stays bound; only the grid is hidden.
-        EnableDisableControlPad(false);
+        emit controlPadChanged(false);
         clearSortMenu();
         break;
     case 1:
@@ -136,13 +138,13 @@ void MainFrm::openMainData(QTreeWidgetItem *node)
             current.mainFolderPath = diskPath(node->parent());
             current.categoryDbPath = current.mainFolderPath + QLatin1Char('/') + node->text(0);
         }
-        if (current.dbConnected) {
+        if (isConnected()) {
             closeRecordset();
-            DG1->hide();
+            m_grid.hide();
         }
         m_openKey.clear();
-        EnableDisableControlPad(false);
-        unloadEntryForm();
+        emit controlPadChanged(false);
+        emit categoryClosed();
         break;
     default: {
         const QString dbPath = diskPath(node->parent());
@@ -150,7 +152,7 @@ void MainFrm::openMainData(QTreeWidgetItem *node)
             m_ctx.services().message(QStringLiteral("This database doesn't exist on the disk."),
                                      QStringLiteral("No Database"), MsgIcon::Exclamation, MsgButtons::Ok);
             // Nothing changes: the earlier category stays current and shown, and selected in the tree.
-            TV1->setCurrentItem(TV1->nodeByKey(m_currentKey));
+            m_tree.setCurrentItem(m_tree.nodeByKey(m_currentKey));
             return;
         }
         clearCollection();
@@ -160,112 +162,88 @@ void MainFrm::openMainData(QTreeWidgetItem *node)
         current.picturesPath = current.mainFolderPath + QStringLiteral("/Pictures/");
         m_currentKey = key;
         m_openKey.clear();
-        if (current.dbConnected)
+        if (isConnected())
             closeRecordset();
         try {
             openDBase(current.categoryDbPath);
             openRecordset(current.categoryTable);
         } catch (...) {
             // No table is open: the commands that need one stay off.
-            EnableDisableControlPad(false);
+            emit controlPadChanged(false);
             throw;
         }
         m_openKey = key;
-        EnableDisableControlPad(true);
+        emit controlPadChanged(true);
         getFields();
         clearSortMenu();
         makeSortMenu(current.fieldNames);
-        setPicture();
-        if (m_ctx.flags.frmNE) {
-            // The entry form follows the new category, in add mode.
-            unloadEntryForm();
-            onAddMenu();
-        }
+        emit currentEntryChanged();
+        emit categoryOpened();
         break;
     }
     }
 
-    const bool root = key == rootKey;
-    setCategoryMenus(root);
-    if (root)
-        unloadEntryForm();
+    emit nodeSelected(key == rootKey);
     m_currentKey = key;
-    TV1->setCurrentItem(node);
+    m_tree.setCurrentItem(node);
     node->setSelected(true);
 }
 
-void MainFrm::setCategoryMenus(bool rootSelected)
+QTreeWidgetItem *RecordView::openCategoryNode() const
 {
-    categoryCommands().setCategoryMenus(rootSelected);
-}
-
-void MainFrm::unloadEntryForm()
-{
-    if (!m_ctx.flags.frmNE)
-        return;
-    closeEntryForm();
-    m_ctx.flags.frmNE = false;
-}
-
-QTreeWidgetItem *MainFrm::openCategoryNode() const
-{
-    return m_openKey.isEmpty() ? nullptr : TV1->nodeByKey(m_openKey);
+    return m_openKey.isEmpty() ? nullptr : m_tree.nodeByKey(m_openKey);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Opening and closing the table
 
-void MainFrm::openDBase(const QString &path)
+void RecordView::openDBase(const QString &path)
 {
     Adodc1->openDBase(path);
-    m_ctx.current.dbConnected = true;
 }
 
-void MainFrm::openRecordset(const QString &table)
+void RecordView::openRecordset(const QString &table)
 {
     Adodc1->openRecordset(table);
-    sizeGridColumns(DG1);
+    sizeGridColumns(&m_grid);
 }
 
-void MainFrm::closeRecordset()
+void RecordView::closeRecordset()
 {
     Adodc1->closeRecordset();
-    m_ctx.current.dbConnected = false;
-    Img->clear();
-    Img->setProperty("tag", QString());
+    Adodc1->unbind();
+    emit recordsetClosed();
     if (m_ctx.flags.closeDB)
         closeDBase();
 }
 
-void MainFrm::closeDBase()
+void RecordView::closeDBase()
 {
     Adodc1->close();
-    m_ctx.current.dbConnected = false;
     m_openKey.clear();
 }
 
-bool MainFrm::isConnected() const
+bool RecordView::isConnected() const
 {
-    return m_ctx.current.dbConnected;
+    return Adodc1->isBound();
 }
 
-void MainFrm::getFields()
+void RecordView::getFields()
 {
     m_ctx.current.fieldNames << Adodc1->recordSet()->fieldNames();
 }
 
-void MainFrm::clearCollection()
+void RecordView::clearCollection()
 {
     m_ctx.current.fieldNames.clear();
 }
 
-void MainFrm::displayAll()
+void RecordView::displayAll()
 {
     // The same database stays the connection; only the record source changes back to the table.
-    if (m_ctx.current.dbConnected) {
+    if (isConnected()) {
         Adodc1->closeRecordset();
-        Img->clear();
-        Img->setProperty("tag", QString());
+        emit recordsetClosed();
     }
     openRecordset(m_ctx.current.categoryTable);
     m_ctx.flags.fieldsHidden = false;
@@ -276,22 +254,20 @@ void MainFrm::displayAll()
 // ---------------------------------------------------------------------------------------------
 // Moving through the entries
 
-namespace {
-
-void noRecords(Services &services)
+void RecordView::reportNoRecords()
 {
-    services.message(QStringLiteral("No records available to perform this task"), QStringLiteral("Empty Records"),
-                     MsgIcon::Exclamation, MsgButtons::Ok);
+    showNoRecords(m_ctx.services());
 }
 
 // One step forwards or backwards, wrapping from the last entry to the first and back; a failed
-// move ends on the first (forwards) or last (backwards) entry. With no entries it says so and
-// stops the held scroll button. Returns true when an entry became current.
-bool stepWrapping(RecordSet &records, bool forward, Services &services, QTimer *scrollTimer)
+// move ends on the first (forwards) or last (backwards) entry. With no entries it says so.
+// Returns true when an entry became current.
+bool RecordView::stepWrapping(bool forward)
 {
+    RecordSet &records = *Adodc1->recordSet();
     if (records.recordCount() == 0) {
-        noRecords(services);
-        scrollTimer->stop();
+        reportNoRecords();
+        emit steppingFoundNoRecords();
         return false;
     }
     if (!forward && records.isBOF())
@@ -318,40 +294,73 @@ bool stepWrapping(RecordSet &records, bool forward, Services &services, QTimer *
     return true;
 }
 
-} // namespace
-
-void MainFrm::onNext()
+void RecordView::onNext()
 {
     const MovingRecords moving(m_ctx.flags.BlnPrint);
-    if (stepWrapping(*Adodc1->recordSet(), true, m_ctx.services(), scrollTimer))
-        setPicture();
+    if (stepWrapping(true))
+        emit currentEntryChanged();
 }
 
-void MainFrm::onPrevious()
+void RecordView::onPrevious()
 {
     const MovingRecords moving(m_ctx.flags.BlnPrint);
-    if (stepWrapping(*Adodc1->recordSet(), false, m_ctx.services(), scrollTimer))
-        setPicture();
+    if (stepWrapping(false))
+        emit currentEntryChanged();
 }
 
-void MainFrm::onFirst()
+void RecordView::onFirst()
 {
     RecordSet *records = Adodc1->recordSet();
     if (records->recordCount() == 0) {
-        noRecords(m_ctx.services());
+        reportNoRecords();
         return;
     }
     records->moveFirst();
 }
 
-void MainFrm::onLast()
+void RecordView::onLast()
 {
     RecordSet *records = Adodc1->recordSet();
     if (records->recordCount() == 0) {
-        noRecords(m_ctx.services());
+        reportNoRecords();
         return;
     }
     records->moveLast();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sort pop-up's hooks and a change to the table's fields
+
+void RecordView::clearSortMenu()
+{
+    emit sortMenuCleared();
+}
+
+void RecordView::makeSortMenu(const QStringList &fields)
+{
+    emit sortMenuMade(fields);
+}
+
+void RecordView::closeView()
+{
+    // The open category's node, by key: closing the view forgets which node is open.
+    QTreeWidgetItem *node = openCategoryNode();
+    if (!node && !m_changingKey.isEmpty()) // OK again after a failure that left the view closed
+        node = m_tree.nodeByKey(m_changingKey);
+    if (!node)
+        throw KvlError(KvlError::ItemNotFound, QStringLiteral("No category is open."));
+    m_changingKey = CategoryTree::keyOf(node);
+    node->setSelected(false);
+    m_grid.hide();
+    closeRecordset();
+}
+
+void RecordView::reopenView()
+{
+    QTreeWidgetItem *node = m_tree.nodeByKey(m_changingKey);
+    if (!node)
+        throw KvlError(KvlError::ItemNotFound, QStringLiteral("The category is no longer in the tree."));
+    openMainData(node);
 }
 
 } // namespace kvl

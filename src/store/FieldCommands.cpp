@@ -1,0 +1,43 @@
+// The field commands: add a field to the open category, rename or delete its user fields. Each
+// shows the whole table first when a search shows only some fields.
+#include "FieldCommands.h"
+
+#include "FieldChanges.h"
+#include "FrmAddCol.h"
+#include "FrmDelCol.h"
+#include "common/AppContext.h"
+
+namespace kvl {
+
+FieldCommands::FieldCommands(AppContext &context, FieldView &view, QWidget *window)
+    : QObject(window), m_ctx(context), m_view(view), m_window(window)
+{}
+
+void FieldCommands::showAllFields()
+{
+    if (m_ctx.flags.fieldsHidden)
+        m_view.displayAll();
+}
+
+void FieldCommands::onAddField()
+{
+    showAllFields();
+    FrmAddCol dialog(m_ctx, m_view, m_window);
+    dialog.exec();
+}
+
+void FieldCommands::onRenameField()
+{
+    showAllFields();
+    FrmDelCol dialog(m_ctx, QStringLiteral("RENAME"), m_view, m_window);
+    dialog.exec();
+}
+
+void FieldCommands::onDeleteFields()
+{
+    showAllFields();
+    FrmDelCol dialog(m_ctx, QStringLiteral("DELETE"), m_view, m_window);
+    dialog.exec();
+}
+
+} // namespace kvl
