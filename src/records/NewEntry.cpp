@@ -233,7 +233,7 @@ void NewEntry::load()
         m_autoComplete = true;
     });
 
-    m_entry.databaseFile = m_ctx.current.categoryDbPath + QStringLiteral(".mdb");
+    m_entry.databaseFile = categoryDatabaseFile(m_ctx.current.categoryDbPath);
     m_entry.table = m_ctx.current.categoryTable;
     if (edit) {
         step([&] {

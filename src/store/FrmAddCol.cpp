@@ -68,7 +68,7 @@ void FrmAddCol::CmdOK_Click()
         return;
     try {
         m_hooks.closeView();
-        addField(m_ctx.current.categoryDbPath + QStringLiteral(".mdb"), m_ctx.current.categoryTable,
+        addField(categoryDatabaseFile(m_ctx.current.categoryDbPath), m_ctx.current.categoryTable,
                  capitalizeFirst(typed));
         m_hooks.reopenView();
     } catch (const KvlError &e) {

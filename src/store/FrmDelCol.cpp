@@ -5,6 +5,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "common/BoxChecks.h"
+#include "store/CategoryLayout.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -184,7 +185,7 @@ void FrmDelCol::CmdOK_Click()
 
     try {
         m_hooks.closeView();
-        const QString file = m_ctx.current.categoryDbPath + QStringLiteral(".mdb");
+        const QString file = categoryDatabaseFile(m_ctx.current.categoryDbPath);
         if (deleting)
             deleteFields(file, m_ctx.current.categoryTable, ticked);
         else

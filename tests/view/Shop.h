@@ -1,9 +1,9 @@
 #pragma once
 
+#include "CategoryApp.h"
 #include "TestApp.h"
 #include "app/MainFrm.h"
 #include "store/CategoryLayout.h"
-#include "store/DBCreate.h"
 #include "store/Database.h"
 #include "tree/CategoryTree.h"
 
@@ -40,20 +40,7 @@ struct Shop
     }
     QString handFile() const { return data("Tools/Hand.mdb"); }
 
-    void makeTable(const QString &table, const QStringList &userFields)
-    {
-        DBCreate dbc;
-        if (!QFileInfo::exists(handFile())) {
-            makePrivateFolder(data("Tools"));
-            dbc.StartCreating(handFile());
-            dbc.endCreating();
-        }
-        dbc.startEditing(handFile());
-        dbc.createNewTable(table);
-        for (const QString &field : categoryColumns(userFields))
-            dbc.appendField(field);
-        dbc.update();
-    }
+    void makeTable(const QString &table, const QStringList &userFields) { makeCategoryTable(handFile(), table, userFields); }
 
     QTreeWidgetItem *node(const QString &key) const { return mw->TV1->nodeByKey(key); }
     void open(const QString &key) { mw->openMainData(node(key)); }
