@@ -79,10 +79,7 @@ void buildCategory(const QString &file, int entries)
     dbc.StartCreating(file);
     dbc.endCreating();
     dbc.startEditing(file);
-    dbc.createNewTable(tableName);
-    for (const QString &field : categoryColumns({}))
-        dbc.appendField(field);
-    dbc.update();
+    createCategoryTable(dbc, tableName, {});
 
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
@@ -262,7 +259,7 @@ int main(int argc, char **argv)
         }
         const QString base = appFolder + QStringLiteral("/All Categories/Tools/Hand Tools");
         makePrivateFolder(getParentPath(base));
-        const QString file = base + QStringLiteral(".mdb");
+        const QString file = categoryDatabaseFile(base);
         const QByteArray nativeFile = QFile::encodeName(file);
         std::printf("Building a category of %d entries...\n", entries);
         const double buildMs = timeMs([&] { buildCategory(file, entries); });

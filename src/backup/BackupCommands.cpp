@@ -4,26 +4,20 @@
 #include "common/AppContext.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
+#include "store/DataControl.h"
 
 namespace kvl {
 
-BackupCommands::BackupCommands(AppContext &context, QWidget *window) : QObject(window), m_ctx(context), m_window(window)
+BackupCommands::BackupCommands(AppContext &context, const DataControl &recordView, QWidget *window)
+    : QObject(window), m_ctx(context), m_data(recordView), m_window(window)
 {
     setObjectName(QStringLiteral("backupCommands"));
 }
 
-void BackupCommands::closeEntryFormIfOpen()
-{
-    if (!m_ctx.flags.frmNE)
-        return;
-    emit entryFormCloseRequested();
-    m_ctx.flags.frmNE = false;
-}
-
 void BackupCommands::makeBackup()
 {
-    closeEntryFormIfOpen();
-    if (m_ctx.current.dbConnected) {
+    emit entryFormCloseRequested();
+    if (m_data.isBound()) {
         const QString question =
             m_ctx.current.categoryTable +
             QStringLiteral(" category is currently open. You can make or restore data only when none of the "
@@ -32,7 +26,7 @@ void BackupCommands::makeBackup()
                                      MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
         emit categoryCloseRequested();
-        if (m_ctx.current.dbConnected)
+        if (m_data.isBound())
             return; // the category could not be closed: nothing is copied from an open database
     }
     FrmFBackup dialog(m_ctx, m_window);
@@ -41,7 +35,7 @@ void BackupCommands::makeBackup()
 
 void BackupCommands::restoreBackup()
 {
-    closeEntryFormIfOpen();
+    emit entryFormCloseRequested();
     const QString question =
         QStringLiteral("Restoring backup will replace all the current stock information with the backed up "
                        "information.Are you sure you want to do this?") +
@@ -52,7 +46,7 @@ void BackupCommands::restoreBackup()
         MsgAnswer::Yes)
         return;
     // Every change is committed when its command ends; releasing the file is all that is left to do.
-    if (m_ctx.current.dbConnected)
+    if (m_data.isBound())
         emit categoryCloseRequested();
     const QString program = m_ctx.paths().program(QStringLiteral("restore"));
     if (!m_ctx.services().startProgram(program)) {

@@ -8,6 +8,7 @@ class QWidget;
 namespace kvl {
 
 class AppContext;
+class DataControl;
 
 // The main window's file backup commands. What they need of the main window they ask for through
 // the two signals, which must be connected directly (they are acted on before the command goes on).
@@ -18,7 +19,8 @@ class BackupCommands : public QObject
 public:
     // The window parents the File Backup dialog. Message boxes, the drive list and the start of the
     // restore program go through the context's services.
-    BackupCommands(AppContext &context, QWidget *window = nullptr);
+    // recordView is the record view's data control, which tells whether a category is open.
+    BackupCommands(AppContext &context, const DataControl &recordView, QWidget *window = nullptr);
 
 public slots:
     // Make Backup (Shift+F2): closes the entry form; with a category open, asks to close it first
@@ -31,17 +33,15 @@ public slots:
     void restoreBackup();
 
 signals:
-    // The entry form is open (the context's frmNE flag): unload it and switch the control pad on.
-    // frmNE is cleared afterwards.
+    // Unload the entry form if it is open and switch the control pad on.
     void entryFormCloseRequested();
     // Close the open category's record set with its database (closeDB true) and hide the grid; the
-    // context's dbConnected must be false afterwards.
+    // record view's data control must no longer be bound afterwards.
     void categoryCloseRequested();
 
 private:
-    void closeEntryFormIfOpen();
-
     AppContext &m_ctx;
+    const DataControl &m_data;
     QPointer<QWidget> m_window;
 };
 

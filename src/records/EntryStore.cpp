@@ -158,4 +158,20 @@ void writeEntry(DataControl &control, const EntryLocation &entry, const FieldVal
         throw KvlError(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
 }
 
+FieldValues changedFields(const EntryEdit &edit)
+{
+    FieldValues changed;
+    for (const auto &field : edit.values) {
+        const auto loaded = edit.loaded.constFind(field.first);
+        if (loaded == edit.loaded.constEnd() || *loaded != field.second.toString())
+            changed.append(field);
+    }
+    return changed;
+}
+
+void updateEntry(DataControl &control, const EntryLocation &entry, const EntryEdit &edit)
+{
+    writeEntry(control, entry, changedFields(edit));
+}
+
 } // namespace kvl

@@ -5,6 +5,7 @@
 #include "records/PriceHistory.h"
 #include "store/RecordSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -67,5 +68,21 @@ qint64 appendEntry(DataControl &control, const EntryLocation &entry, const Field
 // the write goes through it, so the grid follows; otherwise (the view shows a search result)
 // straight into the table. Throws KvlError, RecordDeleted when the entry is gone.
 void writeEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values);
+
+// An edited entry as the entry form hands it over for Update: what each field's box held when
+// the form opened, and what the boxes hold now.
+struct EntryEdit
+{
+    QHash<QString, QString> loaded;
+    FieldValues values;
+};
+
+// The fields to be written for an edit: those whose text differs from what the form read when it
+// opened; a field the form did not read counts as changed.
+FieldValues changedFields(const EntryEdit &edit);
+
+// Update: rewrites only the changed fields of the entry (writeEntry), so what was changed
+// elsewhere while the form was open (a stock operation, a new picture) is kept. Throws KvlError.
+void updateEntry(DataControl &control, const EntryLocation &entry, const EntryEdit &edit);
 
 } // namespace kvl

@@ -7,10 +7,9 @@
 #include "common/BoxChecks.h"
 #include "records/FrmPriceHistory.h"
 #include "records/FrmQtyN.h"
-#include "records/PriceHistory.h"
+#include "records/StockWrite.h"
 #include "common/Validation.h"
 #include "store/DataControl.h"
-#include "store/Database.h"
 #include "store/RecordSet.h"
 
 #include <QButtonGroup>
@@ -23,8 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include <cfloat>
@@ -34,8 +31,6 @@ namespace kvl {
 
 namespace {
 
-const QString prsSchema = QStringLiteral("prs");
-
 // A text as a single-precision number; a value beyond its range is an overflow.
 float toSingle(const QString &text)
 {
@@ -44,53 +39,6 @@ float toSingle(const QString &text)
         throw KvlError(6, QStringLiteral("Overflow"));
     return float(v);
 }
-
-// The price history database attached to a category database's connection for the length of
-// one operation, so the entry and its history change in one transaction.
-class AttachedDatabase
-{
-public:
-    AttachedDatabase(Database &db, const QString &path, const QString &schema) : m_db(db), m_schema(schema)
-    {
-        const auto attached = db.rows(QStringLiteral("PRAGMA database_list"));
-        for (const auto &row : attached) {
-            if (row.value(1).toString() == schema)
-                return; // already there: left as it was found
-        }
-        // The file path is bound like any value, but it may be longer than a field's text.
-        QSqlQuery q(db.connection());
-        if (!q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(schema)))
-            fail(q.lastError());
-        q.addBindValue(path);
-        if (!q.exec())
-            fail(q.lastError());
-        m_owned = true;
-    }
-    ~AttachedDatabase()
-    {
-        if (!m_owned)
-            return;
-        try {
-            m_db.exec(QStringLiteral("DETACH DATABASE ") + quoteName(m_schema));
-        } catch (...) {
-            // The connection keeps it attached; the next attach finds it there.
-        }
-    }
-    AttachedDatabase(const AttachedDatabase &) = delete;
-    AttachedDatabase &operator=(const AttachedDatabase &) = delete;
-
-private:
-    [[noreturn]] static void fail(const QSqlError &error)
-    {
-        bool ok = false;
-        const int number = error.nativeErrorCode().toInt(&ok);
-        throw KvlError(ok ? number : KvlError::Unexpected, error.text());
-    }
-
-    Database &m_db;
-    QString m_schema;
-    bool m_owned = false;
-};
 
 QFrame *panel(QWidget *parent)
 {
@@ -395,8 +343,10 @@ bool FrmStock::operate(StockOperation operation)
             m_chosenPrice = toNumber(CmbOP->currentText());
         newQDetails = buildQtyDetails(m_maxQty, m_minQty, QNarration);
 
-        const StockResult result =
-            computeStockOperation({m_stockQty, m_total, m_priceList}, operation, typedQty, m_chosenPrice, m_newPrice);
+        const StockResult result = writeStockOperation(
+            m_adodc, m_ctx.paths().priceHistoryDb(),
+            {m_rowid, Part, ODt, Brnd, BN, m_currentPrice, {m_stockQty, m_total, m_priceList}},
+            {operation, typedQty, m_chosenPrice, m_newPrice, m_otherPrice, newQDetails, QDate::currentDate()});
         switch (result.outcome) {
         case StockOutcome::QuantityBelowZero:
             services.message(QStringLiteral("Quantity can't be less than 0."), QStringLiteral("Invalid Specification"),
@@ -410,7 +360,6 @@ bool FrmStock::operate(StockOperation operation)
             break;
         }
 
-        writeOperation(result, typedQty);
         m_stockQty = result.values.quantity;
         m_total = result.values.total;
         m_priceList = result.values.priceList == QLatin1String("N/A") ? QString() : result.values.priceList;
@@ -418,40 +367,6 @@ bool FrmStock::operate(StockOperation operation)
         accept();
     });
     return written;
-}
-
-void FrmStock::writeOperation(const StockResult &result, float typedQty)
-{
-    Database &db = m_adodc.database();
-    RecordSet *rs = m_adodc.recordSet();
-    const bool dropsPrice = !result.droppedPrice.isEmpty();
-
-    std::optional<AttachedDatabase> prs;
-    if (m_otherPrice || dropsPrice) {
-        const QString path = m_ctx.paths().priceHistoryDb();
-        priceHistory::ensureDatabase(path);
-        prs.emplace(db, path, prsSchema);
-    }
-
-    Transaction transaction(db);
-    if (dropsPrice)
-        performFIFO(db, result.droppedPrice);
-    rs->update(m_rowid, {{QStringLiteral("Qty Details"), newQDetails},
-                         {QStringLiteral("Price List"), result.values.priceList},
-                         {QStringLiteral("Quantity"), singleText(result.values.quantity)},
-                         {QStringLiteral("Total"), totalText(result.values.total)}});
-    if (m_otherPrice) {
-        priceHistory::add(db,
-                          {Part, ODt, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), Brnd, BN,
-                           shortestDecimal(m_currentPrice), shortestDecimal(m_chosenPrice), singleText(typedQty)},
-                          prsSchema);
-    }
-    transaction.commit();
-}
-
-void FrmStock::performFIFO(Database &db, const QString &oldestPrice)
-{
-    priceHistory::deletePrice(db, {Part, ODt, Brnd, BN, shortestDecimal(m_currentPrice)}, oldestPrice, prsSchema);
 }
 
 void openStockOperation(AppContext &context, DataControl &adodc, QWidget *owner,

@@ -19,12 +19,11 @@ namespace kvl {
 
 class AppContext;
 class DataControl;
-class Database;
 
 // The stock operation on the current entry of the record view: raises or lowers its stock by a
 // typed quantity valued at the current price, an old price from the entry's price list or a new
-// price. The entry's new stock, its price list and its price-history record are written in one
-// transaction; a refused or failed operation writes nothing and leaves the screen open.
+// price. The screen reads its boxes and hands the operation to writeStockOperation, which writes
+// it in one transaction; a refused or failed operation writes nothing and leaves the screen open.
 class FrmStock : public QDialog
 {
     Q_OBJECT
@@ -79,9 +78,6 @@ private:
     void onOK();
     // Computes and writes the operation; true when it was written.
     bool operate(StockOperation operation);
-    void writeOperation(const StockResult &result, float typedQty);
-    // Deletes the history of the price dropped from the list.
-    void performFIFO(Database &db, const QString &oldestPrice);
 
     AppContext &m_ctx;
     DataControl &m_adodc;

@@ -228,7 +228,7 @@ void NewEntry::load()
         m_autoComplete = true;
     });
 
-    m_entry.databaseFile = m_ctx.current.categoryDbPath + QStringLiteral(".mdb");
+    m_entry.databaseFile = categoryDatabaseFile(m_ctx.current.categoryDbPath);
     m_entry.table = m_ctx.current.categoryTable;
     if (edit) {
         step([&] {
@@ -717,17 +717,11 @@ void NewEntry::onUpdate()
     if (!checksPass(RefusedChars::QtyLimitNoStop))
         return;
 
-    FieldValues all = rowValues();
-    all.append({QStringLiteral("Quantity Measurement"), m_measurement});
-    all.append({QStringLiteral("Qty Details"), makeQtyDtls()});
-    FieldValues values;
-    for (const auto &field : all) {
-        const auto loaded = m_loaded.constFind(field.first);
-        if (loaded == m_loaded.constEnd() || *loaded != field.second.toString())
-            values.append(field);
-    }
+    EntryEdit edit{m_loaded, rowValues()};
+    edit.values.append({QStringLiteral("Quantity Measurement"), m_measurement});
+    edit.values.append({QStringLiteral("Qty Details"), makeQtyDtls()});
     const bool saved = runSave([&] {
-        writeEntry(m_control, m_entry, values);
+        updateEntry(m_control, m_entry, edit);
         saveBrand();
         updatePHistoryComp(m_ctx.paths().priceHistoryDb(), {BkPart, BkDate, BkBrand, BkBin, BkOPrice},
                            {nwPart, nwDate, nwBrand, nwBin, nwOPrice});

@@ -149,14 +149,14 @@ void AddCat::createStore(QTreeWidgetItem *node, int level)
         break;
     case 2:
         m_commands.reportFailure([&] {
-            dbc.StartCreating(path + QStringLiteral(".mdb"));
+            dbc.StartCreating(categoryDatabaseFile(path));
             dbc.endCreating();
         });
         m_commands.reportFailure([&] { m_commands.performSave(); });
         break;
     case 3: {
         const QString database = paths.fromTreePath(CategoryTree::fullPath(node->parent()));
-        dbc.startEditing(database + QStringLiteral(".mdb")); // a failure here comes back from the field list's OK
+        dbc.startEditing(categoryDatabaseFile(database)); // a failure here comes back from the field list's OK
         ParamsFrm fields(m_commands, node, m_commands.window());
         fields.tn = node->text(0);
         fields.MPath = getParentPath(database);

@@ -1,6 +1,7 @@
 #include "CategoryLayout.h"
 
 #include "common/KvlError.h"
+#include "store/DBCreate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,19 @@ QStringList categoryColumns(const QStringList &userFields)
 {
     const QStringList &d = defaultFields();
     return d.mid(0, 3) + userFields + d.mid(3);
+}
+
+QString categoryDatabaseFile(const QString &categoryPath)
+{
+    return categoryPath + QStringLiteral(".mdb");
+}
+
+void createCategoryTable(DBCreate &dbc, const QString &table, const QStringList &userFields)
+{
+    dbc.createNewTable(table);
+    for (const QString &field : categoryColumns(userFields))
+        dbc.appendField(field);
+    dbc.update();
 }
 
 QString getParentPath(const QString &text)

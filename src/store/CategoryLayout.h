@@ -5,6 +5,8 @@
 
 namespace kvl {
 
+class DBCreate;
+
 // The eleven default fields of every category table, in the order the field dialogs list them.
 const QStringList &defaultFields();
 // True when the name is one of the default fields, exactly (letter case counts).
@@ -13,6 +15,13 @@ bool isDefaultField(const QString &name);
 // fields in the order given, Bin, Quantity Measurement, Qty Details, Price List, Quantity, Price,
 // Total, Picture.
 QStringList categoryColumns(const QStringList &userFields);
+
+// A category's database file: the category's path on disk (without ".mdb") with ".mdb".
+QString categoryDatabaseFile(const QString &categoryPath);
+
+// Adds a category table with the default fields and the given user fields (categoryColumns) to
+// the database the editor has open, and applies it (update). Throws KvlError.
+void createCategoryTable(DBCreate &dbc, const QString &table, const QStringList &userFields);
 
 // The text before the last path separator ("/" or "\"), without it; empty when there is none.
 QString getParentPath(const QString &text);

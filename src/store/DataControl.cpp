@@ -1,6 +1,7 @@
 #include "DataControl.h"
 
 #include "Database.h"
+#include "CategoryLayout.h"
 
 namespace kvl {
 
@@ -13,7 +14,7 @@ DataControl::~DataControl()
 
 void DataControl::openDBase(const QString &pathWithoutMdb)
 {
-    const QString file = pathWithoutMdb + QStringLiteral(".mdb");
+    const QString file = categoryDatabaseFile(pathWithoutMdb);
     if (file != m_file)
         close();
     m_file = file;

@@ -59,7 +59,7 @@ void FrmAddCol::CmdOK_Click()
         return;
     try {
         m_view.closeView();
-        addField(m_ctx.current.categoryDbPath + QStringLiteral(".mdb"), m_ctx.current.categoryTable,
+        addField(categoryDatabaseFile(m_ctx.current.categoryDbPath), m_ctx.current.categoryTable,
                  capitalizeFirst(typed));
         m_view.reopenView();
     } catch (const KvlError &e) {

@@ -5,6 +5,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "common/BoxChecks.h"
+#include "store/CategoryLayout.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -171,7 +172,7 @@ void FrmDelCol::CmdOK_Click()
 
     try {
         m_view.closeView();
-        const QString file = m_ctx.current.categoryDbPath + QStringLiteral(".mdb");
+        const QString file = categoryDatabaseFile(m_ctx.current.categoryDbPath);
         if (deleting)
             deleteFields(file, m_ctx.current.categoryTable, ticked);
         else

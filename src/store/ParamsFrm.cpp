@@ -120,7 +120,7 @@ QStringList ParamsFrm::userFields() const
 
 QString ParamsFrm::databaseFile() const
 {
-    return m_commands.context().paths().fromTreePath(CategoryTree::fullPath(m_node->parent())) + QStringLiteral(".mdb");
+    return categoryDatabaseFile(m_commands.context().paths().fromTreePath(CategoryTree::fullPath(m_node->parent())));
 }
 
 void ParamsFrm::CmdAdd_Click()
@@ -160,10 +160,7 @@ void ParamsFrm::CmdOK_Click()
             DBCreate &dbc = m_commands.dbc();
             if (!dbc.isOpen())
                 dbc.startEditing(databaseFile()); // a failed try released it
-            dbc.createNewTable(tn);
-            for (const QString &field : categoryColumns(userFields()))
-                dbc.appendField(field);
-            dbc.update();
+            createCategoryTable(dbc, tn, userFields());
             m_tableMade = true;
         }
         m_commands.performSave();

@@ -2,30 +2,12 @@
 
 #include "common/KvlError.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSaveFile>
 
 namespace kvl {
 
 namespace {
-
-const QString rootKey = QStringLiteral("main");
-const QString rootText = QStringLiteral("All Categories");
-
-// A name read from the list file names a folder, a database file or a table: it must stay a
-// single name inside the data folder.
-bool isStorableName(const QString &name)
-{
-    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
 
 qint16 levelOf(const QTreeWidgetItem *node)
 {
@@ -33,6 +15,15 @@ qint16 levelOf(const QTreeWidgetItem *node)
     for (const QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
         ++level;
     return level;
+}
+
+void copyChildren(const QTreeWidgetItem *from, CategoryNode &to)
+{
+    for (int i = 0; i < from->childCount(); ++i) {
+        const QTreeWidgetItem *child = from->child(i);
+        to.children.append(CategoryNode{CategoryTree::keyOf(child), child->text(0), {}});
+        copyChildren(child, to.children.last());
+    }
 }
 
 } // namespace
@@ -53,8 +44,8 @@ QTreeWidgetItem *CategoryTree::addRoot()
 {
     if (QTreeWidgetItem *existing = root())
         return existing;
-    auto *node = new QTreeWidgetItem(QStringList{rootText});
-    node->setData(0, KeyRole, rootKey);
+    auto *node = new QTreeWidgetItem(QStringList{CategoryList::rootText});
+    node->setData(0, KeyRole, CategoryList::rootKey);
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/root-closed.png"), {}, QIcon::Normal);
     icon.addFile(QStringLiteral(":/icons/root-open.png"), {}, QIcon::Selected);
@@ -117,122 +108,54 @@ qint16 CategoryTree::getLevel() const
 
 qint16 CategoryTree::getLevelByPath(const QString &fullPath)
 {
-    return static_cast<qint16>(fullPath.count(QLatin1Char('\\')));
+    return CategoryList::getLevelByPath(fullPath);
+}
+
+CategoryList CategoryTree::categoryList() const
+{
+    CategoryList list;
+    list.setKeptLines(m_kept);
+    if (const QTreeWidgetItem *top = root())
+        copyChildren(top, list.root());
+    return list;
+}
+
+void CategoryTree::addMissing(const CategoryNode &from, QTreeWidgetItem *to)
+{
+    for (const CategoryNode &child : from.children) {
+        QTreeWidgetItem *node = nullptr;
+        for (int i = 0; i < to->childCount() && !node; ++i) {
+            if (keyOf(to->child(i)) == child.key)
+                node = to->child(i);
+        }
+        if (!node)
+            node = addNode(to, child.key, child.text);
+        addMissing(child, node);
+    }
 }
 
 void CategoryTree::openCategories(const QString &path, const std::function<void(const KvlError &)> &onFailure)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw KvlError(KvlError::FileNotFound, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-
+    CategoryList list = categoryList();
+    list.openCategories(path, onFailure);
     QTreeWidgetItem *top = addRoot();
-    QString lastMainKey;
-    QString lastSubKey;
-    // A line that cannot be placed takes the lines of its own sub-tree with it, so that they are
-    // written back together and nothing lands under another category.
-    int skipDeeperThan = 0;
-    KeptLines *keeping = nullptr;
-
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.isEmpty()) {
-            if (i + 1 < lines.size())
-                continue; // a stray blank line carries no category
-            break;
-        }
-        const QChar digit = line.front();
-        const int level = digit == QLatin1Char('1') ? 1 : digit == QLatin1Char('2') ? 2 : 3;
-        const QString name = line.mid(1);
-
-        if (keeping && level > skipDeeperThan) {
-            keeping->lines << line;
-            continue;
-        }
-        keeping = nullptr;
-
-        QString parentKey;
-        QTreeWidgetItem *parent = nullptr;
-        if (level == 1) {
-            parentKey = rootKey;
-            parent = top;
-        } else {
-            parentKey = level == 2 ? lastMainKey : lastSubKey;
-            parent = parentKey.isEmpty() ? nullptr : nodeByKey(parentKey);
-        }
-        const QString key = (level == 1 ? QString() : parentKey) + name.toUpper();
-
-        try {
-            if (!isStorableName(name))
-                throw KvlError(KvlError::BadFileName,
-                               QStringLiteral("The category list line \"%1\" does not hold a name a category can have.")
-                                   .arg(line));
-            if (!parent)
-                throw KvlError(KvlError::ItemNotFound,
-                               QStringLiteral("The category list line \"%1\" has no parent category.").arg(line));
-            try {
-                addNode(parent, key, name);
-            } catch (const KvlError &e) {
-                throw KvlError(e.number(), QStringLiteral("%1: the category list line \"%2\" collides with a category "
-                                                          "already in the tree.").arg(e.description(), line));
-            }
-            if (level == 1)
-                lastMainKey = key;
-            else if (level == 2)
-                lastSubKey = key;
-        } catch (const KvlError &e) {
-            m_kept.append(KeptLines{parent ? parentKey : QString(), {line}});
-            keeping = &m_kept.last();
-            skipDeeperThan = level;
-            // Later lines of a lower level must not attach to a category other than the one
-            // they were written under.
-            if (level == 1)
-                lastMainKey.clear(), lastSubKey.clear();
-            else if (level == 2)
-                lastSubKey.clear();
-            if (onFailure)
-                onFailure(e);
-        }
-    }
+    addMissing(list.root(), top);
+    m_kept = list.keptLines();
     top->setExpanded(true);
 }
 
 QStringList CategoryTree::saveScan(const QTreeWidgetItem *node) const
 {
-    QStringList lines;
     if (!node)
-        return lines;
-    for (int i = 0; i < node->childCount(); ++i) {
-        const QTreeWidgetItem *child = node->child(i);
-        lines << QString::number(getLevelByPath(fullPath(child))) + child->text(0);
-        lines << saveScan(child);
-    }
-    // Lines from the list file that could not be placed go back under the category they were
-    // written under.
-    const QString key = keyOf(node);
-    for (const KeptLines &kept : m_kept) {
-        if (!kept.parentKey.isEmpty() && kept.parentKey == key)
-            lines << kept.lines;
-    }
-    return lines;
+        return {};
+    const CategoryList list = categoryList();
+    const CategoryNode *listed = list.nodeByKey(keyOf(node));
+    return listed ? list.saveScan(*listed) : QStringList();
 }
 
 void CategoryTree::performSave(const QString &path)
 {
-    CategoryListWriter writer;
-    writer.openFile(path);
-    // Kept lines without a parent, or whose parent has gone, stand first, where they stay unplaced.
-    for (const KeptLines &kept : m_kept) {
-        if (kept.parentKey.isEmpty() || !nodeByKey(kept.parentKey))
-            for (const QString &line : kept.lines)
-                writer.appendFile(line);
-    }
-    for (const QString &line : saveScan(root()))
-        writer.appendFile(line);
-    writer.closeFile();
+    categoryList().performSave(path);
 }
 
 void CategoryTree::mousePressEvent(QMouseEvent *event)
@@ -257,46 +180,6 @@ void CategoryTree::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     QTreeWidget::keyReleaseEvent(event);
-}
-
-struct CategoryListWriter::Impl
-{
-    std::unique_ptr<QSaveFile> file;
-};
-
-CategoryListWriter::CategoryListWriter() : d(new Impl) {}
-CategoryListWriter::~CategoryListWriter() { delete d; }
-
-void CategoryListWriter::openFile(const QString &path)
-{
-    d->file = std::make_unique<QSaveFile>(path);
-    if (!d->file->open(QIODevice::WriteOnly)) {
-        const QString why = d->file->errorString();
-        d->file.reset();
-        throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write %1: %2").arg(path, why));
-    }
-}
-
-void CategoryListWriter::appendFile(const QString &text)
-{
-    if (!d->file)
-        throw KvlError(KvlError::Unexpected, QStringLiteral("The category list file is not open."));
-    const QByteArray bytes = text.toUtf8() + "\r\n";
-    if (d->file->write(bytes) != bytes.size())
-        throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write the category list file: %1")
-                                                       .arg(d->file->errorString()));
-}
-
-void CategoryListWriter::closeFile()
-{
-    if (!d->file)
-        return;
-    d->file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const bool ok = d->file->commit();
-    const QString why = d->file->errorString();
-    d->file.reset();
-    if (!ok)
-        throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write the category list file: %1").arg(why));
 }
 
 } // namespace kvl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tree/CategoryList.h"
+
 #include <QList>
 #include <QStringList>
 #include <QTreeWidget>
@@ -12,6 +14,7 @@ class KvlError;
 // The category tree TV1: the root "All Categories" with main, sub and third-level categories.
 // Every node carries its key (the upper-cased names from the top down, run together; "main"
 // for the root); keys are unique, and adding a node with a key already present fails.
+// The list file is read and written by CategoryList; the tree shows it.
 class CategoryTree : public QTreeWidget
 {
     Q_OBJECT
@@ -38,10 +41,8 @@ public:
     qint16 getLevel() const;
     static qint16 getLevelByPath(const QString &fullPath);
 
-    // Reads the category list file into the tree under the root and expands the root.
-    // A line that cannot be placed (a colliding key, or a level-2 or level-3 line without a
-    // parent) is handed to onFailure, kept together with the lines of its own sub-tree, and
-    // written back by the next rewrite; reading goes on with the lines after it.
+    // Reads the category list file into the tree under the root and expands the root; see
+    // CategoryList::openCategories for the lines that cannot be placed.
     void openCategories(const QString &path, const std::function<void(const KvlError &)> &onFailure);
 
     // Rewrites the category list file from the tree, whole and atomically.
@@ -51,12 +52,11 @@ public:
     QStringList saveScan(const QTreeWidgetItem *node) const;
 
     // Lines read from the list file that could not be placed in the tree.
-    struct KeptLines
-    {
-        QString parentKey; // the node they belong under; empty when they have no parent
-        QStringList lines;
-    };
+    using KeptLines = KeptCategoryLines;
     const QList<KeptLines> &keptLines() const { return m_kept; }
+
+    // The tree's categories and kept lines as a plain list.
+    CategoryList categoryList() const;
 
 signals:
     // A node was clicked with the left button.
@@ -71,23 +71,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void addMissing(const CategoryNode &from, QTreeWidgetItem *to);
+
     QList<KeptLines> m_kept;
-};
-
-// Writes the category list file: the whole file is replaced only when closeFile succeeds,
-// so a failure half-way leaves the previous file in place. Lines end with CR LF, in UTF-8.
-class CategoryListWriter
-{
-public:
-    CategoryListWriter();
-    ~CategoryListWriter();
-    void openFile(const QString &path);
-    void appendFile(const QString &text);
-    void closeFile();
-
-private:
-    struct Impl;
-    Impl *d;
 };
 
 } // namespace kvl

@@ -11,6 +11,7 @@
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
+#include "store/CategoryLayout.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -148,7 +149,7 @@ void RecordView::openMainData(QTreeWidgetItem *node)
         break;
     default: {
         const QString dbPath = diskPath(node->parent());
-        if (!QFileInfo(dbPath + QStringLiteral(".mdb")).isFile()) {
+        if (!QFileInfo(categoryDatabaseFile(dbPath)).isFile()) {
             m_ctx.services().message(QStringLiteral("This database doesn't exist on the disk."),
                                      QStringLiteral("No Database"), MsgIcon::Exclamation, MsgButtons::Ok);
             // Nothing changes: the earlier category stays current and shown, and selected in the tree.

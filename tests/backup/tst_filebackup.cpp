@@ -2,6 +2,7 @@
 #include "backup/BackupCommands.h"
 #include "backup/FileBackup.h"
 #include "backup/FrmFBackup.h"
+#include "store/DataControl.h"
 #include "store/Database.h"
 
 #include <QApplication>
@@ -256,13 +257,13 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, dialogShown);
         test::TestApp app;
-        app.context().flags.frmNE = true;
-        app.context().current.dbConnected = true;
+        DataControl recordView;
+        recordView.openDBase(app.paths().dataFolder() + "/Tools/Hand");
         app.context().current.categoryTable = "Spanners";
-        BackupCommands commands(app.context());
+        BackupCommands commands(app.context(), recordView);
         QSignalSpy entryForm(&commands, &BackupCommands::entryFormCloseRequested);
         connect(&commands, &BackupCommands::categoryCloseRequested, this,
-                [&] { app.context().current.dbConnected = false; });
+                [&] { recordView.close(); });
         QSignalSpy category(&commands, &BackupCommands::categoryCloseRequested);
         app.services().setNextAnswer(MsgAnswer(answer));
         bool sawDialog = false;
@@ -275,7 +276,6 @@ private slots:
         });
         commands.makeBackup();
         QCOMPARE(entryForm.count(), 1);
-        QVERIFY(!app.context().flags.frmNE);
         const Message &question = app.services().messages.first();
         QCOMPARE(question.text, QStringLiteral("Spanners category is currently open. You can make or restore data only "
                                                "when none of the categories are open. Do you want to close this "
@@ -299,8 +299,9 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, startSucceeds);
         test::TestApp app;
-        app.context().current.dbConnected = true;
-        BackupCommands commands(app.context());
+        DataControl recordView;
+        recordView.openDBase(app.paths().dataFolder() + "/Tools/Hand");
+        BackupCommands commands(app.context(), recordView);
         QSignalSpy category(&commands, &BackupCommands::categoryCloseRequested);
         app.services().startSucceeds = startSucceeds;
         app.services().setNextAnswer(MsgAnswer(answer));

@@ -1,4 +1,5 @@
 #include "FakeServices.h"
+#include "CategoryApp.h"
 #include "TestApp.h"
 #include "app/MainFrm.h"
 #include "store/DataControl.h"
@@ -13,7 +14,6 @@
 #include "pictures/PictureFiles.h"
 #include "pictures/PicturePrinting.h"
 #include "store/CategoryLayout.h"
-#include "store/DBCreate.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -126,14 +126,7 @@ private slots:
         current.categoryTable = "Screws";
         current.picturesPath = current.mainFolderPath + "/Pictures/";
         QDir().mkpath(current.picturesPath);
-        {
-            DBCreate dbc;
-            dbc.StartCreating(current.categoryDbPath + ".mdb");
-            dbc.createNewTable("Screws");
-            for (const QString &c : categoryColumns({}))
-                dbc.appendField(c);
-            dbc.endCreating();
-        }
+        makeCategoryTable(categoryDatabaseFile(current.categoryDbPath), "Screws");
         data = std::make_unique<DataControl>();
         data->openDBase(current.categoryDbPath);
         data->openRecordset("Screws");
@@ -299,7 +292,7 @@ private slots:
         writePicture(chosen, Qt::red);
         // The entry was deleted behind the record view's back: the copy is taken back, so the
         // same picture can be set once the view is right again.
-        Database other(ctx().current.categoryDbPath + ".mdb");
+        Database other(categoryDatabaseFile(ctx().current.categoryDbPath));
         other.exec("DELETE FROM Screws");
         services().openFiles << chosen;
         commands->onSetPicture();

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "TestApp.h"
-#include "records/EntryStore.h"
+#include "CategoryApp.h"
 #include "records/NewEntry.h"
 #include "records/RecordHooks.h"
-#include "store/CategoryLayout.h"
-#include "store/DBCreate.h"
-#include "store/DataControl.h"
 
 #include <QLineEdit>
 #include <QMap>
@@ -15,26 +11,14 @@
 namespace kvl::test {
 
 // An application folder with one open category "Tools\Hand\Screws" (default fields plus the
-// given user fields), the record view's data control on its table, and main-window hooks that
-// count what they were asked.
-class EntryFixture
+// given user fields) holding the given records, the record view's data control on its table, and
+// main-window hooks that count what they were asked.
+class EntryFixture : public CategoryApp
 {
 public:
     explicit EntryFixture(const QStringList &userFields = {}, const QList<QMap<QString, QString>> &records = {})
+        : CategoryApp(userFields)
     {
-        const QString folder = app.path(QStringLiteral("All Categories/Tools"));
-        makePrivateFolder(folder);
-        DBCreate dbc;
-        dbc.StartCreating(folder + QStringLiteral("/Hand.mdb"));
-        dbc.endCreating();
-        dbc.startEditing(folder + QStringLiteral("/Hand.mdb"));
-        dbc.createNewTable(QStringLiteral("Screws"));
-        for (const QString &c : categoryColumns(userFields))
-            dbc.appendField(c);
-        dbc.update();
-
-        Adodc1.openDBase(folder + QStringLiteral("/Hand"));
-        Adodc1.openRecordset(QStringLiteral("Screws"));
         for (const auto &r : records) {
             FieldValues values = entry(r);
             values.removeIf([this](const auto &v) { return rs()->fieldIndex(v.first) < 0; });
@@ -42,14 +26,6 @@ public:
         }
         if (rs()->recordCount() > 0)
             rs()->moveFirst();
-
-        CurrentCategory &c = ctx().current;
-        c.mainFolderPath = folder;
-        c.categoryDbPath = folder + QStringLiteral("/Hand");
-        c.categoryTable = QStringLiteral("Screws");
-        c.picturesPath = folder + QStringLiteral("/Pictures/");
-        c.fieldNames = rs()->fieldNames();
-        ensurePriceHistoryDatabase(app.paths());
 
         hooks.displayAll = [this] {
             ++displayAllCalls;
@@ -85,10 +61,6 @@ public:
         return out;
     }
 
-    AppContext &ctx() { return app.context(); }
-    FakeServices &services() { return app.services(); }
-    RecordSet *rs() { return Adodc1.recordSet(); }
-
     // The given field of every record, in record order.
     QStringList column(const QString &field)
     {
@@ -113,8 +85,6 @@ public:
         return QTest::qWaitForWindowActive(w);
     }
 
-    TestApp app;
-    DataControl Adodc1;
     RecordViewHooks hooks;
     int displayAllCalls = 0, showGridCalls = 0, focusTreeCalls = 0, reselectCalls = 0, refreshCalls = 0;
     QList<bool> padCalls;

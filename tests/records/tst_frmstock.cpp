@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "CategoryApp.h"
 #include "app/MainFrm.h"
 #include "store/DataControl.h"
 #include "store/RecordSetModel.h"
@@ -8,7 +8,6 @@
 #include "records/FrmStock.h"
 #include "records/PriceHistory.h"
 #include "store/CategoryLayout.h"
-#include "store/DBCreate.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
 
@@ -32,30 +31,14 @@ namespace {
 const QString particulars = QStringLiteral("O'Brien's \"big\" bolt");
 
 // One category database with one entry, open in a data control as the record view has it.
-struct Shop
+struct Shop : kvl::test::CategoryApp
 {
-    TestApp app;
-    DataControl adodc;
-    QString prs;
+    DataControl &adodc = Adodc1;
+    QString prs = app.paths().priceHistoryDb();
 
     explicit Shop(const QString &quantity = "10", const QString &total = "120", const QString &price = "12.00",
                   const QString &priceList = "N/A", const QString &qtyDetails = "0:0;")
     {
-        const QString folder = app.path("All Categories/Tools");
-        QDir().mkpath(folder);
-        DBCreate dbc;
-        dbc.StartCreating(folder + "/Hand.mdb");
-        dbc.endCreating();
-        dbc.startEditing(folder + "/Hand.mdb");
-        dbc.createNewTable("Screws");
-        for (const QString &c : categoryColumns({}))
-            dbc.appendField(c);
-        dbc.update();
-        prs = app.paths().priceHistoryDb();
-        priceHistory::ensureDatabase(prs);
-
-        adodc.openDBase(folder + "/Hand");
-        adodc.openRecordset("Screws");
         adodc.recordSet()->addNew({{"Particulars", "Washer"}, {"Quantity", "1"}});
         adodc.recordSet()->addNew({{"Particulars", particulars},
                                    {"Date", "01/02/2024"},

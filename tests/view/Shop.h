@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CategoryApp.h"
 #include "TestApp.h"
 #include "app/MainFrm.h"
 #include "store/DataControl.h"
@@ -7,7 +8,6 @@
 #include "records/RecordCommands.h"
 #include "view/RecordView.h"
 #include "store/CategoryLayout.h"
-#include "store/DBCreate.h"
 #include "store/Database.h"
 #include "tree/CategoryTree.h"
 
@@ -44,20 +44,7 @@ struct Shop
     }
     QString handFile() const { return data("Tools/Hand.mdb"); }
 
-    void makeTable(const QString &table, const QStringList &userFields)
-    {
-        DBCreate dbc;
-        if (!QFileInfo::exists(handFile())) {
-            makePrivateFolder(data("Tools"));
-            dbc.StartCreating(handFile());
-            dbc.endCreating();
-        }
-        dbc.startEditing(handFile());
-        dbc.createNewTable(table);
-        for (const QString &field : categoryColumns(userFields))
-            dbc.appendField(field);
-        dbc.update();
-    }
+    void makeTable(const QString &table, const QStringList &userFields) { makeCategoryTable(handFile(), table, userFields); }
 
     QTreeWidgetItem *node(const QString &key) const { return mw->TV1->nodeByKey(key); }
     void open(const QString &key) { mw->recordView().openMainData(node(key)); }

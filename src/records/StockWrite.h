@@ -1,0 +1,47 @@
+#pragma once
+
+#include "records/StockLogic.h"
+
+#include <QDate>
+#include <QString>
+
+namespace kvl {
+
+class DataControl;
+class Database;
+
+// The entry a stock operation is made on, as the stock screen read it.
+struct StockEntry
+{
+    qint64 rowid = -1;
+    QString particulars, date, brand, bin;
+    double price = 0;   // the entry's current price
+    StockValues values; // its quantity, total and price list
+};
+
+// A stock operation as the stock screen hands it over.
+struct StockOrder
+{
+    StockOperation operation = StockOperation::Increase;
+    float quantity = 0;      // the quantity typed
+    double price = 0;        // the chosen price
+    bool newPrice = false;   // a new price: it is pushed onto the entry's price list
+    bool otherPrice = false; // a price other than the current one: a price-history record is written
+    QString qtyDetails;      // the entry's new "Qty Details"
+    QDate date;              // the day of the operation, for the history record
+};
+
+// Computes the operation on the entry (computeStockOperation) and, unless it is refused, writes
+// it to the entry of the data control's record set: its "Qty Details", "Price List", "Quantity" and
+// "Total"; the history of the price dropped from a full price list deleted (first in, first out);
+// and the history record of an operation made at another price. All of it is one transaction on
+// the category database, with the price history database (made when missing) attached to it for
+// that time, so a failure writes nothing; it throws KvlError. Gives back what was computed.
+StockResult writeStockOperation(DataControl &control, const QString &priceHistoryFile, const StockEntry &entry,
+                                const StockOrder &order);
+
+// Deletes the price history of the entry's price dropped from its list. `schema` names the price
+// history database on the connection.
+void performFIFO(Database &db, const StockEntry &entry, const QString &oldestPrice, const QString &schema);
+
+} // namespace kvl

@@ -1,0 +1,44 @@
+#include "CategoryApp.h"
+
+#include "records/EntryStore.h"
+#include "store/CategoryLayout.h"
+#include "store/DBCreate.h"
+
+#include <QFileInfo>
+
+namespace kvl::test {
+
+void makeCategoryTable(const QString &databaseFile, const QString &table, const QStringList &userFields)
+{
+    DBCreate dbc;
+    if (!QFileInfo::exists(databaseFile)) {
+        makePrivateFolder(QFileInfo(databaseFile).absolutePath());
+        dbc.StartCreating(databaseFile);
+        dbc.endCreating();
+    }
+    dbc.startEditing(databaseFile);
+    createCategoryTable(dbc, table, userFields);
+}
+
+CategoryApp::CategoryApp(const QStringList &userFields)
+{
+    const QString table = QStringLiteral("Screws");
+    makeCategoryTable(databaseFile(), table, userFields);
+    Adodc1.openDBase(folder() + QStringLiteral("/Hand"));
+    Adodc1.openRecordset(table);
+
+    CurrentCategory &c = ctx().current;
+    c.mainFolderPath = folder();
+    c.categoryDbPath = folder() + QStringLiteral("/Hand");
+    c.categoryTable = table;
+    c.picturesPath = folder() + QStringLiteral("/Pictures/");
+    c.fieldNames = rs()->fieldNames();
+    ensurePriceHistoryDatabase(app.paths());
+}
+
+QString CategoryApp::databaseFile() const
+{
+    return categoryDatabaseFile(folder() + QStringLiteral("/Hand"));
+}
+
+} // namespace kvl::test
