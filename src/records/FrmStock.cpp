@@ -4,6 +4,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "common/BoxChecks.h"
+#include "common/NumberText.h"
 #include "records/FrmPriceHistory.h"
 #include "records/FrmQtyN.h"
 #include "records/PriceHistory.h"
@@ -26,7 +27,6 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include <cfloat>
 #include <cmath>
 
 namespace kvl {
@@ -34,15 +34,6 @@ namespace kvl {
 namespace {
 
 const QString prsSchema = QStringLiteral("prs");
-
-// A text as a single-precision number; a value beyond its range is an overflow.
-float toSingle(const QString &text)
-{
-    const double v = toNumber(text);
-    if (std::fabs(v) > double(FLT_MAX))
-        throw KvlError(6, QStringLiteral("Overflow"));
-    return float(v);
-}
 
 // The price history database attached to a category database's connection for the length of
 // one operation, so the entry and its history change in one transaction.
@@ -263,7 +254,7 @@ void FrmStock::getData()
         m_rowid = rs->rowid();
         const auto text = [rs](const char *field) { return rs->value(QLatin1String(field)).toString(); };
         m_currentPrice = toNumber(text("Price"));
-        m_stockQty = toSingle(text("Quantity"));
+        m_stockQty = toNumber(text("Quantity"));
         m_total = toNumber(text("Total"));
         m_priceList = text("Price List");
         Part = text("Particulars");
@@ -351,7 +342,7 @@ void FrmStock::showDetails()
     history.ODt = ODt;
     history.Brnd = Brnd;
     history.BN = BN;
-    history.OPrs = shortestDecimal(m_currentPrice);
+    history.OPrs = decimalText(m_currentPrice);
     history.Prs = CmbOP->currentText();
     history.exec();
 }
@@ -370,10 +361,10 @@ void FrmStock::onOK()
 
     Services &services = m_ctx.services();
     const double maxQty = leadingNumber(m_maxQty);
-    if (maxQty != 0 && double(m_stockQty) > maxQty)
+    if (maxQty != 0 && m_stockQty > maxQty)
         services.message(QStringLiteral("Your quantity now is greater than the maximum quantity value specified."),
                          QStringLiteral("Max.Qty Exceeded"), MsgIcon::Exclamation);
-    if (leadingNumber(m_minQty) > double(m_stockQty))
+    if (leadingNumber(m_minQty) > m_stockQty)
         services.message(QStringLiteral("Your quantity now is less than the miniimum quantity value specified."),
                          QStringLiteral("Max.Qty Exceeded"), MsgIcon::Exclamation);
 }
@@ -386,7 +377,7 @@ bool FrmStock::operate(StockOperation operation)
         // An entry that could not be read is never written: its values would replace the stored ones.
         if (m_loadError)
             throw *m_loadError;
-        const float typedQty = toSingle(TxtQty->text());
+        const double typedQty = toNumber(TxtQty->text());
         // The chosen price is read again from its box, so a text that is not a price stops here.
         if (m_newPrice)
             m_chosenPrice = toNumber(TxtNP->text());
@@ -419,7 +410,7 @@ bool FrmStock::operate(StockOperation operation)
     return written;
 }
 
-void FrmStock::writeOperation(const StockResult &result, float typedQty)
+void FrmStock::writeOperation(const StockResult &result, double typedQty)
 {
     Database &db = m_adodc.database();
     RecordSet *rs = m_adodc.recordSet();
@@ -437,12 +428,12 @@ void FrmStock::writeOperation(const StockResult &result, float typedQty)
         performFIFO(db, result.droppedPrice);
     rs->update(m_rowid, {{QStringLiteral("Qty Details"), newQDetails},
                          {QStringLiteral("Price List"), result.values.priceList},
-                         {QStringLiteral("Quantity"), singleText(result.values.quantity)},
+                         {QStringLiteral("Quantity"), decimalText(result.values.quantity)},
                          {QStringLiteral("Total"), totalText(result.values.total)}});
     if (m_otherPrice) {
         priceHistory::add(db,
                           {Part, ODt, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), Brnd, BN,
-                           shortestDecimal(m_currentPrice), shortestDecimal(m_chosenPrice), singleText(typedQty)},
+                           decimalText(m_currentPrice), decimalText(m_chosenPrice), decimalText(typedQty)},
                           prsSchema);
     }
     transaction.commit();
@@ -450,7 +441,7 @@ void FrmStock::writeOperation(const StockResult &result, float typedQty)
 
 void FrmStock::performFIFO(Database &db, const QString &oldestPrice)
 {
-    priceHistory::deletePrice(db, {Part, ODt, Brnd, BN, shortestDecimal(m_currentPrice)}, oldestPrice, prsSchema);
+    priceHistory::deletePrice(db, {Part, ODt, Brnd, BN, decimalText(m_currentPrice)}, oldestPrice, prsSchema);
 }
 
 void openStockOperation(AppContext &context, DataControl &adodc, QWidget *owner,

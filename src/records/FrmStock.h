@@ -58,7 +58,7 @@ public:
     QPushButton *CmdCancel = nullptr;
 
     // What the screen holds in memory (the entry's values until an operation is written).
-    float stockQuantity() const { return m_stockQty; }
+    double stockQuantity() const { return m_stockQty; }
     double total() const { return m_total; }
     double currentPrice() const { return m_currentPrice; }
     double chosenPrice() const { return m_chosenPrice; }
@@ -79,14 +79,14 @@ private:
     void onOK();
     // Computes and writes the operation; true when it was written.
     bool operate(StockOperation operation);
-    void writeOperation(const StockResult &result, float typedQty);
+    void writeOperation(const StockResult &result, double typedQty);
     // Deletes the history of the price dropped from the list.
     void performFIFO(Database &db, const QString &oldestPrice);
 
     AppContext &m_ctx;
     DataControl &m_adodc;
 
-    float m_stockQty = 0;
+    double m_stockQty = 0;
     double m_total = 0;
     double m_currentPrice = 0;
     QString m_priceList;
