@@ -161,6 +161,28 @@ LeaveRule leaveRuleForField(QStringView label)
     return LeaveRule::None;
 }
 
+namespace {
+
+// A key that stands for a character of its own (letters, digits, signs), not a named key.
+bool isCharacterKeyCode(int key)
+{
+    return key > 0 && key < Qt::Key_Escape;
+}
+
+} // namespace
+
+bool isControlCharacterKey(const KeyStroke &stroke)
+{
+    return isCharacterKeyCode(stroke.key) && (stroke.modifiers & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+bool isCharacterKey(const KeyStroke &stroke)
+{
+    if (stroke.key == Qt::Key_Backspace)
+        return false;
+    return isControlCharacterKey(stroke) || (!stroke.text.isEmpty() && stroke.text.at(0).isPrint());
+}
+
 bool passesKeyFilter(KeyFilter filter, const KeyStroke &stroke)
 {
     if (filter == KeyFilter::None || stroke.key == Qt::Key_Backspace)
@@ -170,9 +192,9 @@ bool passesKeyFilter(KeyFilter filter, const KeyStroke &stroke)
     if (stroke.key == Qt::Key_Paste || (stroke.key == Qt::Key_Insert && (stroke.modifiers & Qt::ShiftModifier)))
         return false;
     // Control keys that arrive as characters (Ctrl+V and the like).
-    const bool characterKey = stroke.key > 0 && stroke.key < Qt::Key_Escape;
-    if (characterKey && (stroke.modifiers & (Qt::ControlModifier | Qt::MetaModifier)))
+    if (isControlCharacterKey(stroke))
         return false;
+    const bool characterKey = isCharacterKeyCode(stroke.key);
 
     // Keys that type nothing (arrows, Home, End, dead keys) pass, and so do the control codes
     // that Enter, Tab, Esc and Delete carry; every character typed must be an allowed one.

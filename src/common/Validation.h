@@ -143,6 +143,14 @@ struct KeyStroke
     QString text; // the characters it types, if any
 };
 
+// A Control or Meta combination of a character key (Ctrl+A, Ctrl+V, ...): it arrives as a
+// control character, whether or not the box does anything with it.
+bool isControlCharacterKey(const KeyStroke &stroke);
+// A key that arrives as a character other than backspace: one that types a printable character,
+// or a control character key as above. Keys that type nothing (arrows, Delete, ...) and the
+// dialog keys Enter, Tab and Esc are not.
+bool isCharacterKey(const KeyStroke &stroke);
+
 // Whether a filtered box lets the key through. Keys that type characters pass only when every
 // character is one the filter allows; backspace always passes. Control and Meta combinations
 // of character keys (Ctrl+V, Ctrl+X, ...) are discarded, and so are the other paste keys

@@ -2,6 +2,7 @@
 
 #include "common/AppPaths.h"
 #include "common/KvlError.h"
+#include "common/NumberText.h"
 #include "records/StockLogic.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
@@ -30,7 +31,7 @@ QStringList entryFormFields(const QStringList &fieldNames)
 
 QString autoTotal(const QString &first, const QString &second)
 {
-    return shortestDecimal(leadingNumber(first) * leadingNumber(second));
+    return decimalText(leadingNumber(first) * leadingNumber(second));
 }
 
 QString entryFailureText(const KvlError &error)

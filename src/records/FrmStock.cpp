@@ -5,6 +5,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "common/BoxChecks.h"
+#include "common/NumberText.h"
 #include "records/FrmPriceHistory.h"
 #include "records/FrmQtyN.h"
 #include "records/StockWrite.h"
@@ -24,21 +25,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cfloat>
 #include <cmath>
 
 namespace kvl {
 
 namespace {
 
-// A text as a single-precision number; a value beyond its range is an overflow.
-float toSingle(const QString &text)
-{
-    const double v = toNumber(text);
-    if (std::fabs(v) > double(FLT_MAX))
-        throw KvlError(6, QStringLiteral("Overflow"));
-    return float(v);
-}
 
 QFrame *panel(QWidget *parent)
 {
@@ -212,7 +204,7 @@ void FrmStock::getData()
         m_rowid = rs->rowid();
         const auto text = [rs](const char *field) { return rs->value(QLatin1String(field)).toString(); };
         m_currentPrice = toNumber(text("Price"));
-        m_stockQty = toSingle(text("Quantity"));
+        m_stockQty = toNumber(text("Quantity"));
         m_total = toNumber(text("Total"));
         m_priceList = text("Price List");
         Part = text("Particulars");
@@ -300,7 +292,7 @@ void FrmStock::showDetails()
     history.ODt = ODt;
     history.Brnd = Brnd;
     history.BN = BN;
-    history.OPrs = shortestDecimal(m_currentPrice);
+    history.OPrs = decimalText(m_currentPrice);
     history.Prs = CmbOP->currentText();
     history.exec();
 }
@@ -319,10 +311,10 @@ void FrmStock::onOK()
 
     Services &services = m_ctx.services();
     const double maxQty = leadingNumber(m_maxQty);
-    if (maxQty != 0 && double(m_stockQty) > maxQty)
+    if (maxQty != 0 && m_stockQty > maxQty)
         services.message(QStringLiteral("Your quantity now is greater than the maximum quantity value specified."),
                          QStringLiteral("Max.Qty Exceeded"), MsgIcon::Exclamation);
-    if (leadingNumber(m_minQty) > double(m_stockQty))
+    if (leadingNumber(m_minQty) > m_stockQty)
         services.message(QStringLiteral("Your quantity now is less than the miniimum quantity value specified."),
                          QStringLiteral("Max.Qty Exceeded"), MsgIcon::Exclamation);
 }
@@ -335,7 +327,7 @@ bool FrmStock::operate(StockOperation operation)
         // An entry that could not be read is never written: its values would replace the stored ones.
         if (m_loadError)
             throw *m_loadError;
-        const float typedQty = toSingle(TxtQty->text());
+        const double typedQty = toNumber(TxtQty->text());
         // The chosen price is read again from its box, so a text that is not a price stops here.
         if (m_newPrice)
             m_chosenPrice = toNumber(TxtNP->text());

@@ -57,7 +57,7 @@ public:
     QPushButton *CmdCancel = nullptr;
 
     // What the screen holds in memory (the entry's values until an operation is written).
-    float stockQuantity() const { return m_stockQty; }
+    double stockQuantity() const { return m_stockQty; }
     double total() const { return m_total; }
     double currentPrice() const { return m_currentPrice; }
     double chosenPrice() const { return m_chosenPrice; }
@@ -82,7 +82,7 @@ private:
     AppContext &m_ctx;
     DataControl &m_adodc;
 
-    float m_stockQty = 0;
+    double m_stockQty = 0;
     double m_total = 0;
     double m_currentPrice = 0;
     QString m_priceList;

@@ -510,8 +510,7 @@ bool NewEntry::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Backspace) {
             m_autoComplete = false;
             --m_typedKeys;
-        } else if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-                   !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        } else if (isCharacterKey({key->key(), key->modifiers(), key->text()})) {
             m_autoComplete = true;
             ++m_typedKeys;
         }

@@ -6,20 +6,6 @@
 
 namespace kvl {
 
-QString shortestDecimal(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    return QString::number(value, 'g', 15);
-}
-
-QString singleText(float value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    return QString::number(double(value), 'g', 7);
-}
-
 QString totalText(double value)
 {
     const bool negative = value < 0 && std::round(std::fabs(value) * 100) != 0;
@@ -90,7 +76,7 @@ int getPListLen(const QString &priceList) { return int(separatePList(priceList).
 QString addtoPList(const QString &priceList, double price)
 {
     const QString list = priceList == QLatin1String("N/A") ? QString() : priceList;
-    return list + shortestDecimal(price) + QLatin1Char(';');
+    return list + decimalText(price) + QLatin1Char(';');
 }
 
 QString takeOldestPrice(QString &priceList)
@@ -106,14 +92,14 @@ QString takeOldestPrice(QString &priceList)
     return oldest;
 }
 
-StockResult computeStockOperation(const StockValues &entry, StockOperation operation, float typedQuantity,
+StockResult computeStockOperation(const StockValues &entry, StockOperation operation, double typedQuantity,
                                   double chosenPrice, bool newPrice)
 {
     StockResult r;
     r.values = entry;
     if (r.values.priceList == QLatin1String("N/A"))
         r.values.priceList.clear();
-    const double value = double(typedQuantity) * chosenPrice;
+    const double value = typedQuantity * chosenPrice;
 
     if (operation == StockOperation::Decrease) {
         r.values.quantity = entry.quantity - typedQuantity;

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "common/NumberText.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace kvl {
 
-// Number texts as the entries store them.
-QString shortestDecimal(double value); // a price: shortest decimal form, up to 15 significant digits (12.00 -> "12")
-QString singleText(float value);       // a quantity: single precision, up to 7 significant digits ("7.5", "10")
-QString totalText(double value);       // a total with the picture "00.00" ("05.00", "1234.50")
+// A total with the picture "00.00" ("05.00", "1234.50"). Quantities and prices are written
+// with decimalText().
+QString totalText(double value);
 
 // The number formed by the leading characters of a text: blanks are skipped, an empty or
 // non-numeric text counts 0 ("12.5 pcs" -> 12.5).
@@ -28,7 +29,7 @@ QString takeOldestPrice(QString &priceList);
 // One stock operation on an entry's values.
 struct StockValues
 {
-    float quantity = 0;
+    double quantity = 0;
     double total = 0;
     QString priceList; // "N/A" is read as the empty list
 };
@@ -46,7 +47,7 @@ struct StockResult
 // Raises or lowers the stock by the typed quantity valued at the chosen price. A decrease that
 // would take the quantity or the total below 0 is refused and changes nothing; an increase has
 // no range test. A new price is pushed onto the list, first in, first out.
-StockResult computeStockOperation(const StockValues &entry, StockOperation operation, float typedQuantity,
+StockResult computeStockOperation(const StockValues &entry, StockOperation operation, double typedQuantity,
                                   double chosenPrice, bool newPrice);
 
 } // namespace kvl

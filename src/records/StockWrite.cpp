@@ -1,6 +1,7 @@
 #include "StockWrite.h"
 
 #include "common/KvlError.h"
+#include "common/NumberText.h"
 #include "records/PriceHistory.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
@@ -89,13 +90,13 @@ StockResult writeStockOperation(DataControl &control, const QString &priceHistor
         performFIFO(db, entry, result.droppedPrice, prsSchema);
     rs->update(entry.rowid, {{QStringLiteral("Qty Details"), order.qtyDetails},
                              {QStringLiteral("Price List"), result.values.priceList},
-                             {QStringLiteral("Quantity"), singleText(result.values.quantity)},
+                             {QStringLiteral("Quantity"), decimalText(result.values.quantity)},
                              {QStringLiteral("Total"), totalText(result.values.total)}});
     if (order.otherPrice) {
         priceHistory::add(db,
                           {entry.particulars, entry.date, order.date.toString(QStringLiteral("dd/MM/yyyy")),
-                           entry.brand, entry.bin, shortestDecimal(entry.price), shortestDecimal(order.price),
-                           singleText(order.quantity)},
+                           entry.brand, entry.bin, decimalText(entry.price), decimalText(order.price),
+                           decimalText(order.quantity)},
                           prsSchema);
     }
     transaction.commit();
@@ -104,7 +105,7 @@ StockResult writeStockOperation(DataControl &control, const QString &priceHistor
 
 void performFIFO(Database &db, const StockEntry &entry, const QString &oldestPrice, const QString &schema)
 {
-    priceHistory::deletePrice(db, {entry.particulars, entry.date, entry.brand, entry.bin, shortestDecimal(entry.price)},
+    priceHistory::deletePrice(db, {entry.particulars, entry.date, entry.brand, entry.bin, decimalText(entry.price)},
                               oldestPrice, schema);
 }
 

@@ -23,7 +23,7 @@ struct StockEntry
 struct StockOrder
 {
     StockOperation operation = StockOperation::Increase;
-    float quantity = 0;      // the quantity typed
+    double quantity = 0;     // the quantity typed
     double price = 0;        // the chosen price
     bool newPrice = false;   // a new price: it is pushed onto the entry's price list
     bool otherPrice = false; // a price other than the current one: a price-history record is written

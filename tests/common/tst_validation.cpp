@@ -294,6 +294,50 @@ private slots:
         QFETCH(bool, passes);
         QCOMPARE(passesKeyFilter(filter, {key, Qt::KeyboardModifiers(modifiers), text}), passes);
     }
+
+    // clang-format off
+    void characterKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("character");
+        QTest::addColumn<bool>("control");
+
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << true << false;
+        QTest::newRow("capital") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << true << false;
+        QTest::newRow("blank") << int(Qt::Key_Space) << none << " " << true << false;
+        QTest::newRow("accented letter") << int(Qt::Key_unknown) << none << "é" << true << false;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << "\x01" << true << true;
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << "\x16" << true << true;
+        QTest::newRow("Ctrl+V, letter text") << int(Qt::Key_V) << ctrl << "v" << true << true;
+        QTest::newRow("Ctrl+V, no text") << int(Qt::Key_V) << ctrl << "" << true << true;
+        QTest::newRow("Meta+V") << int(Qt::Key_V) << int(Qt::MetaModifier) << "" << true << true;
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(ctrl | Qt::ShiftModifier) << "\x1a" << true << true;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b" << false << false;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << none << "\x7f" << false << false;
+        QTest::newRow("arrow") << int(Qt::Key_Left) << none << "" << false << false;
+        QTest::newRow("Ctrl+arrow") << int(Qt::Key_Left) << ctrl << "" << false << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << none << "\r" << false << false;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << none << "\t" << false << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << none << "\x1b" << false << false;
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "" << false << false;
+        QTest::newRow("Paste key") << int(Qt::Key_Paste) << none << "" << false << false;
+    }
+    // clang-format on
+    void characterKey()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, character);
+        QFETCH(bool, control);
+        const KeyStroke stroke{key, Qt::KeyboardModifiers(modifiers), text};
+        QCOMPARE(isCharacterKey(stroke), character);
+        QCOMPARE(isControlCharacterKey(stroke), control);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestValidation)

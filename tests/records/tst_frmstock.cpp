@@ -10,6 +10,7 @@
 #include "store/CategoryLayout.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
+#include "store/RecordSetModel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -211,6 +212,74 @@ private slots:
         // The other entry is untouched.
         QCOMPARE(shop.adodc.recordSet()->valueAt(0, shop.adodc.recordSet()->fieldIndex("Quantity")).toString(),
                  QString("1"));
+    }
+
+    // Quantities and prices are written as a person writes them, never in exponent form, in the
+    // entry (as the grid shows it) and in its price history.
+    // clang-format off
+    void numbersWrittenInPlainDecimal_data()
+    {
+        QTest::addColumn<QStringList>("entry"); // Quantity, Total, Price, Price List
+        QTest::addColumn<QString>("choice");    // CP, OP (oldest price) or NP:<new price>
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("written"); // Quantity, Total, Price List
+        QTest::addColumn<QString>("history");     // OPrice|Price|Stock, or empty for none
+
+        QTest::newRow("quantity 9999999 + 1")
+            << QStringList{"9999999", "0", "0", "N/A"} << "CP" << "1" << QStringList{"10000000", "00.00", "N/A"}
+            << "";
+        QTest::newRow("quantity 16777216 + 1")
+            << QStringList{"16777216", "0", "0", "N/A"} << "CP" << "1" << QStringList{"16777217", "00.00", "N/A"}
+            << "";
+        QTest::newRow("quantity 0 + 0.00001")
+            << QStringList{"0", "0", "12", "N/A"} << "CP" << "0.00001" << QStringList{"0.00001", "00.00", "N/A"}
+            << "";
+        QTest::newRow("10000000 at the new price 0.00001")
+            << QStringList{"0", "0", "12", "N/A"} << "NP:0.00001" << "10000000"
+            << QStringList{"10000000", "100.00", "0.00001;"} << "12|0.00001|10000000";
+        QTest::newRow("entry price 100000000000000000000")
+            << QStringList{"1", "5", "100000000000000000000", "5;"} << "OP" << "1"
+            << QStringList{"2", "10.00", "5;"} << "100000000000000000000|5|1";
+        QTest::newRow("fractions and negatives")
+            << QStringList{"0.1", "1", "10", "N/A"} << "NP:-2.5" << "0.2" << QStringList{"0.3", "00.50", "-2.5;"}
+            << "10|-2.5|0.2";
+    }
+    // clang-format on
+    void numbersWrittenInPlainDecimal()
+    {
+        QFETCH(QStringList, entry);
+        QFETCH(QString, choice);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, written);
+        QFETCH(QString, history);
+
+        Shop shop(entry[0], entry[1], entry[2], entry[3]);
+        RecordSetModel grid(shop.adodc.recordSet());
+        FrmStock form(shop.app.context(), shop.adodc);
+        form.show();
+        if (choice == "OP") {
+            form.OptOP->click();
+        } else if (choice.startsWith("NP:")) {
+            form.OptNP->click();
+            QTest::keyClicks(form.TxtNP, choice.mid(3));
+        }
+        QTest::keyClicks(form.TxtQty, typed);
+        QTest::mouseClick(form.CmdOK, Qt::LeftButton);
+
+        QCOMPARE(shop.app.services().errors.size(), 0);
+        QVERIFY(!form.isVisible());
+        QCOMPARE((QStringList{shop.field("Quantity"), shop.field("Total"), shop.field("Price List")}), written);
+        const int row = grid.rowOf(shop.adodc.recordSet()->rowid());
+        const auto shown = [&](const QString &field) {
+            return grid.index(row, shop.adodc.recordSet()->fieldIndex(field)).data().toString();
+        };
+        QCOMPARE((QStringList{shown("Quantity"), shown("Total"), shown("Price List")}), written);
+
+        Database db(shop.prs);
+        QStringList records;
+        for (const auto &r : db.rows("SELECT OPrice, Price, Stock FROM Details"))
+            records << r.value(0).toString() + '|' + r.value(1).toString() + '|' + r.value(2).toString();
+        QCOMPARE(records, history.isEmpty() ? QStringList() : QStringList{history});
     }
 
     void historyRecordAndNarrationWritten()

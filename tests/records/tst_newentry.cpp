@@ -1,11 +1,14 @@
 #include "EntryFixture.h"
 #include "common/Twips.h"
 #include "records/FrmQtyN.h"
+#include "store/RecordSetModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -43,6 +46,18 @@ void fillValid(NewEntry &form)
         if (box != form.picTxtBox && box != form.DtBox && box->text().isEmpty())
             box->setText(form.Label1[i]->text() == "Price" ? "2.50" : form.Label1[i]->text() == "Quantity" ? "4" : "x");
     }
+}
+
+// A shown entry form over the brand list Sony, Samsung, Sony Ericsson, typing into its Brand
+// box; null when the window could not take the focus.
+NewEntry *brandForm(EntryFixture &f)
+{
+    f.app.writeFile("All Categories/Brnd.brd", "Sony\r\nSamsung\r\nSony Ericsson\r\n");
+    std::unique_ptr<NewEntry> form(f.form());
+    if (!EntryFixture::show(form.get()))
+        return nullptr;
+    form->fieldBox("Brand")->setFocus();
+    return form.release();
 }
 
 // No two shown children of the window overlap, and every caption fits its control.
@@ -289,14 +304,46 @@ private slots:
         QCOMPARE(total->text(), QString("anything"));
     }
 
+    // The automatic total as a person writes it, in the box, in the saved entry and in the grid.
+    // clang-format off
+    void autoTotalInPlainDecimal_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("0.00002 x 0.50") << "0.00002" << "0.50" << "0.00001";
+        QTest::newRow("100000000000 x 1000000000") << "100000000000" << "1000000000" << "100000000000000000000";
+        QTest::newRow("3 x 2.5") << "3" << "2.5" << "7.5";
+        QTest::newRow("0.1 x 3") << "0.1" << "3" << "0.3";
+    }
+    // clang-format on
+    void autoTotalInPlainDecimal()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(QString, total);
+
+        EntryFixture f;
+        RecordSetModel grid(f.rs());
+        std::unique_ptr<NewEntry> form(f.form());
+        QVERIFY(EntryFixture::show(form.get()));
+        QTest::keyClicks(form->fieldBox("Quantity"), quantity);
+        QTest::keyClicks(form->fieldBox("Price"), price);
+        QCOMPARE(form->fieldBox("Total")->text(), total);
+
+        fillValid(*form);
+        form->CmdOK->click();
+        QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
+        QCOMPARE(f.rs()->value("Total").toString(), total);
+        QCOMPARE(grid.index(f.rs()->currentRow(), f.rs()->fieldIndex("Total")).data().toString(), total);
+    }
+
     void brandCompletion()
     {
         EntryFixture f;
-        f.app.writeFile("All Categories/Brnd.brd", "Sony\r\nSamsung\r\nSony Ericsson\r\n");
-        std::unique_ptr<NewEntry> form(f.form());
-        QVERIFY(EntryFixture::show(form.get()));
+        std::unique_ptr<NewEntry> form(brandForm(f));
+        QVERIFY(form);
         QLineEdit *brand = form->fieldBox("Brand");
-        brand->setFocus();
 
         QTest::keyClicks(brand, "S");
         QCOMPARE(brand->text(), QString("Sony Ericsson"));
@@ -312,6 +359,47 @@ private slots:
         brand->clear();
         QTest::keyClicks(brand, "Lg");
         QCOMPARE(brand->text(), QString("Lg"));
+    }
+
+    // A control key that arrives as a character counts as a typed key: after a backspace it
+    // switches completion on again.
+    // clang-format off
+    void brandCompletionAfterControlKeys_data()
+    {
+        QTest::addColumn<QStringList>("keys"); // text typed, or ^<letter> for Ctrl+letter, <BS>, <End>
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+
+        QTest::newRow("Ctrl+V after backspace") << QStringList{"S", "<BS>", "^V"} << "Sony Ericsson" << "ony Ericsson";
+        QTest::newRow("Ctrl+A counts one key") << QStringList{"S", "<BS>", "^A", "<End>", "a"} << "Samsung" << "msung";
+        QTest::newRow("backspace alone stays off") << QStringList{"S", "<BS>", "<End>"} << "S" << "";
+    }
+    // clang-format on
+    void brandCompletionAfterControlKeys()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+
+        EntryFixture f;
+        std::unique_ptr<NewEntry> form(brandForm(f));
+        QVERIFY(form);
+        QLineEdit *brand = form->fieldBox("Brand");
+        QGuiApplication::clipboard()->setText("o");
+
+        for (const QString &k : keys) {
+            if (k == "<BS>")
+                QTest::keyClick(brand, Qt::Key_Backspace);
+            else if (k == "<End>")
+                QTest::keyClick(brand, Qt::Key_End);
+            else if (k.startsWith('^'))
+                QTest::keyClick(brand, Qt::Key(Qt::Key_A + (k.at(1).unicode() - 'A')), Qt::ControlModifier);
+            else
+                QTest::keyClicks(brand, k);
+        }
+        QCOMPARE(brand->text(), text);
+        QCOMPARE(brand->selectedText(), selected);
+        QCOMPARE(form->nwBrand, text);
     }
 
     void arrowKeys_data()

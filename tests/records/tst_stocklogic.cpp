@@ -13,16 +13,8 @@ class TestStockLogic : public QObject
     Q_OBJECT
 
 private slots:
-    void numberTexts()
+    void totalTexts()
     {
-        QCOMPARE(shortestDecimal(12.00), QString("12"));
-        QCOMPARE(shortestDecimal(12.5), QString("12.5"));
-        QCOMPARE(shortestDecimal(0.1 + 0.2), QString("0.3"));
-        QCOMPARE(shortestDecimal(0), QString("0"));
-        QCOMPARE(singleText(7.5f), QString("7.5"));
-        QCOMPARE(singleText(10.f), QString("10"));
-        QCOMPARE(singleText(0.1f + 0.2f), QString("0.3"));
-        QCOMPARE(singleText(-5.f), QString("-5"));
         QCOMPARE(totalText(5), QString("05.00"));
         QCOMPARE(totalText(1234.5), QString("1234.50"));
         QCOMPARE(totalText(0), QString("00.00"));
@@ -72,17 +64,18 @@ private slots:
         QCOMPARE(list, QString("2;3;"));
     }
 
+    // clang-format off
     void operation_data()
     {
-        QTest::addColumn<float>("qty");
+        QTest::addColumn<double>("qty");
         QTest::addColumn<double>("total");
         QTest::addColumn<QString>("list");
         QTest::addColumn<StockOperation>("op");
-        QTest::addColumn<float>("typed");
+        QTest::addColumn<double>("typed");
         QTest::addColumn<double>("price");
         QTest::addColumn<bool>("newPrice");
         QTest::addColumn<StockOutcome>("outcome");
-        QTest::addColumn<float>("newQty");
+        QTest::addColumn<double>("newQty");
         QTest::addColumn<double>("newTotal");
         QTest::addColumn<QString>("newList");
         QTest::addColumn<QString>("dropped");
@@ -90,36 +83,42 @@ private slots:
         const auto inc = StockOperation::Increase, dec = StockOperation::Decrease;
         const auto ok = StockOutcome::Written;
         QTest::newRow("increase at the current price")
-            << 10.f << 120.0 << "N/A" << inc << 5.f << 12.0 << false << ok << 15.f << 180.0 << "N/A" << "";
+            << 10.0 << 120.0 << "N/A" << inc << 5.0 << 12.0 << false << ok << 15.0 << 180.0 << "N/A" << "";
         QTest::newRow("decrease below zero refused")
-            << 10.f << 120.0 << "N/A" << dec << 11.f << 12.0 << false << StockOutcome::QuantityBelowZero << 10.f
+            << 10.0 << 120.0 << "N/A" << dec << 11.0 << 12.0 << false << StockOutcome::QuantityBelowZero << 10.0
             << 120.0 << "N/A" << "";
         QTest::newRow("decrease to exactly zero")
-            << 10.f << 120.0 << "N/A" << dec << 10.f << 12.0 << false << ok << 0.f << 0.0 << "N/A" << "";
+            << 10.0 << 120.0 << "N/A" << dec << 10.0 << 12.0 << false << ok << 0.0 << 0.0 << "N/A" << "";
         QTest::newRow("total below zero at a higher old price refused")
-            << 10.f << 20.0 << "50;" << dec << 2.f << 50.0 << false << StockOutcome::TotalBelowZero << 10.f << 20.0
+            << 10.0 << 20.0 << "50;" << dec << 2.0 << 50.0 << false << StockOutcome::TotalBelowZero << 10.0 << 20.0
             << "50;" << "";
         QTest::newRow("new price on N/A")
-            << 2.f << 20.0 << "N/A" << inc << 1.f << 13.0 << true << ok << 3.f << 33.0 << "13;" << "";
+            << 2.0 << 20.0 << "N/A" << inc << 1.0 << 13.0 << true << ok << 3.0 << 33.0 << "13;" << "";
         QTest::newRow("eighth price drops the oldest")
-            << 1.f << 1.0 << "1;2;3;4;5;6;7;" << inc << 1.f << 8.0 << true << ok << 2.f << 9.0
+            << 1.0 << 1.0 << "1;2;3;4;5;6;7;" << inc << 1.0 << 8.0 << true << ok << 2.0 << 9.0
             << "2;3;4;5;6;7;8;" << "1";
         QTest::newRow("negative increase has no range test")
-            << 3.f << 30.0 << "N/A" << inc << -5.f << 10.0 << false << ok << -2.f << -20.0 << "N/A" << "";
+            << 3.0 << 30.0 << "N/A" << inc << -5.0 << 10.0 << false << ok << -2.0 << -20.0 << "N/A" << "";
+        QTest::newRow("quantity beyond single precision")
+            << 16777216.0 << 0.0 << "N/A" << inc << 1.0 << 0.0 << false << ok << 16777217.0 << 0.0 << "N/A" << "";
+        QTest::newRow("new price far below one")
+            << 0.0 << 0.0 << "N/A" << inc << 10000000.0 << 0.00001 << true << ok << 10000000.0 << 100.0
+            << "0.00001;" << "";
         QTest::newRow("old price keeps the list")
-            << 3.f << 30.0 << "9;11;" << inc << 1.f << 9.0 << false << ok << 4.f << 39.0 << "9;11;" << "";
+            << 3.0 << 30.0 << "9;11;" << inc << 1.0 << 9.0 << false << ok << 4.0 << 39.0 << "9;11;" << "";
     }
+    // clang-format on
     void operation()
     {
-        QFETCH(float, qty);
+        QFETCH(double, qty);
         QFETCH(double, total);
         QFETCH(QString, list);
         QFETCH(StockOperation, op);
-        QFETCH(float, typed);
+        QFETCH(double, typed);
         QFETCH(double, price);
         QFETCH(bool, newPrice);
         QFETCH(StockOutcome, outcome);
-        QFETCH(float, newQty);
+        QFETCH(double, newQty);
         QFETCH(double, newTotal);
         QFETCH(QString, newList);
         QFETCH(QString, dropped);
