@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kvl {
 
 namespace {
@@ -73,15 +75,17 @@ QHash<QString, QString> copyPictures(const DocTable &table, const QString &folde
 
 QString cellHtml(const DocCell &cell, const QHash<QString, QString> &pictures)
 {
-    QStringList classes;
-    if (cell.centreVertically)
-        classes << QStringLiteral("middle");
-    if (cell.bold)
-        classes << QStringLiteral("bold");
-    if (cell.red)
-        classes << QStringLiteral("red");
-    QString out = classes.isEmpty() ? QStringLiteral("<td>")
-                                    : QStringLiteral("<td class=\"%1\">").arg(classes.join(QLatin1Char(' ')));
+    static const QString openings[8] = {
+        QStringLiteral("<td>"),
+        QStringLiteral("<td class=\"middle\">"),
+        QStringLiteral("<td class=\"bold\">"),
+        QStringLiteral("<td class=\"middle bold\">"),
+        QStringLiteral("<td class=\"red\">"),
+        QStringLiteral("<td class=\"middle red\">"),
+        QStringLiteral("<td class=\"bold red\">"),
+        QStringLiteral("<td class=\"middle bold red\">"),
+    };
+    QString out = openings[(cell.centreVertically ? 1 : 0) | (cell.bold ? 2 : 0) | (cell.red ? 4 : 0)];
     out += htmlText(cell.text);
     const QString source = cell.picture.isEmpty() ? QString() : pictures.value(cell.picture);
     if (!source.isEmpty())
@@ -97,6 +101,13 @@ QString cellHtml(const DocCell &cell, const QHash<QString, QString> &pictures)
 
 QString htmlText(QStringView text)
 {
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != u'\'' && u != 0x7f &&
+               !c.isSurrogate() && u < 0xfffe;
+    });
+    if (plain)
+        return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QVector>
+
+#include <algorithm>
 
 namespace kvl {
 
@@ -70,10 +73,11 @@ QByteArray rowDefinition(const DocTable &table, int row)
     return out;
 }
 
-QByteArray cellContent(const DocCell &cell)
+void appendCell(QByteArray &out, const DocCell &cell)
 {
-    QByteArray out = "\\pard\\intbl\\plain\\fs" + QByteArray::number(bodyHalfPoints) + ' ';
-    out += '{';
+    out += "\\pard\\intbl\\plain\\fs";
+    out += QByteArray::number(bodyHalfPoints);
+    out += " {";
     if (cell.bold)
         out += "\\b";
     if (cell.red)
@@ -90,13 +94,19 @@ QByteArray cellContent(const DocCell &cell)
         }
     }
     out += "}\\cell\n";
-    return out;
 }
 
 } // namespace
 
 QByteArray rtfText(QStringView text)
 {
+    // Plain ASCII text without braces or backslashes stands as it is.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u < 0x7f && u != u'\\' && u != u'{' && u != u'}';
+    });
+    if (plain)
+        return text.toLatin1();
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -150,10 +160,24 @@ void writeRtf(const Document &document, QIODevice &device)
     put(device, head);
 
     const DocTable &table = document.table;
+    // Most rows share their definition: it is made again only when the row's place or the
+    // centring of its cells changes.
+    QByteArray definition;
+    QVector<bool> definedCentring;
+    int definedPlace = -1;
     for (int r = 1; r <= table.rows(); ++r) {
-        QByteArray row = rowDefinition(table, r);
+        const int place = table.outsideBorders ? 0 : (r == 1 ? 1 : 0) | (r == table.rows() ? 2 : 0);
+        QVector<bool> centring(table.columns());
         for (int c = 1; c <= table.columns(); ++c)
-            row += cellContent(table.cell(r, c));
+            centring[c - 1] = table.cell(r, c).centreVertically;
+        if (place != definedPlace || centring != definedCentring) {
+            definition = rowDefinition(table, r);
+            definedPlace = place;
+            definedCentring = centring;
+        }
+        QByteArray row = definition;
+        for (int c = 1; c <= table.columns(); ++c)
+            appendCell(row, table.cell(r, c));
         row += "\\row\n";
         put(device, row);
     }
