@@ -30,7 +30,7 @@ bool FakeServices::startProgram(const QString &program, const QStringList &argum
 bool FakeServices::openDocument(const QString &path)
 {
     openedDocuments << path;
-    return true;
+    return openSucceeds;
 }
 
 void FakeServices::quit(int code)

@@ -30,6 +30,7 @@ public:
     QStringList startedPrograms;
     bool startSucceeds = true;
     QStringList openedDocuments;
+    bool openSucceeds = true; // whether a program is found to open a document
 
     bool quitCalled = false;
     int exitCode = -1;

@@ -1,0 +1,148 @@
+#include "OutputCommands.h"
+
+#include "FrmDriveSelector.h"
+#include "HtmlWriter.h"
+#include "OutputFiles.h"
+#include "PrintLayouts.h"
+#include "PrintParams.h"
+#include "RtfWriter.h"
+#include "common/AppContext.h"
+#include "common/FileAttributes.h"
+#include "common/KvlError.h"
+#include "common/Services.h"
+#include "store/DataControl.h"
+#include "store/RecordSet.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kvl {
+
+namespace {
+
+// Sets the main window's BlnPrint for as long as the list is being made.
+class PrintingFlag
+{
+public:
+    explicit PrintingFlag(AppContext &context) : m_ctx(context) { m_ctx.flags.BlnPrint = true; }
+    ~PrintingFlag() { m_ctx.flags.BlnPrint = false; }
+    PrintingFlag(const PrintingFlag &) = delete;
+    PrintingFlag &operator=(const PrintingFlag &) = delete;
+
+private:
+    AppContext &m_ctx;
+};
+
+} // namespace
+
+OutputCommands::OutputCommands(AppContext &context, DataControl &records, QWidget *mainWindow)
+    : QObject(mainWindow), m_ctx(context), m_data(records), m_main(mainWindow), m_printFolder(defaultPrintFolder())
+{}
+
+bool OutputCommands::canGenerate()
+{
+    Services &services = m_ctx.services();
+    if (m_ctx.flags.fieldsHidden) {
+        services.message(QStringLiteral("All the fields are required to perform this task."),
+                         QStringLiteral("All Fields Required"), MsgIcon::Exclamation);
+        return false;
+    }
+    const RecordSet *records = m_data.recordSet();
+    if (!records->isOpen() || records->recordCount() == 0) {
+        services.message(QStringLiteral("No records available to perform this task"), QStringLiteral("Empty Records"),
+                         MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void OutputCommands::onPrint()
+{
+    if (!canGenerate())
+        return;
+    showPrintParams(m_main, false, {}, {});
+}
+
+void OutputCommands::onWebPage()
+{
+    if (!canGenerate())
+        return;
+    FrmDriveSelector *selector = nullptr;
+    FrmDriveSelector dialog(
+        m_ctx,
+        [this, &selector](const QString &root, const QString &name) { showPrintParams(selector, true, root, name); },
+        m_main);
+    selector = &dialog;
+    m_selector = &dialog;
+    dialog.exec();
+}
+
+void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QString &driveRoot, const QString &pageName)
+{
+    PrintParams dialog(m_ctx.services(), parent);
+    dialog.BlnMakeWeb = makeWeb;
+    dialog.rootDrive = driveRoot;
+    dialog.webPageName = pageName;
+    QStringList fields = m_ctx.current.fieldNames;
+    removeFromCollection(fields, QStringLiteral("Picture"));
+    dialog.setFields(fields);
+    dialog.TxtHeading->setText(m_ctx.current.categoryTable);
+    connect(&dialog, &PrintParams::generate, this, [this, &dialog] { generate(dialog); });
+    m_params = &dialog;
+    dialog.exec();
+}
+
+void OutputCommands::generate(PrintParams &dialog)
+{
+    Services &services = m_ctx.services();
+    dialog.ProgressBar->setText(QStringLiteral("Please wait while your task is being completed."));
+    dialog.enableAll(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    QString written;
+    {
+        PrintingFlag printing(m_ctx);
+        runCommand(services, [&] {
+            const RecordSet &records = *m_data.recordSet();
+            const QString heading = dialog.TxtHeading->text();
+            const Document document = dialog.showPicture()
+                                          ? printWithPicture(heading, dialog.chosenFields(), records,
+                                                             picturesFolderLookup(m_ctx.current.picturesPath))
+                                          : printWithoutPicture(heading, dialog.chosenFields(), records);
+            if (dialog.BlnMakeWeb) {
+                const QString page = webPagePath(dialog.rootDrive, dialog.webPageName);
+                saveHtmlPage(document, page);
+                written = page;
+            } else {
+                if (!QDir().mkpath(m_printFolder))
+                    throw KvlError(KvlError::PathNotFound, QStringLiteral("The folder \"%1\" could not be created.")
+                                                               .arg(QDir::toNativeSeparators(m_printFolder)));
+                const QString file =
+                    newPrintedListPath(m_printFolder, m_ctx.current.categoryTable, QDateTime::currentDateTime());
+                saveRtf(document, file);
+                written = file;
+            }
+        });
+    }
+
+    if (!written.isEmpty()) {
+        emit documentWritten(written);
+        if (dialog.BlnMakeWeb) {
+            services.message(QStringLiteral("Web Page created Successfully."), QStringLiteral("We Page Created"),
+                             MsgIcon::Exclamation);
+        } else if (!services.openDocument(written)) {
+            services.message(QStringLiteral("No program could be found to open the printed list. It has been saved "
+                                            "as \"%1\"; open it with a word processor to print it.")
+                                 .arg(QDir::toNativeSeparators(written)),
+                             QStringLiteral("Printed List Saved"), MsgIcon::Exclamation);
+        }
+    }
+    dialog.enableAll(true);
+    dialog.ProgressBar->clear();
+    dialog.accept();
+}
+
+} // namespace kvl

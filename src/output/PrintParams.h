@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+
+namespace kvl {
+
+class Services;
+
+// Print Parameters: the heading, the picture choice and the fields of a printed list or web
+// page. The field boxes are made for the fields handed to setFields(); the chosen-field list
+// keeps the ticked fields in the order they were ticked (unticking removes a field, so ticking
+// it again puts it last). Print ("Make Web" for a web page) with no field chosen refuses with a
+// message; otherwise it emits generate(), and whoever made the list closes the dialog.
+//
+// The boxes are spaced 50 twips apart below the template's place and the dialog grows with
+// them; only when it would no longer fit on the screen do the boxes scroll.
+class PrintParams : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PrintParams(Services &services, QWidget *parent = nullptr);
+
+    bool BlnMakeWeb = false; // the dialog serves a web page
+    QString rootDrive;       // root of the web page's drive
+    QString webPageName;     // the web page's name
+
+    QLabel *Label2;
+    QLineEdit *TxtHeading;
+    QLabel *Label3;
+    QRadioButton *OptShow;
+    QRadioButton *OptNotShow;
+    QLabel *Label1;
+    QList<QCheckBox *> ChkOptions; // [0] is the template, never shown
+    QScrollArea *FieldArea;        // holds the field boxes
+    QLabel *ProgressBar;
+    QPushButton *CmdPrint;
+    QPushButton *CmdCancel;
+
+    // Makes one field box per name, in order, and fits the dialog to them.
+    void setFields(const QStringList &names);
+
+    void addtoList(const QString &field);
+    void RemoveFromList(const QString &field);
+    // Enables or disables every control of the dialog.
+    void enableAll(bool enabled);
+
+    const QStringList &chosenFields() const { return m_chosen; }
+    bool showPicture() const { return m_showPicture; }
+
+    // Places in twips, in the dialog.
+    static constexpr int templateTop = 1560;
+    static constexpr int boxHeight = 375;
+    static constexpr int boxGap = 50;
+    static constexpr int bottomMargin = 500;
+
+signals:
+    // Print pressed with at least one field chosen.
+    void generate();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void onPrint();
+
+    Services &m_services;
+    QStringList m_chosen;
+    bool m_showPicture = true;
+    bool m_busy = false;
+};
+
+} // namespace kvl

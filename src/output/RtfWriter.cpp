@@ -1,0 +1,199 @@
+#include "RtfWriter.h"
+
+#include "common/KvlError.h"
+
+#include <QDir>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QVector>
+
+#include <algorithm>
+
+namespace kvl {
+
+namespace {
+
+// A4 with margins of one inch, in twips.
+constexpr int paperWidth = 11906;
+constexpr int paperHeight = 16838;
+constexpr int margin = 1440;
+constexpr int textWidth = paperWidth - 2 * margin;
+constexpr int cellGap = 108;       // space between a cell's border and its text
+constexpr int bodyHalfPoints = 20; // 10 point
+
+const char *const border = "\\brdrs\\brdrw10";
+
+void put(QIODevice &device, const QByteArray &data)
+{
+    if (device.write(data) != data.size())
+        throw KvlError(KvlError::PermissionDenied,
+                       QStringLiteral("The document could not be written: %1").arg(device.errorString()));
+}
+
+QByteArray pictureGroup(const QString &file)
+{
+    const DocImage image = loadDocImage(file);
+    if (image.isNull())
+        return {};
+    QByteArray out = "{\\pict";
+    out += image.format == "jpeg" ? "\\jpegblip" : "\\pngblip";
+    out += "\\picw" + QByteArray::number(image.widthPixels) + "\\pich" + QByteArray::number(image.heightPixels);
+    out += "\\picwgoal" + QByteArray::number(qRound(docsize::picturePoints.width() * 20));
+    out += "\\pichgoal" + QByteArray::number(qRound(docsize::picturePoints.height() * 20));
+    out += '\n';
+    const QByteArray hex = image.data.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        out += hex.mid(i, 128);
+        out += '\n';
+    }
+    out += '}';
+    return out;
+}
+
+QByteArray rowDefinition(const DocTable &table, int row)
+{
+    QByteArray out = "\\trowd\\trgaph" + QByteArray::number(cellGap) + "\\trleft0";
+    const int columns = table.columns();
+    for (int c = 1; c <= columns; ++c) {
+        const DocCell &cell = table.cell(row, c);
+        if (cell.centreVertically)
+            out += "\\clvertalc";
+        // Inside borders between cells; the table's outer edge only when it has outside borders.
+        if (row > 1 || table.outsideBorders)
+            out += QByteArray("\\clbrdrt") + border;
+        if (c > 1 || table.outsideBorders)
+            out += QByteArray("\\clbrdrl") + border;
+        if (row < table.rows() || table.outsideBorders)
+            out += QByteArray("\\clbrdrb") + border;
+        if (c < columns || table.outsideBorders)
+            out += QByteArray("\\clbrdrr") + border;
+        out += "\\cellx" + QByteArray::number(qint64(textWidth) * c / columns);
+    }
+    out += '\n';
+    return out;
+}
+
+void appendCell(QByteArray &out, const DocCell &cell)
+{
+    out += "\\pard\\intbl\\plain\\fs";
+    out += QByteArray::number(bodyHalfPoints);
+    out += " {";
+    if (cell.bold)
+        out += "\\b";
+    if (cell.red)
+        out += "\\cf2";
+    if (cell.bold || cell.red)
+        out += ' ';
+    out += rtfText(cell.text);
+    if (!cell.picture.isEmpty()) {
+        const QByteArray picture = pictureGroup(cell.picture);
+        if (!picture.isEmpty()) {
+            if (!cell.text.isEmpty())
+                out += "\\line ";
+            out += picture;
+        }
+    }
+    out += "}\\cell\n";
+}
+
+} // namespace
+
+QByteArray rtfText(QStringView text)
+{
+    // Plain ASCII text without braces or backslashes stands as it is.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u < 0x7f && u != u'\\' && u != u'{' && u != u'}';
+    });
+    if (plain)
+        return text.toLatin1();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'{':
+            out += "\\{";
+            break;
+        case u'}':
+            out += "\\}";
+            break;
+        case u'\t':
+            out += "\\tab ";
+            break;
+        case u'\r':
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += "\\line ";
+            break;
+        case u'\n':
+            out += "\\line ";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7f)
+                break; // a control character has no text to show
+            if (c < 0x80)
+                out += char(c);
+            else
+                out += "\\u" + QByteArray::number(int(qint16(c))) + '?';
+        }
+    }
+    return out;
+}
+
+void writeRtf(const Document &document, QIODevice &device)
+{
+    QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n"
+                      "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}\n"
+                      "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n";
+    head += "\\paperw" + QByteArray::number(paperWidth) + "\\paperh" + QByteArray::number(paperHeight);
+    head += "\\margl" + QByteArray::number(margin) + "\\margr" + QByteArray::number(margin);
+    head += "\\margt" + QByteArray::number(margin) + "\\margb" + QByteArray::number(margin) + '\n';
+    // The first page has a header of its own, holding the heading; the other pages have none.
+    head += "\\sectd\\titlepg\n";
+    head += "{\\headerf\\pard\\plain\\qc\\b\\fs" + QByteArray::number(qRound(docsize::headingPoints * 2)) + ' ' +
+            rtfText(document.heading) + "\\par}\n";
+    head += "{\\header\\pard\\plain\\par}\n";
+    put(device, head);
+
+    const DocTable &table = document.table;
+    // Most rows share their definition: it is made again only when the row's place or the
+    // centring of its cells changes.
+    QByteArray definition;
+    QVector<bool> definedCentring;
+    int definedPlace = -1;
+    for (int r = 1; r <= table.rows(); ++r) {
+        const int place = table.outsideBorders ? 0 : (r == 1 ? 1 : 0) | (r == table.rows() ? 2 : 0);
+        QVector<bool> centring(table.columns());
+        for (int c = 1; c <= table.columns(); ++c)
+            centring[c - 1] = table.cell(r, c).centreVertically;
+        if (place != definedPlace || centring != definedCentring) {
+            definition = rowDefinition(table, r);
+            definedPlace = place;
+            definedCentring = centring;
+        }
+        QByteArray row = definition;
+        for (int c = 1; c <= table.columns(); ++c)
+            appendCell(row, table.cell(r, c));
+        row += "\\row\n";
+        put(device, row);
+    }
+    put(device, "\\pard\\plain\\par\n}\n");
+}
+
+void saveRtf(const Document &document, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
+                                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeRtf(document, file);
+    if (!file.commit())
+        throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
+                                                       .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+} // namespace kvl

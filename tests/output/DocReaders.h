@@ -1,0 +1,148 @@
+#pragma once
+
+// Readers of the written documents, so the tests see what a word processor or a browser sees:
+// the heading, the cell texts and the pictures, read back from the file.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <cctype>
+
+namespace kvl::test {
+
+struct ReadDocument
+{
+    bool wellFormed = false; // groups or elements balanced, nothing left open
+    QString heading;
+    QList<QStringList> rows; // cell texts, line breaks as "\n"
+    QStringList pictures;    // per picture: the RTF picture kind, or the page's image address
+};
+
+// Reads RTF as written by the program: control words, escapes, \uN? with one fallback
+// character, \line, \tab, \cell and \row; the font and colour tables and the empty header of
+// the later pages are skipped.
+inline ReadDocument readRtf(const QByteArray &rtf)
+{
+    ReadDocument doc;
+    struct Group
+    {
+        QString destination;
+    };
+    QList<Group> groups;
+    QString text;
+    QStringList row;
+    int depth = 0;
+    bool ok = true;
+    auto inside = [&](const char *name) {
+        for (const Group &g : groups)
+            if (g.destination == QLatin1String(name))
+                return true;
+        return false;
+    };
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            groups.append(Group{});
+            ++depth;
+        } else if (c == '}') {
+            if (groups.isEmpty()) {
+                ok = false;
+                break;
+            }
+            groups.removeLast();
+            --depth;
+        } else if (c == '\\') {
+            const char n = i + 1 < rtf.size() ? rtf[i + 1] : 0;
+            if (n == '\\' || n == '{' || n == '}') {
+                if (!inside("pict") && !inside("fonttbl") && !inside("colortbl"))
+                    text += QLatin1Char(n);
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            QByteArray word;
+            while (j < rtf.size() && std::isalpha(uchar(rtf[j])))
+                word += rtf[j++];
+            QByteArray number;
+            while (j < rtf.size() && (rtf[j] == '-' || std::isdigit(uchar(rtf[j]))))
+                number += rtf[j++];
+            if (j < rtf.size() && rtf[j] == ' ')
+                ++j;
+            i = j - 1;
+            if (word == "fonttbl" || word == "colortbl" || word == "pict" || word == "header" || word == "headerf") {
+                if (!groups.isEmpty())
+                    groups.last().destination = QString::fromLatin1(word);
+                if (word == "pict")
+                    doc.pictures << QString();
+            } else if (word == "jpegblip" || word == "pngblip") {
+                doc.pictures.last() = QString::fromLatin1(word);
+            } else if (word == "u") {
+                text += QChar(char16_t(number.toInt()));
+                ++i; // the fallback character
+            } else if (word == "line") {
+                text += QLatin1Char('\n');
+            } else if (word == "tab") {
+                text += QLatin1Char('\t');
+            } else if (word == "cell") {
+                row << text;
+                text.clear();
+            } else if (word == "row") {
+                doc.rows << row;
+                row.clear();
+            } else if (word == "par" && inside("headerf")) {
+                doc.heading = text;
+                text.clear();
+            }
+        } else if (c == '\r' || c == '\n') {
+            continue;
+        } else if (!inside("pict") && !inside("fonttbl") && !inside("colortbl") && !inside("header")) {
+            text += QLatin1Char(c);
+        }
+    }
+    doc.wellFormed = ok && depth == 0;
+    return doc;
+}
+
+// Reads a page as XML: the h1, the cells of the table and the addresses of the images.
+inline ReadDocument readHtml(const QByteArray &html)
+{
+    ReadDocument doc;
+    QXmlStreamReader xml(html);
+    QString *target = nullptr;
+    QString cell;
+    QStringList row;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("h1"))
+                target = &doc.heading;
+            else if (name == QLatin1String("td")) {
+                cell.clear();
+                target = &cell;
+            } else if (name == QLatin1String("br") && target)
+                *target += QLatin1Char('\n');
+            else if (name == QLatin1String("img"))
+                doc.pictures << xml.attributes().value(QLatin1String("src")).toString();
+        } else if (xml.isEndElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("td"))
+                row << cell;
+            else if (name == QLatin1String("tr")) {
+                doc.rows << row;
+                row.clear();
+            }
+            if (name == QLatin1String("td") || name == QLatin1String("h1"))
+                target = nullptr;
+        } else if (xml.isCharacters() && target) {
+            *target += xml.text();
+        }
+    }
+    doc.wellFormed = !xml.hasError();
+    return doc;
+}
+
+} // namespace kvl::test

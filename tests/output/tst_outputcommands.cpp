@@ -1,0 +1,426 @@
+#include "DocReaders.h"
+#include "OutputFixture.h"
+#include "common/Twips.h"
+#include "output/FrmDriveSelector.h"
+#include "output/HtmlWriter.h"
+#include "output/OutputCommands.h"
+#include "output/OutputFiles.h"
+#include "output/PrintParams.h"
+#include "store/RecordSet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+using namespace kvl;
+using namespace kvl::test;
+
+namespace {
+
+// Runs the action on the modal dialog of that type as soon as it is shown.
+template<typename Dialog> void whenShown(std::function<void(Dialog *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QTRY_VERIFY(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
+        action(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
+    });
+}
+
+QCheckBox *box(PrintParams *d, const QString &field)
+{
+    for (QCheckBox *b : std::as_const(d->ChkOptions))
+        if (b->text() == field && b != d->ChkOptions[0])
+            return b;
+    return nullptr;
+}
+
+void tick(PrintParams *d, const QStringList &fields)
+{
+    for (const QString &f : fields)
+        box(d, f)->setChecked(true);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The y of a widget in the dialog, in pixels.
+int topIn(QWidget *w, QWidget *dialog)
+{
+    return w->mapTo(dialog, QPoint(0, 0)).y();
+}
+
+} // namespace
+
+class TestOutputCommands : public QObject
+{
+    Q_OBJECT
+
+    struct Setup
+    {
+        OutputFixture f{OutputFixture::threeEntries()};
+        QWidget main;
+        QTemporaryDir drive;
+        QTemporaryDir printed;
+        OutputCommands commands{f.app.context(), f.Adodc1, &main};
+        FakeServices &services() { return f.app.services(); }
+
+        Setup()
+        {
+            main.resize(800, 600);
+            commands.setPrintFolder(printed.filePath(QStringLiteral("Korvelle")));
+            services().driveList = {{QStringLiteral("Home"), QDir::homePath()},
+                                    {QStringLiteral("Stick"), drive.path()}};
+        }
+        QStringList printedFiles() const
+        {
+            return QDir(printed.filePath(QStringLiteral("Korvelle"))).entryList(QDir::Files);
+        }
+    };
+
+private slots:
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("print, search shows some fields")
+            << false << true << "All the fields are required to perform this task."
+            << "All Fields Required";
+        QTest::newRow("web, search shows some fields")
+            << true << true << "All the fields are required to perform this task."
+            << "All Fields Required";
+        QTest::newRow("print, no entries") << false << false << "No records available to perform this task"
+                                           << "Empty Records";
+        QTest::newRow("web, no entries") << true << false << "No records available to perform this task"
+                                         << "Empty Records";
+    }
+
+    void refusals()
+    {
+        QFETCH(bool, web);
+        QFETCH(bool, hidden);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        OutputFixture f(hidden ? OutputFixture::threeEntries() : QList<QMap<QString, QString>>{});
+        f.app.context().flags.fieldsHidden = hidden;
+        QWidget main;
+        OutputCommands commands(f.app.context(), f.Adodc1, &main);
+        web ? commands.onWebPage() : commands.onPrint();
+        QCOMPARE(f.app.services().messages.size(), 1);
+        QCOMPARE(f.app.services().lastMessage().text, text);
+        QCOMPARE(f.app.services().lastMessage().title, title);
+        QCOMPARE(f.app.services().lastMessage().icon, MsgIcon::Exclamation);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void fieldBoxesAndGrowth_data()
+    {
+        QTest::addColumn<int>("userFields");
+        QTest::newRow("default fields") << 0;
+        QTest::newRow("one more") << 1;
+    }
+
+    void fieldBoxesAndGrowth()
+    {
+        QFETCH(int, userFields);
+        Setup s;
+        QStringList extra;
+        for (int i = 0; i < userFields; ++i)
+            extra << QStringLiteral("Extra%1").arg(i);
+        s.f.app.context().current.fieldNames = categoryColumns(extra);
+        QStringList expected = s.f.app.context().current.fieldNames;
+        expected.removeAll(QStringLiteral("Picture"));
+
+        whenShown<PrintParams>([&](PrintParams *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Print Parameters"));
+            QCOMPARE(d->TxtHeading->text(), QStringLiteral("Pliers"));
+            QCOMPARE(d->CmdPrint->text(), QStringLiteral("Print"));
+            QVERIFY(d->OptShow->isChecked());
+            QVERIFY(!d->ChkOptions[0]->isVisible());
+            QCOMPARE(d->ChkOptions.size(), expected.size() + 1);
+            int top = PrintParams::templateTop;
+            for (int i = 1; i < d->ChkOptions.size(); ++i) {
+                top += PrintParams::boxHeight + PrintParams::boxGap;
+                QCOMPARE(d->ChkOptions[i]->text(), expected[i - 1]);
+                QVERIFY(d->ChkOptions[i]->isVisible());
+                QCOMPARE(topIn(d->ChkOptions[i], d), px(top));
+            }
+            const int progressTop = top + PrintParams::boxHeight + PrintParams::boxGap;
+            QCOMPARE(topIn(d->ProgressBar, d), px(progressTop));
+            const int printTop = progressTop + d->ProgressBar->height() * 15 + PrintParams::boxGap;
+            QVERIFY(qAbs(topIn(d->CmdPrint, d) - px(printTop)) <= 1);
+            QCOMPARE(topIn(d->CmdCancel, d), topIn(d->CmdPrint, d));
+            QVERIFY(qAbs(d->height() - px(printTop + 375 + PrintParams::bottomMargin)) <= 1);
+            d->grab().save(QStringLiteral("PrintParams_%1.png").arg(userFields));
+            d->CmdCancel->click();
+        });
+        s.commands.onPrint();
+        QVERIFY(s.services().messages.isEmpty());
+        QVERIFY(s.printedFiles().isEmpty());
+    }
+
+    void manyFieldsScrollInsteadOfLeavingTheScreen()
+    {
+        Setup s;
+        QStringList extra;
+        for (int i = 0; i < 80; ++i)
+            extra << QStringLiteral("Extra%1").arg(i);
+        s.f.app.context().current.fieldNames = categoryColumns(extra);
+        whenShown<PrintParams>([&](PrintParams *d) {
+            const QRect screen = d->screen()->availableGeometry();
+            QVERIFY(d->height() <= screen.height());
+            QVERIFY(d->CmdPrint->geometry().bottom() < d->height());
+            QVERIFY(d->FieldArea->verticalScrollBar()->maximum() > 0);
+            d->CmdCancel->click();
+        });
+        s.commands.onPrint();
+    }
+
+    void tickOrderAndEmptyChoice()
+    {
+        Setup s;
+        whenShown<PrintParams>([&](PrintParams *d) {
+            d->CmdPrint->click();
+            QCOMPARE(s.services().lastMessage().text, QStringLiteral("Atleast one category is required for printing."));
+            QCOMPARE(s.services().lastMessage().title, QStringLiteral("No Category Selected"));
+            QVERIFY(d->isVisible());
+
+            tick(d, {"Particulars", "Price"});
+            box(d, "Particulars")->setChecked(false);
+            box(d, "Particulars")->setChecked(true);
+            QCOMPARE(d->chosenFields(), (QStringList{"Price", "Particulars"}));
+            d->OptNotShow->setChecked(true);
+            d->CmdPrint->click();
+        });
+        s.commands.onPrint();
+        QCOMPARE(s.printedFiles().size(), 1);
+        const QString file = s.printed.filePath(QStringLiteral("Korvelle/") + s.printedFiles().first());
+        QVERIFY(file.endsWith(QStringLiteral(".doc")));
+        QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("Pliers ")));
+        QCOMPARE(s.services().openedDocuments, QStringList{file});
+        const ReadDocument doc = readRtf(readAll(file));
+        QCOMPARE(doc.heading, QStringLiteral("Pliers"));
+        QCOMPARE(doc.rows.size(), 5);
+        QCOMPARE(doc.rows[0], (QStringList{"Price", "Particulars"}));
+        QCOMPARE(doc.rows[2], (QStringList{"2.5", "{\\b Combination}"}));
+        QCOMPARE(doc.rows[4], (QStringList{"TOTAL: ", "Rs. 12.5"}));
+        QVERIFY(!s.f.app.context().flags.BlnPrint);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void printWithPicturesAndEditedHeading()
+    {
+        Setup s;
+        bool printingSeen = false;
+        QObject::connect(&s.commands, &OutputCommands::documentWritten, [&] { printingSeen = true; });
+        whenShown<PrintParams>([&](PrintParams *d) {
+            d->TxtHeading->setText(QStringLiteral("Stock of {pliers}"));
+            tick(d, {"Particulars"});
+            d->CmdPrint->click();
+        });
+        s.commands.onPrint();
+        QVERIFY(printingSeen);
+        const QString file = s.services().openedDocuments.value(0);
+        const ReadDocument doc = readRtf(readAll(file));
+        QCOMPARE(doc.heading, QStringLiteral("Stock of {pliers}"));
+        QCOMPARE(doc.rows.size(), 4);
+        QCOMPARE(doc.rows[0][0], QStringLiteral("\nParticulars : Long nose"));
+        QCOMPARE(doc.pictures, (QStringList{"jpegblip", "pngblip"}));
+        QCOMPARE(doc.rows[3], (QStringList{"TOTAL AMOUNT : ", "Rs. 12.5"}));
+        QVERIFY(s.services().messages.isEmpty());
+    }
+
+    void printWithoutAProgramToOpenIt()
+    {
+        Setup s;
+        s.services().openSucceeds = false;
+        whenShown<PrintParams>([&](PrintParams *d) {
+            tick(d, {"Particulars"});
+            d->CmdPrint->click();
+        });
+        s.commands.onPrint();
+        QCOMPARE(s.printedFiles().size(), 1);
+        const QString file = s.printed.filePath(QStringLiteral("Korvelle/") + s.printedFiles().first());
+        QCOMPARE(s.services().messages.size(), 1);
+        QVERIFY(s.services().lastMessage().text.contains(QDir::toNativeSeparators(file)));
+    }
+
+    void printFolderThatCannotBeMade()
+    {
+        Setup s;
+        QFile blocker(s.printed.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        s.commands.setPrintFolder(s.printed.filePath(QStringLiteral("file/Korvelle")));
+        whenShown<PrintParams>([&](PrintParams *d) {
+            tick(d, {"Particulars"});
+            d->CmdPrint->click();
+        });
+        s.commands.onPrint();
+        QCOMPARE(s.services().errors.size(), 1);
+        QVERIFY(s.services().openedDocuments.isEmpty());
+        QVERIFY(s.services().messages.isEmpty());
+        QVERIFY(!s.f.app.context().flags.BlnPrint);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void pageNameChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("empty") << ""
+                               << "Please provide a valid entry."
+                               << "Invalid Entry"
+                               << "";
+        QTest::newRow("full stop") << "a.b"
+                                   << ". not allowed."
+                                   << "Invalid Character Found"
+                                   << "";
+        QTest::newRow("hyphen") << "a-b"
+                                << "- not allowed."
+                                << "Invalid Character Found"
+                                << "";
+        QTest::newRow("slash") << "../x"
+                               << "/ not allowed."
+                               << "Invalid Character Found"
+                               << "";
+        QTest::newRow("existing page") << "Old Page"
+                                       << "A Page with this name already exists.Please provide a different name."
+                                       << "Page Exists"
+                                       << "";
+    }
+
+    void pageNameChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(QString, left);
+        Setup s;
+        QDir(s.drive.path()).mkpath(QStringLiteral("InventoryWeb"));
+        QFile old(webPagePath(s.drive.path(), QStringLiteral("Old Page")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+            d->Drive1->setCurrentIndex(1);
+            d->Text1->setText(name);
+            d->CmdOK->click();
+            QCOMPARE(s.services().lastMessage().text, text);
+            QCOMPARE(s.services().lastMessage().title, title);
+            QCOMPARE(d->Text1->text(), left);
+            QVERIFY(d->isVisible());
+            d->CmdCancel->click();
+        });
+        s.commands.onWebPage();
+        QCOMPARE(QDir(webPageFolder(s.drive.path())).entryList(QDir::Files), QStringList{"Old Page.htm"});
+    }
+
+    void webPageMade()
+    {
+        Setup s;
+        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Select Drive"));
+            QCOMPARE(d->Drive1->count(), 2);
+            QCOMPARE(d->Text1->maxLength(), 20);
+            QTest::keyClicks(d->Text1, QStringLiteral("Pliers for the shop window"));
+            QCOMPARE(d->Text1->text(), QStringLiteral("Pliers for the shop "));
+            d->Text1->setText(QStringLiteral("Shop Pliers"));
+            d->Drive1->setCurrentIndex(1);
+            d->grab().save(QStringLiteral("FrmDriveSelector.png"));
+            whenShown<PrintParams>([&](PrintParams *p) {
+                QCOMPARE(p->CmdPrint->text(), QStringLiteral("Make Web"));
+                QVERIFY(p->BlnMakeWeb);
+                QCOMPARE(p->webPageName, QStringLiteral("Shop Pliers"));
+                QVERIFY(QFileInfo(webPageFolder(s.drive.path())).isDir());
+                tick(p, {"Particulars", "Colour"});
+                p->CmdPrint->click();
+            });
+            d->CmdOK->click();
+        });
+        s.commands.onWebPage();
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(s.services().lastMessage().text, QStringLiteral("Web Page created Successfully."));
+        QCOMPARE(s.services().lastMessage().title, QStringLiteral("We Page Created"));
+        const QString page = webPagePath(s.drive.path(), QStringLiteral("Shop Pliers"));
+        const ReadDocument doc = readHtml(readAll(page));
+        QVERIFY(doc.wellFormed);
+        QCOMPARE(doc.heading, QStringLiteral("Pliers"));
+        QCOMPARE(doc.rows.size(), 4);
+        QCOMPARE(doc.rows[0][0], QStringLiteral("\nParticulars : Long nose\nColour : <b>red</b>"));
+        QCOMPARE(doc.pictures,
+                 (QStringList{"Shop%20Pliers_files/picture001.jpg", "Shop%20Pliers_files/picture002.png"}));
+        QVERIFY(QFileInfo::exists(pictureFolderOf(page) + QStringLiteral("/picture002.png")));
+        QVERIFY(s.services().openedDocuments.isEmpty());
+    }
+
+    void webPageCancelledAndFailed()
+    {
+        Setup s;
+        // Cancel in Print Parameters: the folder stays, no page, no message.
+        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+            d->Drive1->setCurrentIndex(1);
+            d->Text1->setText(QStringLiteral("Stock"));
+            whenShown<PrintParams>([](PrintParams *p) { p->CmdCancel->click(); });
+            d->CmdOK->click();
+        });
+        s.commands.onWebPage();
+        QVERIFY(QFileInfo(webPageFolder(s.drive.path())).isDir());
+        QVERIFY(QDir(webPageFolder(s.drive.path())).isEmpty());
+        QVERIFY(s.services().messages.isEmpty());
+
+        // The pictures cannot be stored beside the page: the failure is reported, no success.
+        QFile blocker(webPageFolder(s.drive.path()) + QStringLiteral("/Stock_files"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+            d->Drive1->setCurrentIndex(1);
+            d->Text1->setText(QStringLiteral("Stock"));
+            whenShown<PrintParams>([](PrintParams *p) {
+                tick(p, {"Particulars"});
+                p->CmdPrint->click();
+            });
+            d->CmdOK->click();
+        });
+        s.commands.onWebPage();
+        QCOMPARE(s.services().errors.size(), 1);
+        QVERIFY(s.services().messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(webPagePath(s.drive.path(), QStringLiteral("Stock"))));
+    }
+
+    void driveNotReady()
+    {
+        Setup s;
+        s.services().driveList = {{QStringLiteral("Gone"), s.drive.filePath(QStringLiteral("not-mounted"))}};
+        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+            d->Text1->setText(QStringLiteral("Stock"));
+            d->CmdOK->click();
+            QCOMPARE(s.services().errors.size(), 1);
+            QVERIFY(d->isVisible());
+            d->CmdCancel->click();
+        });
+        s.commands.onWebPage();
+        QVERIFY(!QFileInfo::exists(s.drive.filePath(QStringLiteral("not-mounted"))));
+    }
+};
+
+QTEST_MAIN(TestOutputCommands)
+#include "tst_outputcommands.moc"

@@ -1,0 +1,269 @@
+#include "DocReaders.h"
+#include "common/KvlError.h"
+#include "output/HtmlWriter.h"
+#include "output/RtfWriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kvl;
+using namespace kvl::test;
+
+class TestWriters : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    static QByteArray rtfOf(const Document &doc)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        writeRtf(doc, buffer);
+        return buffer.data();
+    }
+
+    QByteArray htmlOf(const Document &doc, const QString &name = QStringLiteral("page"))
+    {
+        const QString page = m_dir.filePath(name + QStringLiteral(".htm"));
+        saveHtmlPage(doc, page);
+        QFile f(page);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString picture(const QString &name, const char *format, QSize size = {60, 40})
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = m_dir.filePath(name);
+        if (!image.save(path, format))
+            qFatal("cannot write the test picture");
+        return path;
+    }
+
+    // The cell definitions of each row of the RTF: for each cell, which of its borders are
+    // drawn ("tlbr") and whether it is centred vertically ("c").
+    static QList<QStringList> bordersOf(const QByteArray &rtf)
+    {
+        QList<QStringList> rows;
+        for (const QByteArray &part : rtf.split('\n')) {
+            if (!part.startsWith("\\trowd"))
+                continue;
+            QStringList cells;
+            for (const QByteArray &cell : part.split('x')) { // each ends in \cellx
+                if (!cell.contains("trgaph") && !cell.contains("\\cl") && !cell.endsWith("\\cell"))
+                    continue;
+                QString b;
+                if (cell.contains("\\clvertalc"))
+                    b += QLatin1Char('c');
+                for (const char *side : {"t", "l", "b", "r"})
+                    if (cell.contains(QByteArray("\\clbrdr") + side + "\\brdrs"))
+                        b += QLatin1Char(*side);
+                cells << b;
+            }
+            rows << cells;
+        }
+        return rows;
+    }
+
+private slots:
+    void escapedTextsReadBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("markup") << "<b>bold</b>"
+                                << "<b>bold</b>";
+        QTest::newRow("ampersand") << "Nuts & Bolts &amp;"
+                                   << "Nuts & Bolts &amp;";
+        QTest::newRow("rtf group") << "{\\b x}"
+                                   << "{\\b x}";
+        QTest::newRow("unbalanced") << "}}}\\par{"
+                                    << "}}}\\par{";
+        QTest::newRow("quotes") << "6\" \"long\" 'nail'"
+                                << "6\" \"long\" 'nail'";
+        QTest::newRow("cyrillic, greek, cjk")
+            << QString::fromUtf8("Ключ Ωμέγα 鍵 ünï") << QString::fromUtf8("Ключ Ωμέγα 鍵 ünï");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("box 📦 end") << QString::fromUtf8("box 📦 end");
+        QTest::newRow("line breaks") << "one\r\ntwo\nthree"
+                                     << "one\ntwo\nthree";
+        QTest::newRow("control characters") << QString("a") + QChar(1) + QChar(0x1b) + "b"
+                                            << "ab";
+        QTest::newRow("script") << "<script>alert(1)</script>"
+                                << "<script>alert(1)</script>";
+    }
+
+    void escapedTextsReadBackUnchanged()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Document doc;
+        doc.heading = text;
+        doc.table = DocTable(1, 2);
+        doc.table.cell(1, 1).text = text;
+        doc.table.cell(1, 2).text = QStringLiteral("after");
+
+        const QByteArray rtf = rtfOf(doc);
+        for (const char c : rtf)
+            QVERIFY2(uchar(c) < 128, "the RTF holds only ASCII");
+        const ReadDocument r = readRtf(rtf);
+        QVERIFY(r.wellFormed);
+        QCOMPARE(r.heading, shown);
+        QCOMPARE(r.rows, (QList<QStringList>{{shown, QStringLiteral("after")}}));
+
+        const ReadDocument h = readHtml(htmlOf(doc));
+        QVERIFY(h.wellFormed);
+        QCOMPARE(h.heading, shown);
+        QCOMPARE(h.rows, (QList<QStringList>{{shown, QStringLiteral("after")}}));
+    }
+
+    void escapesAsWritten()
+    {
+        QCOMPARE(rtfText(u"{\\b x}"), QByteArray("\\{\\\\b x\\}"));
+        QCOMPARE(rtfText(u"Я"), QByteArray("\\u1071?"));
+        QCOMPARE(rtfText(QString::fromUtf8("😀")), QByteArray("\\u-10179?\\u-8704?"));
+        QCOMPARE(rtfText(u"a\r\nb"), QByteArray("a\\line b"));
+        QCOMPARE(htmlText(u"<b>&\"'"), QStringLiteral("&lt;b&gt;&amp;&quot;&#39;"));
+        QCOMPARE(htmlText(u"a\r\nb"), QStringLiteral("a<br/>b"));
+    }
+
+    void headingOnTheFirstPageOnly()
+    {
+        Document doc;
+        doc.heading = QStringLiteral("Pliers");
+        doc.table = DocTable(1, 1);
+        doc.table.cell(1, 1).text = QStringLiteral("x");
+        const QByteArray rtf = rtfOf(doc);
+        // A first-page header of its own, centred, bold, 20 point; the other pages' header empty.
+        QVERIFY(rtf.contains("\\titlepg"));
+        QVERIFY(rtf.contains("{\\headerf\\pard\\plain\\qc\\b\\fs40 Pliers\\par}"));
+        QVERIFY(rtf.contains("{\\header\\pard\\plain\\par}"));
+        QCOMPARE(rtf.count("Pliers"), 1);
+    }
+
+    void bordersInsideAndOutside()
+    {
+        Document doc;
+        doc.table = DocTable(2, 2);
+        doc.table.cell(1, 1).centreVertically = true;
+        doc.table.outsideBorders = true;
+        QCOMPARE(bordersOf(rtfOf(doc)), (QList<QStringList>{{"ctlbr", "tlbr"}, {"tlbr", "tlbr"}}));
+        QVERIFY(!htmlOf(doc).contains("class=\"inside\""));
+
+        doc.table.outsideBorders = false;
+        QCOMPARE(bordersOf(rtfOf(doc)), (QList<QStringList>{{"cbr", "lb"}, {"tr", "tl"}}));
+        QVERIFY(htmlOf(doc).contains("<table class=\"inside\">"));
+    }
+
+    void boldRedAndCentred()
+    {
+        Document doc;
+        doc.table = DocTable(1, 3);
+        doc.table.cell(1, 1) = {QStringLiteral("plain"), false, false, false, {}};
+        doc.table.cell(1, 2) = {QStringLiteral("TOTAL: "), true, true, true, {}};
+        doc.table.cell(1, 3) = {QStringLiteral("name"), true, false, true, {}};
+        const QByteArray rtf = rtfOf(doc);
+        QVERIFY(rtf.contains("{plain}\\cell"));
+        QVERIFY(rtf.contains("{\\b\\cf2 TOTAL: }\\cell"));
+        QVERIFY(rtf.contains("{\\b name}\\cell"));
+        QVERIFY(rtf.contains("{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"));
+        const QByteArray html = htmlOf(doc);
+        QVERIFY(html.contains("<td>plain</td>"));
+        QVERIFY(html.contains("<td class=\"middle bold red\">TOTAL: </td>"));
+        QVERIFY(html.contains("td.red { color: #ff0000; }"));
+    }
+
+    void picturesEmbeddedAndCopied()
+    {
+        const QString jpeg = picture(QStringLiteral("A.JPG"), "JPG");
+        const QString png = picture(QStringLiteral("B.PNG"), "PNG");
+        const QString bmp = picture(QStringLiteral("C.BMP"), "BMP", {30, 20});
+        // Qt reads GIF but does not write it: a one-pixel GIF of its own.
+        const QString gif = m_dir.filePath(QStringLiteral("D.GIF"));
+        QFile g(gif);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray::fromHex(
+            "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b"));
+        g.close();
+        const QString broken = m_dir.filePath(QStringLiteral("E.JPG"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+
+        Document doc;
+        doc.table = DocTable(7, 1);
+        const QStringList files{jpeg, png, bmp, gif, broken, m_dir.filePath(QStringLiteral("missing.jpg")), jpeg};
+        for (int r = 1; r <= 7; ++r)
+            doc.table.cell(r, 1).picture = files[r - 1];
+
+        const QByteArray rtf = rtfOf(doc);
+        const ReadDocument r = readRtf(rtf);
+        QVERIFY(r.wellFormed);
+        QCOMPARE(r.pictures, (QStringList{"jpegblip", "pngblip", "pngblip", "pngblip", "jpegblip"}));
+        QCOMPARE(rtf.count("\\picwgoal4000\\pichgoal2200"), 5);
+        // The bitmap turned PNG keeps its picture.
+        const qsizetype bmpAt = rtf.indexOf("\\picw30\\pich20");
+        QVERIFY(bmpAt > 0);
+        const qsizetype hexStart = rtf.indexOf('\n', bmpAt) + 1;
+        const QByteArray hex = rtf.mid(hexStart, rtf.indexOf('}', hexStart) - hexStart).replace('\n', "");
+        const QImage back = QImage::fromData(QByteArray::fromHex(hex), "PNG");
+        QCOMPARE(back.size(), QSize(30, 20));
+
+        const QByteArray html = htmlOf(doc, QStringLiteral("Hand Tools"));
+        const ReadDocument h = readHtml(html);
+        QVERIFY(h.wellFormed);
+        QCOMPARE(h.pictures, (QStringList{"Hand%20Tools_files/picture001.jpg", "Hand%20Tools_files/picture002.png",
+                                          "Hand%20Tools_files/picture003.png", "Hand%20Tools_files/picture004.png",
+                                          "Hand%20Tools_files/picture001.jpg"}));
+        QCOMPARE(pictureFolderOf(m_dir.filePath(QStringLiteral("Hand Tools.htm"))),
+                 m_dir.filePath(QStringLiteral("Hand Tools_files")));
+        QDir folder(m_dir.filePath(QStringLiteral("Hand Tools_files")));
+        QCOMPARE(folder.entryList(QDir::Files),
+                 (QStringList{"picture001.jpg", "picture002.png", "picture003.png", "picture004.png"}));
+        QFile copy(folder.filePath(QStringLiteral("picture001.jpg"))), original(jpeg);
+        QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original.readAll());
+        QVERIFY(html.contains("style=\"width: 200pt; height: 110pt;\""));
+    }
+
+    void largePhotographsShrunk()
+    {
+        const QString big = picture(QStringLiteral("BIG.JPG"), "JPG", {4000, 3000});
+        const DocImage image = loadDocImage(big);
+        QCOMPARE(image.format, QByteArray("jpeg"));
+        QVERIFY(image.widthPixels >= 834 && image.heightPixels >= 459);
+        QVERIFY(image.widthPixels < 1000);
+        QVERIFY(QFileInfo(big).size() > image.data.size());
+    }
+
+    void failedWritesReported()
+    {
+        Document doc;
+        doc.table = DocTable(1, 1);
+        doc.table.cell(1, 1).picture = picture(QStringLiteral("P.PNG"), "PNG");
+
+        // A page whose place is taken by a folder: the page is not written and the pictures
+        // folder made for it goes again.
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("Taken.htm")));
+        QVERIFY_THROWS_EXCEPTION(KvlError, saveHtmlPage(doc, m_dir.filePath(QStringLiteral("Taken.htm"))));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("Taken_files"))));
+
+        // A pictures folder that cannot be made.
+        QFile blocker(m_dir.filePath(QStringLiteral("Blocked_files")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY_THROWS_EXCEPTION(KvlError, saveHtmlPage(doc, m_dir.filePath(QStringLiteral("Blocked.htm"))));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("Blocked.htm"))));
+
+        // A document below a file.
+        QVERIFY_THROWS_EXCEPTION(KvlError, saveRtf(doc, m_dir.filePath(QStringLiteral("Blocked_files/list.doc"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWriters)
+#include "tst_writers.moc"
