@@ -7,7 +7,6 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,7 +43,6 @@ FrmChangePWD::FrmChangePWD(AppContext &context, QWidget *owner, bool quitOnCance
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
     place(CmdCancel, 2760, 2010, 1260, 375);
-    CmdCancel->setAutoDefault(false);
 
     connect(CmdOK, &QPushButton::clicked, this, &FrmChangePWD::onOK);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmChangePWD::reject);
@@ -66,9 +64,10 @@ void FrmChangePWD::onOK()
         return;
     }
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool stored = runCommand(services, [&] { storePassword(m_context, TxtNP1->text()); });
-    QGuiApplication::restoreOverrideCursor();
+    const bool stored = runCommand(services, [&] {
+        const WaitCursor wait; // gone before a failure is reported
+        storePassword(m_context, TxtNP1->text());
+    });
     if (!stored)
         return; // the old password stays; the user may try again or cancel
 

@@ -7,7 +7,6 @@
 #include "common/Twips.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +38,6 @@ FrmPassword::FrmPassword(AppContext &context, QWidget *owner)
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
     place(CmdCancel, 3360, 1110, 1260, 375);
-    CmdCancel->setAutoDefault(false);
 
     connect(CmdOK, &QPushButton::clicked, this, &FrmPassword::onOK);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmPassword::onCancel);
@@ -48,9 +46,10 @@ FrmPassword::FrmPassword(AppContext &context, QWidget *owner)
 bool FrmPassword::isValidPassword()
 {
     bool valid = false;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    runCommand(m_context.services(), [&] { valid = isCorrectPassword(m_context, TxtPwd->text()); });
-    QGuiApplication::restoreOverrideCursor();
+    runCommand(m_context.services(), [&] {
+        const WaitCursor wait; // gone before a failure is reported
+        valid = isCorrectPassword(m_context, TxtPwd->text());
+    });
     return valid;
 }
 

@@ -26,6 +26,16 @@ QLineEdit *newPasswordBox(const char *name, QWidget *parent)
     return box;
 }
 
+WaitCursor::WaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
 void place(QWidget *control, int left, int top, int width, int height)
 {
     control->setGeometry(px(left), px(top), px(width), px(height));

@@ -14,6 +14,16 @@ inline constexpr int PasswordLength = 12;
 // characters, red bold 9.75-point text.
 QLineEdit *newPasswordBox(const char *name, QWidget *parent);
 
+// The wait cursor while a password is hashed or checked (a fraction of a second), for the life
+// of the object.
+struct WaitCursor
+{
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 // Places a control of the password dialogs; positions and sizes in twips.
 void place(QWidget *control, int left, int top, int width, int height);
 
