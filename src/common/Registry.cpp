@@ -41,11 +41,28 @@ void writeRegistryString(const AppContext &context, const QString &valueName, co
                          const QString &keyPath)
 {
     const auto settings = context.settings();
-    settings->setValue(settingsKey(keyPath, valueName), text);
-    settings->sync();
-    if (settings->status() != QSettings::NoError || !settings->isWritable())
+    const auto refuse = [&] {
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("The registry value %1\\%2 cannot be stored in %3.")
                                                        .arg(keyPath, valueName, settings->fileName()));
+    };
+    // Settings that cannot be read would be written back without what they hold.
+    if (settings->status() != QSettings::NoError || !settings->isWritable())
+        refuse();
+    const QString key = settingsKey(keyPath, valueName);
+    const bool existed = settings->contains(key);
+    const QVariant previous = settings->value(key);
+    settings->setValue(key, text);
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        // A change that could not be written stays pending in the settings every QSettings of
+        // this file shares: put the old value back, so the program goes on reading what the file
+        // holds and a later write does not store this one after all.
+        if (existed)
+            settings->setValue(key, previous);
+        else
+            settings->remove(key);
+        refuse();
+    }
 }
 
 } // namespace kvl

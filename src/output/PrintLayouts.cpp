@@ -1,5 +1,6 @@
 #include "PrintLayouts.h"
 
+#include "common/NumberText.h"
 #include "pictures/PictureFiles.h"
 #include "records/StockLogic.h"
 #include "store/RecordSet.h"
@@ -46,7 +47,7 @@ PictureLookup picturesFolderLookup(const QString &picturesPath)
 
 QString totalAmountText(double total)
 {
-    return QStringLiteral("Rs. ") + shortestDecimal(total);
+    return QStringLiteral("Rs. ") + decimalText(total);
 }
 
 Document printWithPicture(const QString &heading, const QStringList &fields, const RecordSet &records,

@@ -45,7 +45,6 @@ public:
         c.categoryDbPath = folder + QStringLiteral("/Hand");
         c.categoryTable = QStringLiteral("Pliers");
         c.picturesPath = folder + QStringLiteral("/Pictures/");
-        c.dbConnected = true;
         c.fieldNames = rs()->fieldNames();
 
         savePicture(QStringLiteral("BOLT.JPG"), "JPG", Qt::blue);

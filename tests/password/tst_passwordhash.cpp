@@ -1,0 +1,214 @@
+#include "TestApp.h"
+#include "common/KvlError.h"
+#include "common/Registry.h"
+#include "password/PasswordHash.h"
+#include "password/StoredPassword.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include <sodium.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace kvl;
+using kvl::test::TestApp;
+
+class TestPasswordHash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hashAndVerify_data();
+    void hashAndVerify();
+    void invalidStoredValue_data();
+    void invalidStoredValue();
+    void storedInSettings();
+    void missingOrInvalidSettingIsNoPassword();
+    void failedStoreKeepsOldPassword_data();
+    void failedStoreKeepsOldPassword();
+};
+
+void TestPasswordHash::hashAndVerify_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+
+    const QString creme = QString::fromUtf8("Crème brûlée");
+    QTest::newRow("right") << "Secret"
+                           << "Secret" << true;
+    QTest::newRow("wrong") << "Secret"
+                           << "Secrets" << false;
+    QTest::newRow("case") << "Secret"
+                          << "secret" << false;
+    QTest::newRow("blank and digits") << "abcd 1234"
+                                      << "abcd 1234" << true;
+    QTest::newRow("blank and digits dropped") << "abcd 1234"
+                                              << "abcd" << false;
+    QTest::newRow("only blanks") << "   "
+                                 << "   " << true;
+    QTest::newRow("accented") << creme << creme << true;
+    QTest::newRow("accent left out") << creme << "Crme brle" << false;
+    QTest::newRow("accent as a second character") << creme << creme.normalized(QString::NormalizationForm_D) << true;
+    QTest::newRow("other scripts") << QString::fromUtf8("Пароль密码Ω") << QString::fromUtf8("Пароль密码Ω") << true;
+    QTest::newRow("empty typed") << "Secret"
+                                 << "" << false;
+}
+
+void TestPasswordHash::hashAndVerify()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+
+    const QString hash = hashPassword(password);
+    QVERIFY2(hash.startsWith("$argon2id$"), qPrintable(hash));
+    QVERIFY(!hash.contains(password));
+    QVERIFY(isPasswordHash(hash));
+    QCOMPARE(verifyPassword(hash, typed), matches);
+    // A fresh salt each time: the same password never gives the same string.
+    if (QTest::currentDataTag() == QByteArrayLiteral("right")) {
+        const QString again = hashPassword(password);
+        QVERIFY(again != hash);
+        QVERIFY(verifyPassword(again, password));
+    }
+}
+
+void TestPasswordHash::invalidStoredValue_data()
+{
+    QTest::addColumn<QString>("stored");
+
+    // An argon2i string (not argon2id) of the password "Secret".
+    char argon2i[crypto_pwhash_STRBYTES];
+    QVERIFY(crypto_pwhash_str_alg(argon2i, "Secret", 6, crypto_pwhash_argon2i_OPSLIMIT_INTERACTIVE,
+                                  crypto_pwhash_argon2i_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2I13) == 0);
+    const QString valid = hashPassword(QStringLiteral("Secret"));
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("the password in the clear") << "Secret";
+    QTest::newRow("prefix only") << "$argon2id$";
+    QTest::newRow("garbage after the prefix") << "$argon2id$v=19$m=65536,t=2,p=1$xx";
+    QTest::newRow("argon2i") << QString::fromLatin1(argon2i);
+    QTest::newRow("cut short") << valid.left(valid.size() - 10);
+    QTest::newRow("zero character inside") << valid.left(20) + QChar(0) + valid.mid(21);
+    QTest::newRow("too long") << valid + QString(200, 'A');
+    QTest::newRow("non-ASCII") << valid.left(valid.size() - 1) + QChar(0xe9);
+}
+
+void TestPasswordHash::invalidStoredValue()
+{
+    QFETCH(QString, stored);
+    QVERIFY(!isPasswordHash(stored));
+    // Never a match: not the stored text itself, not the empty password, not the real password.
+    QVERIFY(!verifyPassword(stored, stored));
+    QVERIFY(!verifyPassword(stored, QString()));
+    QVERIFY(!verifyPassword(stored, QStringLiteral("Secret")));
+}
+
+void TestPasswordHash::storedInSettings()
+{
+    TestApp app;
+    const QString password = QString::fromUtf8("Zébra 42");
+    QVERIFY(!isPasswordSet(app.context()));
+    storePassword(app.context(), password);
+    QVERIFY(isPasswordSet(app.context()));
+    QVERIFY(isCorrectPassword(app.context(), password));
+    QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("zébra 42")));
+    QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("Zbra 42")));
+
+    // Under the key path as a settings group, the value name as its key.
+    const QString file = app.context().settings()->fileName();
+    QSettings ini(file, QSettings::IniFormat);
+    const QString stored =
+        ini.value("SOFTWARE/Classes/CLSID/{01P12-RGFM-QJU4-4439-1OJ9UI6-DHY01}/ProgID/P1R4G6").toString();
+    QVERIFY2(stored.startsWith("$argon2id$"), qPrintable(stored));
+    QCOMPARE(readRegistryString(app.context(), passwordKeyPath(), passwordValueName()), stored);
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY(text.contains("$argon2id$"));
+    QVERIFY(!text.contains(password.toUtf8()));
+    QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+
+    // A second password replaces the first.
+    storePassword(app.context(), QStringLiteral("Other"));
+    QVERIFY(isCorrectPassword(app.context(), QStringLiteral("Other")));
+    QVERIFY(!isCorrectPassword(app.context(), password));
+}
+
+void TestPasswordHash::missingOrInvalidSettingIsNoPassword()
+{
+    TestApp app;
+    // Nothing stored: no password set, and a check has nothing to check against.
+    QVERIFY(!isPasswordSet(app.context()));
+    QVERIFY_THROWS_EXCEPTION(KvlError, isCorrectPassword(app.context(), QString()));
+
+    // A value that is no hash (an old scrambled value, a hand edit) is no password and matches nothing.
+    for (const QString &value : {QStringLiteral(""), QStringLiteral("Secret"), QStringLiteral("$argon2id$x")}) {
+        writeRegistryString(app.context(), passwordValueName(), value, passwordKeyPath());
+        QVERIFY(!isPasswordSet(app.context()));
+        QVERIFY(!isCorrectPassword(app.context(), value));
+        QVERIFY(!isCorrectPassword(app.context(), QString()));
+    }
+}
+
+void TestPasswordHash::failedStoreKeepsOldPassword_data()
+{
+    QTest::addColumn<bool>("unreadable");
+    // The settings cannot be read (their place is taken by a folder), so nothing is written.
+    QTest::newRow("unreadable settings") << true;
+    // The settings read well but the write fails (no file may grow beyond 64 bytes).
+    QTest::newRow("write fails") << false;
+}
+
+void TestPasswordHash::failedStoreKeepsOldPassword()
+{
+    QFETCH(bool, unreadable);
+    TestApp app;
+    storePassword(app.context(), QStringLiteral("Old"));
+    const QString file = app.context().settings()->fileName();
+
+    if (unreadable) {
+        QVERIFY(QFile::rename(file, file + ".kept"));
+        QVERIFY(QDir().mkpath(file));
+        QVERIFY_THROWS_EXCEPTION(KvlError, storePassword(app.context(), QStringLiteral("New")));
+        QVERIFY(QDir().rmdir(file));
+        QVERIFY(QFile::rename(file + ".kept", file));
+    } else {
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool threw = false;
+        try {
+            storePassword(app.context(), QStringLiteral("New"));
+        } catch (const KvlError &) {
+            threw = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(threw);
+        // What this process reads is still the old password, not the change that failed.
+        QVERIFY(isCorrectPassword(app.context(), QStringLiteral("Old")));
+        QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("New")));
+        // And a later write of another value does not store the failed one after all.
+        writeRegistryString(app.context(), "Other", "x", "SOFTWARE\\Other");
+    }
+    // The file holds the old password (read through a copy, apart from what this process keeps).
+    QVERIFY(QFile::copy(file, file + ".copy"));
+    QVERIFY(verifyPassword(QSettings(file + ".copy", QSettings::IniFormat)
+                               .value("SOFTWARE/Classes/CLSID/{01P12-RGFM-QJU4-4439-1OJ9UI6-DHY01}/ProgID/P1R4G6")
+                               .toString(),
+                           QStringLiteral("Old")));
+}
+
+QTEST_GUILESS_MAIN(TestPasswordHash)
+#include "tst_passwordhash.moc"
