@@ -1,0 +1,1 @@
+#include "QryBuilder2.h"
