@@ -182,11 +182,9 @@ void CategorySearch::clear()
 
 void CategorySearch::searchDatabase(const QString &dbPath, const QString &mainCategory, const QString &fileName)
 {
-    // No stored value is longer than a field holds, so such a value cannot match anything.
-    if (m_value.size() > MaxValueLength)
-        return;
     const std::unique_ptr<Database> db = openForWalk(dbPath);
-    if (!db)
+    // No stored value is longer than a field holds, so such a value cannot match anything.
+    if (!db || m_value.size() > MaxValueLength)
         return;
     static const QStringList shown{QStringLiteral("Particulars"), QStringLiteral("Brand"),    QStringLiteral("Bin"),
                                    QStringLiteral("Quantity"),    QStringLiteral("Price"),    QStringLiteral("Total")};
