@@ -69,7 +69,8 @@ QryBuilder2::QryBuilder2(AppContext &context, QWidget *parent)
     LV->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LV->header()->setStretchLastSection(false);
-    LV->setFixedSize(listWidth, 260);
+    LV->setMinimumWidth(listWidth);
+    LV->setFixedHeight(260);
     PrgSearch = new QProgressBar(Frame2);
     PrgSearch->setObjectName(QStringLiteral("PrgSearch"));
     QSizePolicy keep = PrgSearch->sizePolicy();
@@ -94,6 +95,7 @@ QryBuilder2::QryBuilder2(AppContext &context, QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    layout->activate(); // the list's width is known from here on
     setUpControls();
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &QryBuilder2::onFieldChosen);
@@ -120,7 +122,7 @@ void QryBuilder2::setUpControls()
     LV->setHeaderLabels(headings);
     // Each column a quarter of the list wide, so the list scrolls sideways.
     for (int c = 0; c < headings.size(); ++c)
-        LV->setColumnWidth(c, listWidth / 4);
+        LV->setColumnWidth(c, LV->width() / 4);
 }
 
 void QryBuilder2::setCriterion(const QString &field, const QString &value)
