@@ -66,9 +66,9 @@ void exec(sqlite3 *db, const std::string &sql)
 void buildDatabase(const QString &file, int tables, int entries)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                          nullptr),
-          db, "open");
+    check(
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        db, "open");
     const QStringList columns = categoryColumns({});
     exec(db, "PRAGMA synchronous = OFF");
     exec(db, "BEGIN");
@@ -89,7 +89,8 @@ void buildDatabase(const QString &file, int tables, int entries)
             const int qty = 1 + i % 37;
             const double price = 10 + (i % 91) * 0.25;
             const QStringList values{QStringLiteral("Item %1").arg(i % distinctItems),
-                                     QStringLiteral("%1/%2/2021").arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                     QStringLiteral("%1/%2/2021")
+                                         .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
                                          .arg(1 + i % 12, 2, 10, QLatin1Char('0')),
                                      QStringLiteral("Brand %1").arg(i % 17),
                                      QStringLiteral("B%1").arg(i % 40),
@@ -174,7 +175,8 @@ size_t bareSearch(const QString &dataFolder, const QString &value)
         check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
         for (const std::string &t : bareTables(db)) {
             const std::string sql = "SELECT \"Particulars\", \"Brand\", \"Bin\", \"Quantity\", \"Price\", \"Total\" "
-                                    "FROM \"" + t + "\" WHERE \"Particulars\" = ? COLLATE NOCASE";
+                                    "FROM \"" +
+                                    t + "\" WHERE \"Particulars\" = ? COLLATE NOCASE";
             sqlite3_stmt *st = nullptr;
             check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "search");
             sqlite3_bind_text(st, 1, v.c_str(), int(v.size()), SQLITE_STATIC);

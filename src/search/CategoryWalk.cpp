@@ -115,8 +115,8 @@ QString formatAmount(double amount)
 QVariant getTotalForCurrentCat(const QString &dbPath, const QString &table)
 {
     Database db(dbPath);
-    const auto rows = db.rows(QStringLiteral("SELECT SUM(%1) FROM %2")
-                                  .arg(quoteName(QStringLiteral("Total")), quoteName(table)));
+    const auto rows =
+        db.rows(QStringLiteral("SELECT SUM(%1) FROM %2").arg(quoteName(QStringLiteral("Total")), quoteName(table)));
     return rows.isEmpty() ? QVariant() : rows.first().value(0);
 }
 
@@ -166,9 +166,8 @@ void StockTotal::totalAllCategories(const QString &dataFolder)
 
 const QStringList &searchableFields()
 {
-    static const QStringList fields{QStringLiteral("Particulars"), QStringLiteral("Date"),
-                                    QStringLiteral("Brand"),       QStringLiteral("Bin"),
-                                    QStringLiteral("Quantity"),    QStringLiteral("Price")};
+    static const QStringList fields{QStringLiteral("Particulars"), QStringLiteral("Date"),     QStringLiteral("Brand"),
+                                    QStringLiteral("Bin"),         QStringLiteral("Quantity"), QStringLiteral("Price")};
     return fields;
 }
 
@@ -186,8 +185,8 @@ void CategorySearch::searchDatabase(const QString &dbPath, const QString &mainCa
     // No stored value is longer than a field holds, so such a value cannot match anything.
     if (!db || m_value.size() > MaxValueLength)
         return;
-    static const QStringList shown{QStringLiteral("Particulars"), QStringLiteral("Brand"),    QStringLiteral("Bin"),
-                                   QStringLiteral("Quantity"),    QStringLiteral("Price"),    QStringLiteral("Total")};
+    static const QStringList shown{QStringLiteral("Particulars"), QStringLiteral("Brand"), QStringLiteral("Bin"),
+                                   QStringLiteral("Quantity"),    QStringLiteral("Price"), QStringLiteral("Total")};
     const QString subCategory = fileName.left(fileName.size() - 4);
     const QStringList tables = db->tables(); // a failure leaves the whole file out
     for (const QString &t : tables) {

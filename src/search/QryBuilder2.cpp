@@ -150,8 +150,8 @@ void QryBuilder2::onFieldChosen()
 
 void QryBuilder2::enableAll(bool flag)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Frame1, Label1, Combo1, Label2, TxtVal, CmdSearch, Frame2, LV,
-                                                       CmdClose})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Frame1, Label1, Combo1, Label2, TxtVal, CmdSearch, Frame2, LV, CmdClose})
         w->setEnabled(flag);
     if (flag)
         unsetCursor();
@@ -161,9 +161,8 @@ void QryBuilder2::enableAll(bool flag)
 
 void QryBuilder2::AddToLV(const SearchRow &row)
 {
-    auto *item = new QTreeWidgetItem(
-        QStringList{row.mainCategory, row.category, row.particulars, row.brand, row.bin, row.quantity, row.price,
-                    row.total});
+    auto *item = new QTreeWidgetItem(QStringList{row.mainCategory, row.category, row.particulars, row.brand, row.bin,
+                                                 row.quantity, row.price, row.total});
     LV->addTopLevelItem(item);
 }
 

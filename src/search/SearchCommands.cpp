@@ -14,8 +14,7 @@ namespace kvl {
 
 SearchCommands::SearchCommands(AppContext &context, SearchViewHooks hooks, QWidget *window)
     : QObject(window), m_ctx(context), m_hooks(std::move(hooks)), m_window(window)
-{
-}
+{}
 
 QWidget *SearchCommands::parentFor(QWidget *over) const
 {

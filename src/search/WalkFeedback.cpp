@@ -10,8 +10,7 @@ namespace kvl {
 
 ProgressBarFeedback::ProgressBarFeedback(QProgressBar *bar, std::function<void()> afterEach)
     : m_bar(bar), m_afterEach(std::move(afterEach))
-{
-}
+{}
 
 ProgressBarFeedback::~ProgressBarFeedback()
 {

@@ -61,8 +61,8 @@ inline QByteArray table(const char *name, const QByteArray &rows = {})
 inline void build(kvl::test::TestApp &app)
 {
     const QString data = app.paths().dataFolder() + QLatin1Char('/');
-    QVERIFY(runSql(data + "Prs.mdb",
-                   table("Details", "('Bolt', '01/01/2020', 'Acme', 'P1', '1', '1000000', '1000000')")));
+    QVERIFY(
+        runSql(data + "Prs.mdb", table("Details", "('Bolt', '01/01/2020', 'Acme', 'P1', '1', '1000000', '1000000')")));
     QVERIFY(runSql(data + "Tools/Hand.mdb",
                    table("Spanners", "('Bolt', '02/03/2021', 'Acme', 'A1', '10', '10.00', '100'),"
                                      "('O''Brien wrench', '05/06/2021', 'Irish', 'A2', '1', '250.50', '250.5')") +
@@ -70,9 +70,10 @@ inline void build(kvl::test::TestApp &app)
                                      "('Rasp', '02/03/2021', 'Saw Co', 'B2', '0', '0', ''),"
                                      "('Hacksaw', '02/03/2021', NULL, NULL, NULL, NULL, NULL)") +
                        table("Empty")));
-    QVERIFY(runSql(data + "Tools/Power.mdb", table("Drills", "('Bolt', '07/08/2021', 'Volt', 'C1', '3', '16.50', '49.5')") +
-                                                 "CREATE TABLE \"Notes\" (\"Text\" TEXT);"
-                                                 "INSERT INTO \"Notes\" VALUES ('Bolt');"));
+    QVERIFY(
+        runSql(data + "Tools/Power.mdb", table("Drills", "('Bolt', '07/08/2021', 'Volt', 'C1', '3', '16.50', '49.5')") +
+                                             "CREATE TABLE \"Notes\" (\"Text\" TEXT);"
+                                             "INSERT INTO \"Notes\" VALUES ('Bolt');"));
     QVERIFY(runSql(data + "Tools/Blank.mdb", "PRAGMA user_version = 1;"));
     app.writeFile("All Categories/Tools/junk.mdb", "this is not a database, just text that ends in .mdb\n");
     app.writeFile("All Categories/Tools/.mdb", QByteArray(4096, 'x'));

@@ -73,12 +73,24 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QStringList>("skipped");
-        QTest::newRow("sub category") << "db" << "Tools/Hand.mdb" << "1350.5" << QStringList{};
-        QTest::newRow("sub category without tables") << "db" << "Tools/Blank.mdb" << "0" << QStringList{};
-        QTest::newRow("not a database") << "db" << "Tools/junk.mdb" << "0" << QStringList{"junk.mdb"};
-        QTest::newRow("missing database") << "db" << "Tools/Gone.mdb" << "0" << QStringList{"Gone.mdb"};
-        QTest::newRow("main category") << "folder" << "Tools" << "1400" << QStringList{".mdb", "junk.mdb"};
-        QTest::newRow("all categories") << "all" << "" << "1450" << QStringList{".mdb", "junk.mdb"};
+        QTest::newRow("sub category") << "db"
+                                      << "Tools/Hand.mdb"
+                                      << "1350.5" << QStringList{};
+        QTest::newRow("sub category without tables") << "db"
+                                                     << "Tools/Blank.mdb"
+                                                     << "0" << QStringList{};
+        QTest::newRow("not a database") << "db"
+                                        << "Tools/junk.mdb"
+                                        << "0" << QStringList{"junk.mdb"};
+        QTest::newRow("missing database") << "db"
+                                          << "Tools/Gone.mdb"
+                                          << "0" << QStringList{"Gone.mdb"};
+        QTest::newRow("main category") << "folder"
+                                       << "Tools"
+                                       << "1400" << QStringList{".mdb", "junk.mdb"};
+        QTest::newRow("all categories") << "all"
+                                        << ""
+                                        << "1450" << QStringList{".mdb", "junk.mdb"};
     }
     void totalsOfEachScope()
     {
@@ -141,21 +153,25 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("particulars in five tables")
-            << "Particulars" << "Bolt"
-            << QStringList{"Paint|Colours => Blue|Bolt|Dulux|D2|1|20.00|20",
-                           "Paint|Colours => Red|Bolt|Dulux|D1|2|15.00|30",
-                           "Tools|Hand => Saws|BOLT|Saw Co|B1|100|10.00|1000",
-                           "Tools|Hand => Spanners|Bolt|Acme|A1|10|10.00|100",
-                           "Tools|Power => Drills|Bolt|Volt|C1|3|16.50|49.5"};
+        QTest::newRow("particulars in five tables") << "Particulars"
+                                                    << "Bolt"
+                                                    << QStringList{"Paint|Colours => Blue|Bolt|Dulux|D2|1|20.00|20",
+                                                                   "Paint|Colours => Red|Bolt|Dulux|D1|2|15.00|30",
+                                                                   "Tools|Hand => Saws|BOLT|Saw Co|B1|100|10.00|1000",
+                                                                   "Tools|Hand => Spanners|Bolt|Acme|A1|10|10.00|100",
+                                                                   "Tools|Power => Drills|Bolt|Volt|C1|3|16.50|49.5"};
         QTest::newRow("a value with a quote")
-            << "Particulars" << "O'Brien wrench" << QStringList{"Tools|Hand => Spanners|O'Brien wrench|Irish|A2|1|250.50|250.5"};
-        QTest::newRow("field name in other case") << "particulars" << "hacksaw"
-                                                  << QStringList{"Tools|Hand => Saws|Hacksaw|||||"};
-        QTest::newRow("date is searched") << "Date" << "07/08/2021"
-                                          << QStringList{"Tools|Power => Drills|Bolt|Volt|C1|3|16.50|49.5"};
-        QTest::newRow("quote alone finds nothing") << "Brand" << "'" << QStringList{};
-        QTest::newRow("sql in the value is a value") << "Bin" << "x' OR '1'='1" << QStringList{};
+            << "Particulars"
+            << "O'Brien wrench" << QStringList{"Tools|Hand => Spanners|O'Brien wrench|Irish|A2|1|250.50|250.5"};
+        QTest::newRow("field name in other case") << "particulars"
+                                                  << "hacksaw" << QStringList{"Tools|Hand => Saws|Hacksaw|||||"};
+        QTest::newRow("date is searched")
+            << "Date"
+            << "07/08/2021" << QStringList{"Tools|Power => Drills|Bolt|Volt|C1|3|16.50|49.5"};
+        QTest::newRow("quote alone finds nothing") << "Brand"
+                                                   << "'" << QStringList{};
+        QTest::newRow("sql in the value is a value") << "Bin"
+                                                     << "x' OR '1'='1" << QStringList{};
         QTest::newRow("longer than a field") << "Particulars" << QString(300, 'B') << QStringList{};
     }
     void searchFindsRowsInEveryCategory()

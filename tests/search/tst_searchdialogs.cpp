@@ -22,8 +22,7 @@ using namespace kvl;
 namespace {
 
 // Acts on the next modal dialog once it is open.
-template<typename Dialog>
-void whenModal(std::function<void(Dialog *)> act)
+template<typename Dialog> void whenModal(std::function<void(Dialog *)> act)
 {
     QTimer::singleShot(0, [act] {
         auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
@@ -137,11 +136,16 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("skippedNamed");
-        QTest::newRow("current category") << 3 << 1 << "Spanners" << "Rs. 350.5" << false;
-        QTest::newRow("current category without entries") << 3 << 1 << "Empty" << "Rs. " << false;
-        QTest::newRow("selected sub category") << 2 << 2 << "" << "Rs. 1350.5" << false;
-        QTest::newRow("selected main category") << 1 << 2 << "" << "Rs. 1400" << true;
-        QTest::newRow("all categories") << 3 << 3 << "Spanners" << "Rs. 1450" << true;
+        QTest::newRow("current category") << 3 << 1 << "Spanners"
+                                          << "Rs. 350.5" << false;
+        QTest::newRow("current category without entries") << 3 << 1 << "Empty"
+                                                          << "Rs. " << false;
+        QTest::newRow("selected sub category") << 2 << 2 << ""
+                                               << "Rs. 1350.5" << false;
+        QTest::newRow("selected main category") << 1 << 2 << ""
+                                                << "Rs. 1400" << true;
+        QTest::newRow("all categories") << 3 << 3 << "Spanners"
+                                        << "Rs. 1450" << true;
     }
     void showWritesTheAmount()
     {
@@ -234,11 +238,21 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("blank") << "Particulars" << "" << "Please provide a valid entry." << "Invalid Entry";
-        QTest::newRow("bracket") << "Brand" << "a(b" << "( not allowed." << "Invalid Character Found";
-        QTest::newRow("bad date") << "Date" << "31/02/2021" << "You can't have more than 28 days in this month."
+        QTest::newRow("blank") << "Particulars"
+                               << ""
+                               << "Please provide a valid entry."
+                               << "Invalid Entry";
+        QTest::newRow("bracket") << "Brand"
+                                 << "a(b"
+                                 << "( not allowed."
+                                 << "Invalid Character Found";
+        QTest::newRow("bad date") << "Date"
+                                  << "31/02/2021"
+                                  << "You can't have more than 28 days in this month."
                                   << "Invalid Date Format";
-        QTest::newRow("date is not character-checked") << "Date" << "2021" << "Invalid Date Format.Please enter in the format 'DD/MM/YYYY'"
+        QTest::newRow("date is not character-checked") << "Date"
+                                                       << "2021"
+                                                       << "Invalid Date Format.Please enter in the format 'DD/MM/YYYY'"
                                                        << "Invalid Date Format";
     }
     void searchChecksTheValue()
@@ -263,13 +277,18 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("five") << "Particulars" << "Bolt" << 5 << "Search Complete.5 items were found."
+        QTest::newRow("five") << "Particulars"
+                              << "Bolt" << 5 << "Search Complete.5 items were found."
                               << "Search Complete";
-        QTest::newRow("two") << "Price" << "10.00" << 2 << "Search Complete.2 items were found."
+        QTest::newRow("two") << "Price"
+                             << "10.00" << 2 << "Search Complete.2 items were found."
+                             << "Search Complete";
+        QTest::newRow("quote") << "Particulars"
+                               << "O'Brien wrench" << 1 << "Search Complete.1 items were found."
                                << "Search Complete";
-        QTest::newRow("quote") << "Particulars" << "O'Brien wrench" << 1 << "Search Complete.1 items were found."
-                               << "Search Complete";
-        QTest::newRow("none") << "Bin" << "Z9" << 0 << "Search Complete.No Results found." << "Nothing found";
+        QTest::newRow("none") << "Bin"
+                              << "Z9" << 0 << "Search Complete.No Results found."
+                              << "Nothing found";
     }
     void searchListsTheRowsAndSaysHowMany()
     {
@@ -326,10 +345,17 @@ private slots:
         QTest::addColumn<int>("found");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("duplicate in another category") << "Particulars" << "Bolt" << 2 << "2 entries found." << "Found";
-        QTest::newRow("user field by its label") << "Brand" << "Irish" << 1 << "1 entries found." << "Found";
-        QTest::newRow("no match") << "Particulars" << "Hammer" << 0 << "No entries found." << "No Match Found";
-        QTest::newRow("other databases are not searched") << "Particulars" << "Drills" << 0 << "No entries found."
+        QTest::newRow("duplicate in another category") << "Particulars"
+                                                       << "Bolt" << 2 << "2 entries found."
+                                                       << "Found";
+        QTest::newRow("user field by its label") << "Brand"
+                                                 << "Irish" << 1 << "1 entries found."
+                                                 << "Found";
+        QTest::newRow("no match") << "Particulars"
+                                  << "Hammer" << 0 << "No entries found."
+                                  << "No Match Found";
+        QTest::newRow("other databases are not searched") << "Particulars"
+                                                          << "Drills" << 0 << "No entries found."
                                                           << "No Match Found";
     }
     void verifySearchesTheEntrysOwnDatabase()
