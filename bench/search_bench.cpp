@@ -25,7 +25,7 @@ using namespace kvl;
 
 namespace {
 
-constexpr int rounds = 7;
+constexpr int rounds = 11;
 constexpr int mainCategories = 10;
 // Every table holds this many entries of each "Item n"; the search finds them in every table.
 constexpr int distinctItems = 500;
