@@ -1,6 +1,7 @@
 #include "BackupCommands.h"
 
 #include "FrmFBackup.h"
+#include "FrmPBackup.h"
 #include "common/AppContext.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
@@ -30,6 +31,13 @@ void BackupCommands::makeBackup()
             return; // the category could not be closed: nothing is copied from an open database
     }
     FrmFBackup dialog(m_ctx, m_window);
+    dialog.exec();
+}
+
+void BackupCommands::paperBackup()
+{
+    emit entryFormCloseRequested();
+    FrmPBackup dialog(m_ctx, m_window);
     dialog.exec();
 }
 

@@ -10,15 +10,15 @@ namespace kvl {
 class AppContext;
 class DataControl;
 
-// The main window's file backup commands. What they need of the main window they ask for through
+// The main window's backup commands. What they need of the main window they ask for through
 // the two signals, which must be connected directly (they are acted on before the command goes on).
 class BackupCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    // The window parents the File Backup dialog. Message boxes, the drive list and the start of the
-    // restore program go through the context's services.
+    // The window parents the File Backup and Paper Backup dialogs. Message boxes, the drive list and
+    // the start of the restore program go through the context's services.
     // recordView is the record view's data control, which tells whether a category is open.
     BackupCommands(AppContext &context, const DataControl &recordView, QWidget *window = nullptr);
 
@@ -31,6 +31,10 @@ public slots:
     // once, without its shut-down steps. When the restore program cannot be started, the failure
     // goes to the error report and this program goes on.
     void restoreBackup();
+
+    // Paper Backup (Shift+F1): closes the entry form, then the Paper Backup dialog, modally. An open
+    // category stays open: its database is only read.
+    void paperBackup();
 
 signals:
     // Unload the entry form if it is open and switch the control pad on.

@@ -75,12 +75,17 @@ int driveIndexOf(const QList<Drive> &drives, const QString &folder)
     return found;
 }
 
-QString backupFolderOf(const Drive &drive)
+QString folderAtRootOf(const Drive &drive, const QString &name)
 {
     QString root = drive.rootPath;
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
-    return root + QStringLiteral("/KVLFBackup");
+    return root + QLatin1Char('/') + name;
+}
+
+QString backupFolderOf(const Drive &drive)
+{
+    return folderAtRootOf(drive, QStringLiteral("KVLFBackup"));
 }
 
 void changeFileExtensions(const QString &folder, const QString &newEnding, const QString &oldEnding)

@@ -19,6 +19,9 @@ bool isHardDrive(const Drive &drive);
 // The entry of the drive list that holds the folder (the longest root that contains it); 0 when none.
 int driveIndexOf(const QList<Drive> &drives, const QString &folder);
 
+// The folder of that name directly under the drive's root.
+QString folderAtRootOf(const Drive &drive, const QString &name);
+
 // The backup folder on a drive: "KVLFBackup" at the drive's root.
 QString backupFolderOf(const Drive &drive);
 

@@ -1,11 +1,11 @@
 #include "FrmFBackup.h"
 
+#include "DriveChoice.h"
 #include "FileBackup.h"
 #include "common/AppContext.h"
 #include "common/Services.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,11 +42,7 @@ FrmFBackup::FrmFBackup(AppContext &context, QWidget *parent)
     grid->addLayout(buttons, 1, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_drives = m_ctx.services().drives();
-    for (const Drive &d : std::as_const(m_drives))
-        Drive1->addItem(d.label);
-    // Starts at the drive that holds the current folder.
-    Drive1->setCurrentIndex(driveIndexOf(m_drives, QDir::currentPath()));
+    m_drives = fillDriveList(m_ctx.services(), *Drive1);
 
     connect(CmdOK, &QPushButton::clicked, this, &FrmFBackup::onOK);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmFBackup::reject);
@@ -58,26 +54,18 @@ FrmFBackup::FrmFBackup(AppContext &context, QWidget *parent)
 
 void FrmFBackup::enableControls(bool flag)
 {
-    Drive1->setEnabled(flag);
-    CmdOK->setEnabled(flag);
-    CmdCancel->setEnabled(flag);
-    if (flag)
-        unsetCursor();
-    else
-        setCursor(Qt::WaitCursor);
+    enableTogether(*this, {Drive1, CmdOK, CmdCancel}, flag);
 }
 
 void FrmFBackup::onOK()
 {
     enableControls(false);
-    const int i = Drive1->currentIndex();
-    if (i < 0 || i >= m_drives.size() || !isHardDrive(m_drives.at(i))) {
-        m_ctx.services().message(QStringLiteral("You can't make a backup at network or removable drives."),
-                                 QStringLiteral("No Hard Drive Selected"), MsgIcon::Exclamation);
+    const Drive *drive = chosenHardDrive(m_ctx.services(), m_drives, Drive1->currentIndex());
+    if (!drive) {
         enableControls(true);
         return;
     }
-    const QString folder = backupFolderOf(m_drives.at(i));
+    const QString folder = backupFolderOf(*drive);
     runCommand(m_ctx.services(), [&] { makeBackup(m_ctx.services(), m_ctx.paths(), folder); });
     enableControls(true);
     accept();

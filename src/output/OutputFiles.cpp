@@ -24,14 +24,20 @@ QString defaultPrintFolder()
     return QDir(documents).filePath(QStringLiteral("Korvelle"));
 }
 
-QString newPrintedListPath(const QString &folder, const QString &name, const QDateTime &when)
+QString safeFileName(const QString &name, const QString &prefix)
 {
     QString safe;
     for (const QChar c : name)
         safe += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20) ? QLatin1Char('_') : c;
     safe = safe.trimmed();
     if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
-        safe.prepend(QStringLiteral("List"));
+        safe.prepend(prefix);
+    return safe;
+}
+
+QString newPrintedListPath(const QString &folder, const QString &name, const QDateTime &when)
+{
+    const QString safe = safeFileName(name, QStringLiteral("List"));
     const QString stem =
         QDir(folder).filePath(safe + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")));
     QString path = stem + QStringLiteral(".doc");

@@ -1,0 +1,177 @@
+#include "PaperBackup.h"
+
+#include "FileBackup.h"
+#include "common/AppPaths.h"
+#include "common/FileAttributes.h"
+#include "common/KvlError.h"
+#include "common/Services.h"
+#include "output/Document.h"
+#include "output/OutputFiles.h"
+#include "output/PrintLayouts.h"
+#include "output/RtfWriter.h"
+#include "store/CategoryLayout.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kvl {
+
+namespace {
+
+// Names of the walk that become folder or file names; the prefix keeps an odd one visible.
+QString folderName(const QString &name)
+{
+    return safeFileName(name, QStringLiteral("Category"));
+}
+
+// A document path not yet taken in the folder: two tables whose names were made safe alike both
+// keep their document.
+QString newDocumentPath(const QString &folder, const QString &table)
+{
+    const QString stem = folder + QLatin1Char('/') + folderName(table);
+    QString path = stem + QStringLiteral(".doc");
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = stem + QStringLiteral(" (%1).doc").arg(n);
+    return path;
+}
+
+KvlError readFailureOf(const QString &database, const KvlError &error)
+{
+    return KvlError(error.number(), QStringLiteral("The category database \"%1\" could not be read: %2")
+                                        .arg(QDir::toNativeSeparators(database), error.description()));
+}
+
+class PaperBackupWalk
+{
+public:
+    PaperBackupWalk(QString paperFolder, const ReadFailure &readFailure)
+        : m_paper(std::move(paperFolder)), m_readFailure(readFailure)
+    {}
+
+    // Every category database directly in the folder, then its subfolders, depth first.
+    void startBackup(const QString &folder)
+    {
+        const QDir dir(folder);
+        const QString main = folderName(dir.dirName());
+        const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
+        for (const QFileInfo &fi : files) {
+            if (!isDatabaseFile(fi.filePath()))
+                continue;
+            const QString name = fi.fileName();
+            const QString documents =
+                m_paper + QLatin1Char('/') + main + QLatin1Char('/') + folderName(name.left(name.size() - 4));
+            makePrivateFolder(documents);
+            performBackup(fi.absoluteFilePath(), documents);
+        }
+        const auto folders =
+            dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
+        for (const QFileInfo &fi : folders)
+            startBackup(fi.absoluteFilePath());
+    }
+
+    int written() const { return m_written; }
+
+private:
+    // One connection for the whole database; a database that cannot be read is reported and the
+    // rest of it left, a document that cannot be written stops the walk.
+    void performBackup(const QString &database, const QString &documents)
+    {
+        try {
+            Database db(database);
+            const QStringList tables = db.tables();
+            for (const QString &table : tables) {
+                Document doc;
+                {
+                    RecordSet records;
+                    records.openTable(db, table);
+                    doc = paperBackupDocument(table, records);
+                }
+                saveDocument(doc, newDocumentPath(documents, table));
+            }
+        } catch (const WriteFailure &failure) {
+            throw failure.error;
+        } catch (const KvlError &error) {
+            if (m_readFailure)
+                m_readFailure(readFailureOf(database, error));
+        }
+    }
+
+    struct WriteFailure
+    {
+        KvlError error;
+    };
+
+    void saveDocument(const Document &doc, const QString &path)
+    {
+        try {
+            saveRtf(doc, path);
+        } catch (const KvlError &error) {
+            throw WriteFailure{error};
+        }
+        ++m_written;
+    }
+
+    QString m_paper;
+    const ReadFailure &m_readFailure;
+    int m_written = 0;
+};
+
+} // namespace
+
+QString paperBackupFolderOf(const Drive &drive)
+{
+    return folderAtRootOf(drive, QStringLiteral("KVLPBackup"));
+}
+
+QStringList paperBackupFields(const QStringList &tableFields)
+{
+    QStringList fields = tableFields;
+    removeFromCollection(fields, QStringLiteral("Quantity Measurement"));
+    removeFromCollection(fields, QStringLiteral("Price List"));
+    removeFromCollection(fields, QStringLiteral("Picture"));
+    return fields;
+}
+
+Document paperBackupDocument(const QString &table, const RecordSet &records)
+{
+    const QStringList fields = paperBackupFields(records.fieldNames());
+    if (fields.isEmpty()) {
+        // Nothing to list: the heading alone.
+        Document doc;
+        doc.heading = table;
+        return doc;
+    }
+    return printWithoutPicture(table, fields, records);
+}
+
+int writePaperBackup(const QString &dataFolder, const QString &paperFolder, const ReadFailure &readFailure)
+{
+    PaperBackupWalk walk(paperFolder, readFailure);
+    const auto mains =
+        QDir(dataFolder)
+            .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
+    for (const QFileInfo &fi : mains)
+        walk.startBackup(fi.absoluteFilePath());
+    return walk.written();
+}
+
+bool makePaperBackup(Services &services, const AppPaths &paths, const QString &paperFolder)
+{
+    const QFileInfo existing(paperFolder);
+    if (existing.exists() || existing.isSymLink()) {
+        if (services.message(QStringLiteral("Backup already exists.Do you want to replace it?"),
+                             QStringLiteral("Backup Exists"), MsgIcon::Exclamation, MsgButtons::YesNo,
+                             1) != MsgAnswer::Yes)
+            return false;
+        removeAll(paperFolder);
+    }
+    makePrivateFolder(paperFolder);
+    writePaperBackup(paths.dataFolder(), paperFolder, [&](const KvlError &error) { services.errorReport(error); });
+    services.message(QStringLiteral("The paper backup has been completed successfully."),
+                     QStringLiteral("Paper Backup Successfull"), MsgIcon::Exclamation);
+    return true;
+}
+
+} // namespace kvl
