@@ -222,6 +222,29 @@ private slots:
         QCOMPARE(shop.listFile(), crlf(lines));
     }
 
+    // Right after a rename, Delete removes the store under its new name; a node chosen with the
+    // keyboard is the one deleted, not the one clicked before.
+    void deleteAfterRenameAndKeyboardChoice()
+    {
+        EditShop shop;
+        shop.rename("TOOLSHAND", "Gear");
+        shop.remove("TOOLSHAND");
+        QVERIFY(!shop.node("TOOLSHAND"));
+        QVERIFY(!QFileInfo::exists(shop.data("Tools/Gear.mdb")));
+        QCOMPARE(shop.listFile(), crlf({"1Tools", "2Power", "3Drills"}));
+
+        shop.node("TOOLS")->setExpanded(true);
+        QTest::keyClick(shop.mw->TV1, Qt::Key_Down); // from Tools to its sub category Power
+        QCOMPARE(shop.mw->TV1->currentItem(), shop.node("TOOLSPOWER"));
+        QCOMPARE(shop.app.context().current.mainFolderPath, shop.data("Tools"));
+        shop.app.services().setNextAnswer(MsgAnswer::Yes);
+        shop.mw->mnuDeleteCat->trigger();
+        QCOMPARE(shop.app.services().lastMessage().title, "No Database"); // Power's file is missing
+        QVERIFY(shop.node("TOOLS"));
+        QVERIFY(QFileInfo(shop.data("Tools")).isDir());
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
     // Names the category checks refuse, and names in use at that level, are refused with the add
     // command's messages; the dialog stays open and nothing changes.
     void refusals_data()
