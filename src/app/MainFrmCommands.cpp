@@ -8,6 +8,7 @@
 #include "records/FrmStock.h"
 #include "records/RecordCommands.h"
 #include "store/CategoryCommands.h"
+#include "store/CategoryEdits.h"
 #include "store/FieldCommands.h"
 #include "tree/CategoryTree.h"
 #include "view/RecordView.h"
@@ -73,8 +74,16 @@ void MainFrm::onSubCategory()
     newNode = categoryCommands().newNode();
 }
 
-void MainFrm::onRenameCategory() {}
-void MainFrm::onDeleteCategory() {}
+void MainFrm::onRenameCategory()
+{
+    CategoryEdits(categoryCommands(), *m_recordView).renameCategory();
+}
+
+void MainFrm::onDeleteCategory()
+{
+    CategoryEdits(categoryCommands(), *m_recordView).deleteCategory();
+    newNode = categoryCommands().newNode();
+}
 
 // ---- Fields ----
 

@@ -2,53 +2,30 @@
 
 #include "CategoryCommands.h"
 #include "CategoryLayout.h"
+#include "CategoryNames.h"
 #include "DBCreate.h"
 #include "ParamsFrm.h"
 #include "common/AppContext.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
-#include "common/Twips.h"
-#include "common/BoxChecks.h"
 #include "tree/CategoryTree.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace kvl {
 
-AddCat::AddCat(CategoryCommands &commands, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_commands(commands)
+AddCat::AddCat(CategoryCommands &commands, QWidget *parent) : QDialog(parent, nameDialogFlags), m_commands(commands)
 {
     setObjectName(QStringLiteral("AddCat"));
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Category Name :"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    TxtCat = new QLineEdit(this);
-    TxtCat->setObjectName(QStringLiteral("TxtCat"));
-    TxtCat->setMinimumWidth(px(3600));
-    Label1->setBuddy(TxtCat);
-    CmdOK = new QPushButton(QStringLiteral("OK"), this);
-    CmdOK->setObjectName(QStringLiteral("CmdOK"));
-    CmdOK->setDefault(true);
-    CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdOK);
-    buttons->addWidget(CmdCancel);
-
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(TxtCat, 0, 1);
-    grid->addLayout(buttons, 1, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    const NameDialogControls controls =
+        makeNameDialog(this, QStringLiteral("Category Name :"), QStringLiteral("TxtCat"), 3600);
+    Label1 = controls.label;
+    TxtCat = controls.box;
+    CmdOK = controls.ok;
+    CmdCancel = controls.cancel;
 
     connect(CmdOK, &QPushButton::clicked, this, &AddCat::CmdOK_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &AddCat::reject);
@@ -73,11 +50,8 @@ void AddCat::CmdOK_Click()
     CategoryTree &tree = m_commands.tree();
 
     // The name: no refused character, not empty.
-    if (isInvalidEntry(TxtCat, RefusedChars::CategoryName, true, services)) {
-        services.message(QStringLiteral("Please provide a valid name."), QStringLiteral("Invalid name"),
-                         MsgIcon::Exclamation);
+    if (!checkCategoryName(TxtCat, services))
         return;
-    }
     const QString name = TxtCat->text();
 
     // A main category goes under the root, any other under the selected node.
@@ -86,15 +60,8 @@ void AddCat::CmdOK_Click()
         return;
 
     // No two children of one node may have the same name in any letter case.
-    for (int i = 0; i < parent->childCount(); ++i) {
-        if (parent->child(i)->text(0).compare(name, Qt::CaseInsensitive) == 0) {
-            services.message(QStringLiteral("This category already exists.Please choose a different name."),
-                             QStringLiteral("Category Exists"), MsgIcon::Critical);
-            TxtCat->clear();
-            TxtCat->setFocus();
-            return;
-        }
-    }
+    if (!checkSiblingName(parent, name, nullptr, TxtCat, services))
+        return;
 
     QTreeWidgetItem *node = addNode(parent, name);
     if (!node)
@@ -125,8 +92,7 @@ QTreeWidgetItem *AddCat::addNode(QTreeWidgetItem *parent, const QString &name)
         return m_commands.tree().addNode(parent, key, name);
     } catch (const KvlError &e) {
         if (e.number() == KvlError::KeyNotUnique) {
-            m_commands.context().services().message(QStringLiteral("This category already exists."),
-                                                    QStringLiteral("Category Exists"), MsgIcon::Exclamation);
+            showCategoryKeyInUse(m_commands.context().services());
         } else {
             m_commands.context().services().errorReport(e);
         }

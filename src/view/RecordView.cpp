@@ -364,4 +364,17 @@ void RecordView::reopenView()
     openMainData(node);
 }
 
+void RecordView::releaseDatabase()
+{
+    m_grid.hide();
+    if (isConnected()) {
+        const QScopedValueRollback release(m_ctx.flags.closeDB, true);
+        closeRecordset();
+    } else if (Adodc1->isConnected()) {
+        closeDBase();
+    }
+    m_openKey.clear();
+    emit controlPadChanged(false);
+}
+
 } // namespace kvl

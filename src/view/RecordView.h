@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CategoryEdits.h"
 #include "store/FieldChanges.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ class RecordSetModel;
 // bound to it, the current category chosen in the tree, moving through the entries and the
 // grid's row-change rule. It knows neither the main window nor the commands above it; it tells
 // them what happened through its signals.
-class RecordView : public QObject, public FieldView
+class RecordView : public QObject, public FieldView, public CategoryView
 {
     Q_OBJECT
 
@@ -38,7 +39,7 @@ public:
     // Makes a tree node the current category: sets the current-category values for its level,
     // opens a third-level category's table in the grid, switches the control pad. Throws
     // KvlError; a missing database file is a message and changes nothing.
-    void openMainData(QTreeWidgetItem *node);
+    void openMainData(QTreeWidgetItem *node) override;
     // Names the category database (path without ".mdb"); nothing is opened yet.
     void openDBase(const QString &path);
     // Opens every row of a table of the named database in the grid.
@@ -74,6 +75,9 @@ public:
     // opens the changed table again. Throw KvlError when no category is open.
     void closeView() override;
     void reopenView() override;
+    // Before a category's store is renamed or removed: lets go of the database file, closeDB or
+    // not, hides the grid and switches the control pad off.
+    void releaseDatabase() override;
 
 signals:
     // A third-level category's table is open in the grid, its fields read.
