@@ -208,9 +208,12 @@ qint16 CategoryList::getLevelByPath(const QString &fullPath)
 
 bool CategoryList::nameLess(const QString &a, const QString &b)
 {
-    // One collator per thread, made again when the user's locale has changed.
+    // One collator per thread, made again when the user's locale has changed. The plain "C"
+    // locale (no language set) would compare character codes; English order stands in for it.
     thread_local std::optional<QCollator> collator;
-    const QLocale locale;
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
     if (!collator || collator->locale() != locale) {
         collator.emplace(locale);
         collator->setCaseSensitivity(Qt::CaseInsensitive);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <type_traits>
 
 using namespace kvl;
@@ -163,6 +164,16 @@ private slots:
         QCOMPARE(numberOf([&] { list.addNode("NOWHERE", "NOWHEREX", "X"); }), int(KvlError::ItemNotFound));
         QCOMPARE(list.root().children.size(), 4);
         QCOMPARE(CategoryList::getLevelByPath("All Categories\\Tools\\Hand"), qint16(2));
+    }
+
+    // Without a language set (the "C" locale) names still sort as a person reads them.
+    void nameOrderWithoutALanguage()
+    {
+        QLocale::setDefault(QLocale::c());
+        QStringList names{"Zebra", "Shelf 10", "apple", "Öl", "Shelf 2"};
+        std::sort(names.begin(), names.end(), &CategoryList::nameLess);
+        useEnglishOrder();
+        QCOMPARE(names, QStringList({"apple", "Öl", "Shelf 2", "Shelf 10", "Zebra"}));
     }
 
     void unreadableAndUnwritableFilesFail()
