@@ -21,8 +21,11 @@
 #include "tree/CategoryTree.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -174,20 +177,36 @@ public:
 // A click on the category's tree node in the main window: the table opens in the grid, the
 // columns are sized and the first screen of rows is painted. Each round first clicks the main
 // category, which closes the table and releases its file.
-std::vector<double> openInMainWindow(const QString &appFolder, int rounds)
+// The main window on the bench's application folder, with the category's nodes in its tree.
+struct BenchWindow
 {
     QuietServices services;
-    AppContext context{AppPaths(appFolder), services, appFolder + QStringLiteral("/settings.ini")};
-    MainFrm mw(context);
-    mw.resize(1280, 800);
-    mw.show();
-    QApplication::processEvents();
-    QTreeWidgetItem *mainCategory = mw.TV1->nodeByKey(QStringLiteral("TOOLS"));
-    QTreeWidgetItem *category = mw.TV1->nodeByKey(QStringLiteral("TOOLSHAND TOOLSBENCH ITEMS"));
-    if (!mainCategory || !category) {
-        std::fprintf(stderr, "The category is not in the tree\n");
-        std::exit(2);
+    AppContext context;
+    MainFrm mw;
+    QTreeWidgetItem *mainCategory = nullptr;
+    QTreeWidgetItem *category = nullptr;
+
+    explicit BenchWindow(const QString &appFolder)
+        : context{AppPaths(appFolder), services, appFolder + QStringLiteral("/settings.ini")}, mw(context)
+    {
+        mw.resize(1280, 800);
+        mw.show();
+        QApplication::processEvents();
+        mainCategory = mw.TV1->nodeByKey(QStringLiteral("TOOLS"));
+        category = mw.TV1->nodeByKey(QStringLiteral("TOOLSHAND TOOLSBENCH ITEMS"));
+        if (!mainCategory || !category) {
+            std::fprintf(stderr, "The category is not in the tree\n");
+            std::exit(2);
+        }
     }
+};
+
+std::vector<double> openInMainWindow(const QString &appFolder, int rounds)
+{
+    BenchWindow window(appFolder);
+    MainFrm &mw = window.mw;
+    QTreeWidgetItem *mainCategory = window.mainCategory;
+    QTreeWidgetItem *category = window.category;
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         mw.recordView().openMainData(mainCategory);
@@ -202,6 +221,74 @@ std::vector<double> openInMainWindow(const QString &appFolder, int rounds)
         }
     }
     return times;
+}
+
+// Every entry of the category shows the same picture: a photograph-sized JPEG in the pictures
+// folder, or none, so that the pane shows Default.jpg.
+void setEveryPicture(const QByteArray &file, const char *picture)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    const QByteArray sql = QByteArray("UPDATE \"Bench Items\" SET \"Picture\" = '") + picture + "'";
+    check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "update pictures");
+    sqlite3_close(db);
+}
+
+// A 24-megapixel photograph: a gradient with some texture, so that it compresses as a real one.
+bool writeLargeJpeg(const QString &path)
+{
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int noise = (x * 7 + y * 13 + (x ^ y)) % 23;
+            line[x] = qRgb((x * 255 / photo.width() + noise) & 0xff, (y * 255 / photo.height() + noise) & 0xff,
+                           ((x + y) * 255 / (photo.width() + photo.height()) + 2 * noise) & 0xff);
+        }
+    }
+    return photo.save(path, "JPG", 90);
+}
+
+// Opening the category in the main window and 100 moves with Next, every entry showing the given
+// picture; the median opening and the 100 moves in all.
+void pictureRound(const QString &appFolder, const QByteArray &file, const char *what, const char *picture)
+{
+    setEveryPicture(file, picture);
+    BenchWindow window(appFolder);
+    MainFrm &mw = window.mw;
+    std::vector<double> opening;
+    for (int i = 0; i < 3; ++i) {
+        mw.recordView().openMainData(window.mainCategory);
+        QApplication::processEvents();
+        opening.push_back(timeMs([&] {
+            mw.recordView().openMainData(window.category);
+            mw.DG1->viewport()->repaint();
+            mw.Img->repaint();
+        }));
+    }
+    const double moves = timeMs([&] {
+        for (int i = 0; i < 100; ++i) {
+            mw.CmdNext->click();
+            mw.Img->repaint();
+        }
+    });
+    std::printf("%-44s %10.2f ms %10.2f ms\n", what, median(opening), moves);
+}
+
+// The item picture pane while moving through entries whose pictures are large photographs,
+// against the same with Default.jpg.
+void largePictureRounds(const QString &appFolder, const QByteArray &file)
+{
+    const QString pictures = appFolder + QStringLiteral("/All Categories/Tools/Pictures");
+    QDir().mkpath(pictures);
+    if (!writeLargeJpeg(pictures + QStringLiteral("/LARGE.JPG"))) {
+        std::fprintf(stderr, "Cannot write the large picture\n");
+        std::exit(2);
+    }
+    std::printf("\n%-44s %13s %13s\n", "item picture (opening: median of 3)", "opening", "100 moves");
+    pictureRound(appFolder, file, "every entry shows Default.jpg", "Not Set");
+    pictureRound(appFolder, file, "every entry shows a 6000 x 4000 JPEG", "LARGE.JPG");
+    setEveryPicture(file, "Not Set");
 }
 
 void saveBare(const QByteArray &file, qint64 rowid, int round)
@@ -319,6 +406,8 @@ int main(int argc, char **argv)
                     timeMs([&] { rs->setSort(QStringLiteral("Particulars")); }));
         std::printf("%-44s %10.2f ms\n", "walk every record, sorted", timeMs([&] { walk(); }));
         std::printf("\npeak memory: %ld KiB before the walk, %ld KiB after it\n", beforeWalk, peakKiB());
+        dc.close();
+        largePictureRounds(appFolder, nativeFile);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -79,7 +79,7 @@ void FrmPics::load()
                 if (particularsColumn >= 0)
                     entry.particulars = records->valueAt(row, particularsColumn).toString();
                 m_entries << entry;
-                addThumbnail(entry.particulars, pictureFilePath(m_ctx.current.picturesPath, picture));
+                addThumbnail(entry.particulars, findPictureFile(m_ctx.current.picturesPath, picture));
             } catch (const std::exception &) {
                 // An entry that cannot be read gets no thumbnail; the others still do.
             }
@@ -98,7 +98,7 @@ void FrmPics::load()
         m_showPicture();
 }
 
-void FrmPics::addThumbnail(const QString &particulars, const QString &pictureFile)
+void FrmPics::addThumbnail(const QString &particulars, const QString &file)
 {
     const int index = int(Img.size());
     const QSize size(px(thumbnails::imageWidth), px(thumbnails::imageHeight));
@@ -109,8 +109,7 @@ void FrmPics::addThumbnail(const QString &particulars, const QString &pictureFil
     image->setScaledContents(true);
     image->setCursor(Qt::PointingHandCursor);
     image->resize(size);
-    // A file that cannot be read leaves its thumbnail blank.
-    const QString file = findPictureFile(pictureFile);
+    // A file that is not in the pictures folder or cannot be read leaves its thumbnail blank.
     if (!file.isEmpty()) {
         const qreal ratio = devicePixelRatioF();
         QImage picture = readPicture(file, nullptr, size * ratio);

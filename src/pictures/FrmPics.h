@@ -58,7 +58,8 @@ private:
         QString particulars;
     };
 
-    void addThumbnail(const QString &particulars, const QString &pictureFile);
+    // file: the picture file found in the pictures folder; empty when there is none.
+    void addThumbnail(const QString &particulars, const QString &file);
     void layoutThumbnails();
     int findEntry(const Entry &entry) const;
 

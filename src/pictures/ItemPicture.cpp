@@ -18,20 +18,29 @@ void setPicture(QLabel &Img, const RecordSet &records, const AppContext &context
     const QString name = records.value(QStringLiteral("Picture")).toString();
     const QString path = pictureFilePath(folder, name);
 
+    // The pane stretches its picture to its box: a photograph is read straight into that size
+    // rather than decoded whole on every move.
+    const qreal ratio = Img.devicePixelRatioF();
+    QSize shownSize;
+    if (Img.hasScaledContents() && !Img.contentsRect().isEmpty())
+        shownSize = Img.contentsRect().size() * ratio;
+
     QString problem;
     QImage image;
     const QString file = findPictureFile(folder, name);
     if (!file.isEmpty())
-        image = readPicture(file, &problem);
+        image = readPicture(file, &problem, shownSize);
     if (image.isNull()) {
         QString defaultProblem;
-        image = readPicture(context.paths().defaultPicture(), &defaultProblem);
+        image = readPicture(context.paths().defaultPicture(), &defaultProblem, shownSize);
         if (image.isNull()) {
             clearPicture(Img);
             Img.setProperty(pictureTagProperty(), path);
             throw KvlError(KvlError::FileNotFound, defaultProblem);
         }
     }
+    if (shownSize.isValid())
+        image.setDevicePixelRatio(ratio);
     Img.setPixmap(QPixmap::fromImage(image));
     Img.setProperty(pictureTagProperty(), path);
     // A picture that is there but cannot be shown says so when the pointer rests on the pane.

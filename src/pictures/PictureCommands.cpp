@@ -212,7 +212,8 @@ void PictureCommands::showEnlargedPicture()
                          MsgIcon::Exclamation);
         return;
     }
-    const QString file = findPictureFile(tag);
+    // The same file the pane looked for: a name in the pictures folder, never a path out of it.
+    const QString file = findPictureFileByPath(m_ctx.current.picturesPath, tag);
     if (file.isEmpty()) {
         services.message(QStringLiteral("The picture file \"%1\" is no longer in the pictures folder.")
                              .arg(QFileInfo(tag).fileName()),

@@ -37,12 +37,11 @@ QString findPictureFile(const QString &folder, const QString &name)
     return {};
 }
 
-QString findPictureFile(const QString &path)
+QString findPictureFileByPath(const QString &picturesPath, const QString &path)
 {
-    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-    if (slash < 0)
+    if (picturesPath.isEmpty() || !path.startsWith(picturesPath))
         return {};
-    return findPictureFile(path.left(slash + 1), path.mid(slash + 1));
+    return findPictureFile(picturesPath, path.mid(picturesPath.size()));
 }
 
 QImage readPicture(const QString &path, QString *problem, QSize scaledSize)
@@ -50,8 +49,12 @@ QImage readPicture(const QString &path, QString *problem, QSize scaledSize)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    if (scaledSize.isValid())
+    if (scaledSize.isValid()) {
+        // The size applies to the picture as stored, before it is turned upright.
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            scaledSize.transpose();
         reader.setScaledSize(scaledSize);
+    }
     QImage image = reader.read();
     if (image.isNull() && problem)
         *problem = QStringLiteral("The file \"%1\" cannot be read as a picture (%2).")

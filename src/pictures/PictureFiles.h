@@ -24,8 +24,9 @@ QString pictureFilePath(const QString &picturesPath, const QString &name);
 // The file in folder whose name equals name, letter case ignored (an exact match wins); empty
 // when there is none. A name with a folder part is never a file of the folder.
 QString findPictureFile(const QString &folder, const QString &name);
-// The same for a full path: looks for its file name in its folder.
-QString findPictureFile(const QString &path);
+// The same for a path built by pictureFilePath from picturesPath: the file its name gives in
+// that folder; empty for a path outside the folder.
+QString findPictureFileByPath(const QString &picturesPath, const QString &path);
 
 // Reads a picture file (JPEG, BMP, GIF, PNG, whatever its ending says), turned upright as the
 // camera recorded it. A null image when it cannot be read; then *problem says why.

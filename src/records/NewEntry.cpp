@@ -567,8 +567,13 @@ void NewEntry::onCalculator()
 
 void NewEntry::onNarration()
 {
-    auto *dialog = new FrmQtyN(this, &QtyNarration);
-    dialog->show();
+    // A second press brings the open dialog forward: two of them would each start from the
+    // narration as it stood and the last OK would undo the other.
+    if (!m_narrationDialog)
+        m_narrationDialog = new FrmQtyN(this, &QtyNarration);
+    m_narrationDialog->show();
+    m_narrationDialog->raise();
+    m_narrationDialog->activateWindow();
 }
 
 void NewEntry::onVerify()

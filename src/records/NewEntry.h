@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -22,6 +23,7 @@ namespace kvl {
 
 class AppContext;
 class DataControl;
+class FrmQtyN;
 
 // The entry form: one label and one box for each field of the open category's table (but the
 // three it fills itself), the quantity measurement, the maximum and minimum quantities with
@@ -153,6 +155,7 @@ private:
     QString m_measurement;
     QString m_pictureSource;
     QString m_pictureTarget;
+    QPointer<FrmQtyN> m_narrationDialog; // the open "N" dialog, one per form
     QString m_maxQty, m_minQty;
     bool m_autoComplete = false;
     int m_typedKeys = 0;

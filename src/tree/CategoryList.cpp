@@ -2,8 +2,12 @@
 
 #include "common/KvlError.h"
 
+#include <QCollator>
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace kvl {
 
@@ -65,10 +69,9 @@ CategoryNode &CategoryList::addNode(const QString &parentKey, const QString &key
         throw KvlError(KvlError::ItemNotFound, QStringLiteral("Element not found"));
     if (nodeByKey(key))
         throw KvlError(KvlError::KeyNotUnique, QStringLiteral("Key is not unique in collection"));
-    // Siblings are ordered by name as the tree shows them: letter case counts, a new name goes
-    // after an equal one.
+    // Siblings are ordered by name as the tree shows them; a new name goes after an equal one.
     auto at = parent->children.begin();
-    while (at != parent->children.end() && QString::compare(at->text, text, Qt::CaseSensitive) <= 0)
+    while (at != parent->children.end() && !nameLess(text, at->text))
         ++at;
     return *parent->children.insert(at, CategoryNode{key, text, {}});
 }
@@ -201,6 +204,24 @@ void CategoryList::performSave(const QString &path) const
 qint16 CategoryList::getLevelByPath(const QString &fullPath)
 {
     return static_cast<qint16>(fullPath.count(QLatin1Char('\\')));
+}
+
+bool CategoryList::nameLess(const QString &a, const QString &b)
+{
+    // One collator per thread, made again when the user's locale has changed. The plain "C"
+    // locale (no language set) would compare character codes; English order stands in for it.
+    thread_local std::optional<QCollator> collator;
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    if (!collator || collator->locale() != locale) {
+        collator.emplace(locale);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+        collator->setNumericMode(true);
+        collator->setIgnorePunctuation(false);
+    }
+    const int order = collator->compare(a, b);
+    return order != 0 ? order < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
 CategoryListWriter::CategoryListWriter() = default;

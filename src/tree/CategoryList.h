@@ -31,7 +31,7 @@ struct KeptCategoryLines
 
 // The category list file (Config.dll) as a plain tree under the root "All Categories": one line
 // per category, its level digit ("1" main, "2" sub, "3" third level) followed by its name, each
-// category's sub categories after it. Keys are unique; siblings are kept sorted by name.
+// category's sub categories after it. Keys are unique; siblings are kept sorted by name (nameLess).
 class CategoryList
 {
 public:
@@ -73,6 +73,11 @@ public:
 
     // The level of a node from its full path ("All Categories\Tools\Hand" is 2).
     static qint16 getLevelByPath(const QString &fullPath);
+
+    // The order of sibling names, as a person reads them in the user's language: letter case
+    // ignored, accented letters among their base letters, numbers by their value ("Shelf 2"
+    // before "Shelf 10"). Names the language counts as equal fall back to their characters.
+    static bool nameLess(const QString &a, const QString &b);
 
 private:
     QStringList saveScan(const CategoryNode &node, int level) const;

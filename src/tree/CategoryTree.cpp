@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionViewItem>
 
 namespace kvl {
 
@@ -16,6 +17,17 @@ qint16 levelOf(const QTreeWidgetItem *node)
         ++level;
     return level;
 }
+
+// A node of the tree: siblings sort by name in the order the list file keeps them.
+class CategoryItem : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        return CategoryList::nameLess(text(0), other.text(0));
+    }
+};
 
 void copyChildren(const QTreeWidgetItem *from, CategoryNode &to)
 {
@@ -44,7 +56,7 @@ QTreeWidgetItem *CategoryTree::addRoot()
 {
     if (QTreeWidgetItem *existing = root())
         return existing;
-    auto *node = new QTreeWidgetItem(QStringList{CategoryList::rootText});
+    auto *node = new CategoryItem(QStringList{CategoryList::rootText});
     node->setData(0, KeyRole, CategoryList::rootKey);
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/root-closed.png"), {}, QIcon::Normal);
@@ -72,7 +84,7 @@ QTreeWidgetItem *CategoryTree::addNode(QTreeWidgetItem *parent, const QString &k
         throw KvlError(KvlError::ItemNotFound, QStringLiteral("Element not found"));
     if (nodeByKey(key))
         throw KvlError(KvlError::KeyNotUnique, QStringLiteral("Key is not unique in collection"));
-    auto *node = new QTreeWidgetItem(QStringList{text});
+    auto *node = new CategoryItem(QStringList{text});
     node->setData(0, KeyRole, key);
     parent->addChild(node);
     node->setForeground(0, levelColour(levelOf(node)));
@@ -164,11 +176,39 @@ void CategoryTree::mousePressEvent(QMouseEvent *event)
         emit rightButtonPressed();
         return;
     }
-    QTreeWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        if (QTreeWidgetItem *node = itemAt(event->position().toPoint()))
-            emit nodeClicked(node);
+    const QPoint at = event->position().toPoint();
+    QTreeWidgetItem *node = event->button() == Qt::LeftButton ? itemAt(at) : nullptr;
+    if (!node) {
+        QTreeWidget::mousePressEvent(event);
+        return;
     }
+    if (nodeRect(node).contains(at)) {
+        QTreeWidget::mousePressEvent(event);
+        emit nodeClicked(node);
+        return;
+    }
+    // The expand arrow stands in the indentation just before the node: it only unfolds or
+    // folds the node. The rest of the row, left of the arrow or right of the text, does nothing,
+    // so that the selected node stays the one that is open.
+    const QRect cell = visualItemRect(node);
+    const QRect arrow = isRightToLeft() ? QRect(cell.right() + 1, cell.top(), indentation(), cell.height())
+                                        : QRect(cell.left() - indentation(), cell.top(), indentation(), cell.height());
+    if (arrow.contains(at) && node->childCount() > 0)
+        QTreeWidget::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+QRect CategoryTree::nodeRect(const QTreeWidgetItem *node) const
+{
+    const QModelIndex index = indexFromItem(node);
+    const QRect cell = visualRect(index);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell;
+    const int width = qMin(cell.width(), itemDelegateForIndex(index)->sizeHint(option, index).width());
+    return isRightToLeft() ? QRect(cell.right() - width + 1, cell.top(), width, cell.height())
+                           : QRect(cell.left(), cell.top(), width, cell.height());
 }
 
 void CategoryTree::keyReleaseEvent(QKeyEvent *event)

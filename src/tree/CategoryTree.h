@@ -58,8 +58,11 @@ public:
     // The tree's categories and kept lines as a plain list.
     CategoryList categoryList() const;
 
+    // The part of the node's row that is the node itself: its icon and text.
+    QRect nodeRect(const QTreeWidgetItem *node) const;
+
 signals:
-    // A node was clicked with the left button.
+    // A node itself (its icon or text, not its expand arrow) was pressed with the left button.
     void nodeClicked(QTreeWidgetItem *node);
     // Shift with the "/" and "?" key was released on the tree.
     void expandCollapseKey();

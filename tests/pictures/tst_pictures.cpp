@@ -198,6 +198,30 @@ private slots:
         QCOMPARE(Img->toolTip().isEmpty(), format != "text");
     }
 
+    // A large photograph is read straight into the pane's size, as the pane stretches it.
+    void setPictureDecodesAtTheShownSize_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("the entry's picture") << "BIG.JPG";
+        QTest::newRow("the default picture") << "Not Set";
+    }
+
+    void setPictureDecodesAtTheShownSize()
+    {
+        QFETCH(QString, value);
+        QImage big(1600, 900, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        QVERIFY(big.save(pictures() + "BIG.JPG", "JPG"));
+        QVERIFY(big.save(ctx().paths().defaultPicture(), "JPG"));
+        addEntries({{"Bolt", value}});
+
+        kvl::setPicture(*Img, records(), ctx());
+        const QPixmap shownPixmap = Img->pixmap();
+        QCOMPARE(shownPixmap.size(), Img->contentsRect().size() * Img->devicePixelRatioF());
+        QCOMPARE(shownPixmap.devicePixelRatio(), Img->devicePixelRatioF());
+        QVERIFY(isRed(shownPixmap.toImage()));
+    }
+
     void setPictureWithoutEntryOrDefault()
     {
         // No records: the pane stays as it is.
@@ -326,6 +350,9 @@ private slots:
                                       << "The picture file \"GONE.JPG\" is no longer in the pictures folder.";
         QTest::newRow("not a picture") << "BAD.JPG"
                                        << "cannot be read as a picture";
+        QTest::newRow("outside the pictures folder")
+            << "../OUT.PNG"
+            << "The picture file \"OUT.PNG\" is no longer in the pictures folder.";
     }
 
     void doubleClickOnThePane()
@@ -334,6 +361,7 @@ private slots:
         QFETCH(QString, message);
         writePicture(pictures() + "BOLT.PNG", Qt::red, "PNG");
         app->writeFile("All Categories/Tools/Pictures/BAD.JPG", "no picture in here");
+        writePicture(pictures() + "../OUT.PNG", Qt::red, "PNG"); // beside the pictures folder
         addEntries({{"Bolt", value}});
         commands->setPicture();
 
@@ -430,6 +458,19 @@ private slots:
         commands->picMainFrm()->close();
         QTRY_VERIFY(!commands->frmPics());
         QCOMPARE(pictureTag(*Img), pictures() + "P4.JPG");
+    }
+
+    void thumbnailsStayInThePicturesFolder()
+    {
+        writePicture(pictures() + "../OUT.JPG", Qt::red);
+        writePicture(pictures() + "IN.JPG", Qt::red);
+        addEntries({{"Outside", "../OUT.JPG"}, {"Inside", "in.jpg"}});
+        commands->onShowSmallPictures();
+        FrmPics *pics = commands->frmPics();
+        QVERIFY(pics);
+        QCOMPARE(pics->Img.size(), 3);
+        QVERIFY(pics->Img[1]->pixmap().isNull());
+        QVERIFY(isRed(pics->Img[2]->pixmap().toImage()));
     }
 
     void emptyThumbnailWindow()

@@ -733,6 +733,38 @@ private slots:
         QCOMPARE(narration, QString("a;b:(c)"));
     }
 
+    // "N" keeps one narration dialog per form: a second press brings the open one forward and
+    // keeps what is being typed in it.
+    void narrationButtonOpensOneDialog()
+    {
+        EntryFixture f;
+        QPointer<NewEntry> form = f.form();
+        QVERIFY(EntryFixture::show(form));
+        form->QtyNarration = "Start";
+
+        form->CmdNarration->click();
+        QPointer<FrmQtyN> dialog = form->findChild<FrmQtyN *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->TxtVal->text(), QString("Start"));
+        dialog->TxtVal->setText("Typed");
+        QVERIFY(EntryFixture::show(form)); // the form in front again
+        form->CmdNarration->click();
+        QCOMPARE(form->findChildren<FrmQtyN *>().size(), 1);
+        QCOMPARE(form->findChild<FrmQtyN *>(), dialog.data());
+        QCOMPARE(dialog->TxtVal->text(), QString("Typed"));
+        QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+
+        // Once closed, the next press opens a new one from the narration as it now stands.
+        dialog->CmdOK->click();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(form->QtyNarration, QString("Typed"));
+        form->CmdNarration->click();
+        dialog = form->findChild<FrmQtyN *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->TxtVal->text(), QString("Typed"));
+        delete form;
+    }
+
     void closeSkipsTheDateCheck()
     {
         EntryFixture f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QStringList>
 #include <QTest>
 
@@ -13,6 +14,12 @@ inline QByteArray crlf(const QStringList &lines)
     for (const QString &l : lines)
         out += l.toUtf8() + "\r\n";
     return out;
+}
+
+// The order of names follows the locale; the cases are written for English.
+inline void useEnglishOrder()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 // Category list files read and written back: the keys in tree order (the root "main" first, each
@@ -29,6 +36,10 @@ inline void categoryListCases()
         << crlf({"1Tools", "2Hand", "3Pliers", "1Garden"})
         << QStringList{"main", "GARDEN", "TOOLS", "TOOLSHAND", "TOOLSHANDPLIERS"}
         << crlf({"1Garden", "1Tools", "2Hand", "3Pliers"}) << 0;
+    QTest::newRow("sorted as a person reads: case ignored, accents with their letter, numbers by value")
+        << crlf({"1Zebra", "1apple", "1Öl", "1Shelf 10", "1Shelf 2", "1Oil", "2b", "2A", "2ä"})
+        << QStringList{"main", "APPLE", "OIL", "OILA", "OILÄ", "OILB", "ÖL", "SHELF 2", "SHELF 10", "ZEBRA"}
+        << crlf({"1apple", "1Oil", "2A", "2ä", "2b", "1Öl", "1Shelf 2", "1Shelf 10", "1Zebra"}) << 0;
     QTest::newRow("LF only, names kept as typed")
         << QByteArray("1Hardware\n2Locks\n3Pad locks\n3Chains\n")
         << QStringList{"main", "HARDWARE", "HARDWARELOCKS", "HARDWARELOCKSCHAINS", "HARDWARELOCKSPAD LOCKS"}

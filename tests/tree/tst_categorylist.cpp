@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <type_traits>
 
 using namespace kvl;
@@ -69,6 +70,8 @@ class TestCategoryList : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useEnglishOrder(); }
+
     void roundTrip_data() { categoryListCases(); }
     void roundTrip()
     {
@@ -143,9 +146,10 @@ private slots:
         CategoryList list;
         list.addNode(CategoryList::rootKey, "TOOLS", "Tools");
         list.addNode(CategoryList::rootKey, "GARDEN", "Garden");
-        list.addNode(CategoryList::rootKey, "ANVILS", "anvils"); // lower case sorts after upper case
+        list.addNode(CategoryList::rootKey, "ANVILS", "anvils"); // letter case does not count
+        list.addNode(CategoryList::rootKey, "ÉCROUS", "Écrous");
         list.addNode("TOOLS", "TOOLSHAND", "Hand");
-        QCOMPARE(list.lines(), QStringList({"1Garden", "1Tools", "2Hand", "1anvils"}));
+        QCOMPARE(list.lines(), QStringList({"1anvils", "1Écrous", "1Garden", "1Tools", "2Hand"}));
         QCOMPARE(list.saveScan(*list.nodeByKey("TOOLS")), QStringList({"2Hand"}));
 
         const auto numberOf = [](const std::function<void()> &f) {
@@ -158,8 +162,18 @@ private slots:
         };
         QCOMPARE(numberOf([&] { list.addNode(CategoryList::rootKey, "TOOLS", "TOOLS"); }), int(KvlError::KeyNotUnique));
         QCOMPARE(numberOf([&] { list.addNode("NOWHERE", "NOWHEREX", "X"); }), int(KvlError::ItemNotFound));
-        QCOMPARE(list.root().children.size(), 3);
+        QCOMPARE(list.root().children.size(), 4);
         QCOMPARE(CategoryList::getLevelByPath("All Categories\\Tools\\Hand"), qint16(2));
+    }
+
+    // Without a language set (the "C" locale) names still sort as a person reads them.
+    void nameOrderWithoutALanguage()
+    {
+        QLocale::setDefault(QLocale::c());
+        QStringList names{"Zebra", "Shelf 10", "apple", "Öl", "Shelf 2"};
+        std::sort(names.begin(), names.end(), &CategoryList::nameLess);
+        useEnglishOrder();
+        QCOMPARE(names, QStringList({"apple", "Öl", "Shelf 2", "Shelf 10", "Zebra"}));
     }
 
     void unreadableAndUnwritableFilesFail()

@@ -46,6 +46,15 @@ struct Loaded
     }
 };
 
+// A point on the node's text.
+QPoint textPoint(const QTreeWidget &tree, QTreeWidgetItem *node)
+{
+    const QRect cell = tree.visualItemRect(node);
+    const int textWidth = tree.fontMetrics().horizontalAdvance(node->text(0));
+    const int textLeft = cell.left() + (node->icon(0).isNull() ? 4 : tree.iconSize().width() + 8);
+    return {qMin(textLeft + textWidth / 2, cell.right()), cell.center().y()};
+}
+
 } // namespace
 
 class TestCategoryTree : public QObject
@@ -53,6 +62,8 @@ class TestCategoryTree : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useEnglishOrder(); }
+
     // Reading a list file and writing the tree back: keys in tree order, the lines written, the failures.
     void roundTrip_data()
     {
@@ -129,7 +140,7 @@ private slots:
         QSignalSpy toggled(&l.tree, &CategoryTree::expandCollapseKey);
 
         QTreeWidgetItem *tools = l.tree.nodeByKey("TOOLS");
-        const QPoint at = l.tree.visualItemRect(tools).center();
+        const QPoint at = textPoint(l.tree, tools);
         QTest::mouseClick(l.tree.viewport(), Qt::RightButton, {}, at);
         QCOMPARE(rightPresses, 1);
         QCOMPARE(clicked.size(), 0);
@@ -142,6 +153,63 @@ private slots:
         QTest::keyRelease(&l.tree, Qt::Key_Slash, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyRelease(&l.tree, Qt::Key_Slash);
         QCOMPARE(toggled.size(), 1);
+    }
+
+    // A node added later takes its place among its siblings in the same order.
+    void addedNodesSortLikeTheList()
+    {
+        CategoryTree tree;
+        QTreeWidgetItem *root = tree.addRoot();
+        for (const QString &name : QStringList{"Zebra", "Shelf 10", "apple", "Öl", "Shelf 2"})
+            tree.addNode(root, name.toUpper(), name);
+        QStringList shown;
+        for (int i = 0; i < root->childCount(); ++i)
+            shown << root->child(i)->text(0);
+        QCOMPARE(shown, QStringList({"apple", "Öl", "Shelf 2", "Shelf 10", "Zebra"}));
+        QCOMPARE(tree.saveScan(root), QStringList({"1apple", "1Öl", "1Shelf 2", "1Shelf 10", "1Zebra"}));
+    }
+
+    // Only a press on the node itself opens it: its expand arrow unfolds it, the empty part of its
+    // row does nothing.
+    void pressesOnTheArrowAndBesideTheNode_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("unfolds");
+        QTest::newRow("arrow") << "arrow" << false << true;
+        QTest::newRow("text") << "text" << true << false;
+        QTest::newRow("left edge of the node") << "edge" << true << false;
+        QTest::newRow("right of the text") << "beyond" << false << false;
+    }
+    void pressesOnTheArrowAndBesideTheNode()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, opens);
+        QFETCH(bool, unfolds);
+        Loaded l(crlf({"1Garden", "1Tools", "2Hand"}));
+        l.tree.resize(400, 200);
+        l.tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&l.tree));
+        QTreeWidgetItem *garden = l.tree.nodeByKey("GARDEN");
+        QTreeWidgetItem *tools = l.tree.nodeByKey("TOOLS");
+        l.tree.setCurrentItem(garden);
+        QSignalSpy clicked(&l.tree, &CategoryTree::nodeClicked);
+
+        const QRect cell = l.tree.visualItemRect(tools);
+        QPoint at;
+        if (where == "arrow")
+            at = QPoint(cell.left() - l.tree.indentation() / 2, cell.center().y());
+        else if (where == "text")
+            at = textPoint(l.tree, tools);
+        else if (where == "edge")
+            at = QPoint(cell.left() + 3, cell.center().y());
+        else
+            at = QPoint(cell.right() - 5, cell.center().y());
+        QTest::mouseClick(l.tree.viewport(), Qt::LeftButton, {}, at);
+
+        QCOMPARE(clicked.size(), opens ? 1 : 0);
+        QCOMPARE(tools->isExpanded(), unfolds);
+        QCOMPARE(l.tree.currentItem(), opens ? tools : garden);
     }
 };
 

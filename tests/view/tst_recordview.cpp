@@ -267,7 +267,7 @@ private slots:
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
         mw.TV1->expandAll();
-        const QRect node = mw.TV1->visualItemRect(shop.node("TOOLSHANDPLIERS"));
+        const QRect node = mw.TV1->nodeRect(shop.node("TOOLSHANDPLIERS"));
         QTest::mouseClick(mw.TV1->viewport(), Qt::LeftButton, {}, node.center());
         QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
         QVERIFY(mw.DG1->isVisible());
