@@ -269,7 +269,11 @@ private slots:
     {
         SearchShop shop;
         auto b = shop.builder();
+        shop.add(*b, "Brand", "O'Neil");
+        b->Combo2->setCurrentText("SKU");
+        b->onShow();
         b->show();
+        QVERIFY(b->grab().save(QCoreApplication::applicationDirPath() + "/qrybuilder.png"));
         QTest::keyClick(b.get(), Qt::Key_Escape);
         QVERIFY(b->isVisible());
         b->CmdCancel->click();
