@@ -7,6 +7,7 @@
 //   kvl_bench [entries]        (default 100000)
 
 #include "app/MainFrm.h"
+#include "search/SearchQuery.h"
 #include "store/DataControl.h"
 #include "store/RecordSetModel.h"
 #include "view/RecordView.h"
@@ -315,6 +316,52 @@ void row(const char *what, double ours, double bare)
 
 } // namespace
 
+// A search of the open category: the query of the search screen (one criterion, three display
+// fields) opened in the record view with the first screen of rows read, against the same query
+// stepped with bare SQLite calls (every rowid, the first rows' values). Prints one row.
+void searchRound(const QString &pathWithoutMdb, const QByteArray &file)
+{
+    const Criteria criteria{{QStringLiteral("Brand"), QStringLiteral("Brand 5")}};
+    const QStringList shown{QStringLiteral("Particulars"), QStringLiteral("Quantity"), QStringLiteral("Price")};
+    const SearchQuery query = buildSearchQuery(tableName, criteria, shown);
+    const QByteArray sql = query.sql.toUtf8();
+    std::vector<double> ours, bare;
+    for (int i = 0; i < rounds; ++i) {
+        ours.push_back(timeMs([&] {
+            DataControl dc;
+            dc.openDBase(pathWithoutMdb);
+            dc.openQuery(query.sql, query.values, tableName);
+            RecordSetModel model(dc.recordSet());
+            qsizetype chars = model.rowCount();
+            for (int r = 0; r < std::min(shownRows, model.rowCount()); ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    chars += model.data(model.index(r, c)).toString().size();
+            if (chars == 0)
+                throw KvlError(1, QStringLiteral("the search found nothing"));
+        }));
+        bare.push_back(timeMs([&] {
+            sqlite3 *db = nullptr;
+            check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+            sqlite3_stmt *st = nullptr;
+            check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, "prepare");
+            const QByteArray brand = criteria.first().value.toUtf8();
+            sqlite3_bind_text(st, 1, brand.constData(), int(brand.size()), SQLITE_TRANSIENT);
+            std::vector<qint64> rowids;
+            qsizetype chars = 0;
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                rowids.push_back(sqlite3_column_int64(st, 0));
+                if (int(rowids.size()) <= shownRows)
+                    for (int c = 1; c < n; ++c)
+                        chars += sqlite3_column_bytes(st, c);
+            }
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }));
+    }
+    row("search 1 category, first 50 rows on screen", median(ours), median(bare));
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -362,6 +409,8 @@ int main(int argc, char **argv)
         const long beforeWindow = peakKiB();
         row("open it from the tree in the main window", median(openInMainWindow(appFolder, rounds)), median(bare));
         std::printf("(peak memory %ld KiB before the main window, %ld KiB after it)\n", beforeWindow, peakKiB());
+
+        searchRound(base, nativeFile);
 
         DataControl dc;
         dc.openDBase(base);

@@ -12,7 +12,9 @@
 #include "store/FieldCommands.h"
 #include "store/CategoryCommands.h"
 #include "records/RecordCommands.h"
+#include "search/CategorySearch.h"
 #include "view/RecordView.h"
+#include "view/SortMenu.h"
 #include "tree/CategoryTree.h"
 
 #include <QAction>
@@ -121,6 +123,9 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     // The picture commands; a double-click on Img shows the enlarged picture.
     m_pictureCommands = new PictureCommands(m_ctx, *m_recordView->Adodc1, Img, this);
     m_fieldCommands = new FieldCommands(m_ctx, *m_recordView, this);
+    m_sortMenu = new SortMenu(*m_recordView, mnuSort, sortmenu1, this);
+    m_categorySearch = new CategorySearch(m_ctx, *m_recordView, this, this);
+    connect(m_categorySearch, &CategorySearch::searchModeEntered, this, &MainFrm::enterSearchMode);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);

@@ -29,6 +29,8 @@ class PictureCommands;
 class KvlError;
 class FieldCommands;
 class RecordView;
+class SortMenu;
+class CategorySearch;
 
 // Where formatFrame puts the panes, in twips, for a window of a given size.
 struct FrameLayout
@@ -147,6 +149,11 @@ public:
     void onShowSmallPictures();               // CmdPics
     void onTotal();                           // CmdTotal
     void onNormalMode();                      // CmdNormal: ends search mode
+    // A search found entries: the commands that work on them stay on, the others go off, and
+    // CmdNormal shows and blinks.
+    void enterSearchMode();
+    SortMenu &sortMenu() const { return *m_sortMenu; }
+    CategorySearch &categorySearch() const { return *m_categorySearch; }
     void askPassword();                       // the password prompt at start-up
 
     // ---- State of the window ----
@@ -281,6 +288,8 @@ private:
     RecordCommands *m_recordCommands = nullptr;
     RecordView *m_recordView = nullptr;
     FieldCommands *m_fieldCommands = nullptr;
+    SortMenu *m_sortMenu = nullptr;
+    CategorySearch *m_categorySearch = nullptr;
 };
 
 } // namespace kvl

@@ -11,9 +11,15 @@
 #include "store/CategoryEdits.h"
 #include "store/FieldCommands.h"
 #include "tree/CategoryTree.h"
+#include "search/CategorySearch.h"
 #include "view/RecordView.h"
+#include "view/SortMenu.h"
 
+#include <QCursor>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kvl {
@@ -40,8 +46,11 @@ void MainFrm::onLast()
     m_recordView->onLast();
 }
 
-// The sort pop-up over the open table.
-void MainFrm::onSort() {}
+// The sort pop-up over the open table, at the pointer.
+void MainFrm::onSort()
+{
+    m_sortMenu->popUp(QCursor::pos());
+}
 
 // ---- Categories ----
 
@@ -177,9 +186,59 @@ void MainFrm::onShowSmallPictures()
 
 // ---- Search and totals ----
 
-void MainFrm::onSearch() {}
+void MainFrm::onSearch()
+{
+    m_categorySearch->onSearch();
+}
+
+// Search mode: navigation, sorting, pictures, printing and web pages work on the entries found;
+// adding, editing, deleting, stock operations, Search, Total, the tree, the field and category
+// commands are off until normal mode.
+void MainFrm::enterSearchMode()
+{
+    CmdNormal->show();
+    CmdTotal->setEnabled(false);
+    TV1->setEnabled(false);
+    EnableDisableControlPad(false);
+    DG1->show();
+    for (QAction *a : {mnuNext, mnuPrevious, mnuFirst, mnuLast, mnuSetPicture, mnuSortCmd, mnuPrint, mnuWebPage})
+        a->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{CmdPics, CmdPicture, CmdNext, CmdPrevious, CmdFirst, CmdLast,
+                                                       CmdSort, toolbarButton(12), toolbarButton(14)})
+        w->setEnabled(true);
+    mnuCategory->setEnabled(false);
+    mnuFields->setEnabled(false);
+    for (int position : {2, 4, 6})
+        toolbarButton(position)->setEnabled(false);
+    Timer1->start();
+}
+
 // Ends search mode: the whole table again, the commands back on, CmdNormal hidden and still.
-void MainFrm::onNormalMode() {}
+void MainFrm::onNormalMode()
+{
+    const auto still = [this] {
+        CmdNormal->hide();
+        m_ctx.flags.fieldsHidden = false;
+        Timer1->stop();
+        setNormalBackColour(QColor(0, 255, 0));
+    };
+    try {
+        m_recordView->leaveSearch();
+    } catch (...) {
+        // The table cannot be shown again: the tree stays usable to open a category.
+        TV1->setEnabled(true);
+        still();
+        throw;
+    }
+    TV1->setEnabled(true);
+    EnableDisableControlPad(true);
+    mnuCategory->setEnabled(true);
+    mnuFields->setEnabled(true);
+    CmdTotal->setEnabled(true);
+    for (int position : {2, 4, 6})
+        toolbarButton(position)->setEnabled(true);
+    still();
+}
 void MainFrm::onTotal() {}
 
 // ---- Printed and web output ----

@@ -1,9 +1,10 @@
 #include "BrandList.h"
 
+#include "common/TextLines.h"
+
 #include "common/KvlError.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kvl {
 
@@ -50,16 +51,7 @@ QStringList openBrands(const QString &path)
 
 void saveBrands(const QString &path, const QStringList &brandNames)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    QByteArray bytes;
-    for (const QString &brand : brandNames)
-        bytes += brand.toUtf8() + "\r\n";
-    file.write(bytes);
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!file.commit())
-        throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    writeTextLines(path, brandNames);
 }
 
 BrandCompletion completeBrand(const QStringList &brandNames, const QString &typed, int typedKeys)

@@ -35,17 +35,19 @@ void DataControl::openRecordset(const QString &table)
     Database &db = database();
     m_source = table;
     m_values.clear();
+    m_rowsOf.clear();
     m_isQuery = false;
     m_recordSet.openTable(db, table);
 }
 
-void DataControl::openQuery(const QString &sql, const QVariantList &values)
+void DataControl::openQuery(const QString &sql, const QVariantList &values, const QString &rowsOf)
 {
     Database &db = database();
     m_source = sql;
     m_values = values;
+    m_rowsOf = rowsOf;
     m_isQuery = true;
-    m_recordSet.openQuery(db, sql, values);
+    m_recordSet.openQuery(db, sql, values, rowsOf);
 }
 
 void DataControl::refresh()
@@ -53,7 +55,7 @@ void DataControl::refresh()
     if (m_source.isEmpty())
         return;
     if (m_isQuery)
-        openQuery(m_source, m_values);
+        openQuery(m_source, m_values, m_rowsOf);
     else
         openRecordset(m_source);
 }

@@ -31,8 +31,10 @@ public:
 
     // Opens the named database if needed and shows every row of the table.
     void openRecordset(const QString &table);
-    // Opens the named database if needed and shows the rows of a SELECT with bound values.
-    void openQuery(const QString &sql, const QVariantList &values = {});
+    // Opens the named database if needed and shows the rows of a SELECT with bound values. With
+    // rowsOf, the table the rows come from, and the rowid as the first column, the rows can be
+    // changed and deleted through the record set.
+    void openQuery(const QString &sql, const QVariantList &values = {}, const QString &rowsOf = {});
     // Reads the current record source again.
     void refresh();
     // Closes the record set; the connection stays open.
@@ -64,6 +66,7 @@ private:
     RecordSet m_recordSet;
     QString m_source;
     QVariantList m_values;
+    QString m_rowsOf;
     bool m_isQuery = false;
     bool m_bound = false;
 };

@@ -1,6 +1,7 @@
 #include "RecordSet.h"
 
 #include "Database.h"
+#include "SortKeys.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -25,6 +26,12 @@ constexpr int CachedRows = 8192; // rows kept in memory at most
     throw KvlError(
         KvlError::ItemNotFound,
         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+}
+
+[[noreturn]] void notUpdatable()
+{
+    throw KvlError(dberr::NotUpdatable, QStringLiteral("Current Recordset does not support updating. This may be a "
+                                                       "limitation of the provider, or of the selected locktype."));
 }
 
 [[noreturn]] void recordDeleted()
@@ -55,10 +62,16 @@ void RecordSet::openTable(Database &db, const QString &table)
     open(db, stored, {}, {});
 }
 
-void RecordSet::openQuery(Database &db, const QString &sql, const QVariantList &values)
+void RecordSet::openQuery(Database &db, const QString &sql, const QVariantList &values, const QString &rowsOf)
 {
     close();
-    open(db, {}, trimmedQuery(sql), values);
+    QString stored;
+    if (!rowsOf.isEmpty()) {
+        stored = db.tableName(rowsOf);
+        if (stored.isEmpty())
+            throw KvlError(1, QStringLiteral("no such table: %1").arg(rowsOf));
+    }
+    open(db, stored, trimmedQuery(sql), values);
 }
 
 void RecordSet::open(Database &db, const QString &table, const QString &sql, const QVariantList &values)
@@ -107,16 +120,14 @@ void RecordSet::close()
 
 QString RecordSet::fromClause() const
 {
-    return m_table.isEmpty() ? QStringLiteral("(%1)").arg(m_sql) : quoteName(m_table);
+    return m_sql.isEmpty() ? quoteName(m_table) : QStringLiteral("(%1)").arg(m_sql);
 }
 
 RecordSet::Loaded RecordSet::load(const QString &sortField) const
 {
     Loaded l;
     const QString from = fromClause();
-    const QString order =
-        sortField.isEmpty() ? QString() : QStringLiteral(" ORDER BY %1 COLLATE NOCASE").arg(quoteName(sortField));
-    if (!m_table.isEmpty()) {
+    if (m_sql.isEmpty()) {
         l.fields = m_db->columns(m_table);
     } else {
         const QSqlRecord record = m_db->query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(from), m_values).record();
@@ -129,15 +140,50 @@ RecordSet::Loaded RecordSet::load(const QString &sortField) const
 
     if (l.keyed) {
         QString sql = QStringLiteral("SELECT rowid FROM %1").arg(from);
-        if (!order.isEmpty())
-            sql += order + QStringLiteral(", rowid");
-        else if (!m_table.isEmpty())
+        if (m_sql.isEmpty())
             sql += QStringLiteral(" ORDER BY rowid");
         l.keys = m_db->integers(sql, m_values);
     } else {
-        l.rows = m_db->rows(QStringLiteral("SELECT * FROM %1%2").arg(from, order), m_values);
+        l.rows = m_db->rows(QStringLiteral("SELECT * FROM %1").arg(from), m_values);
     }
+    if (!sortField.isEmpty())
+        sortLoaded(l, sortField);
     return l;
+}
+
+// The engine reads the sort field's values once, in the loaded order; they are ordered here, so
+// that numbers, dates and texts each sort as a person reads them.
+void RecordSet::sortLoaded(Loaded &l, const QString &sortField) const
+{
+    const int column = int(l.fields.indexOf(sortField));
+    QVector<QVariant> values;
+    if (l.keyed) {
+        QHash<qint64, QVariant> byRowid;
+        byRowid.reserve(l.keys.size());
+        const auto read = m_db->rows(QStringLiteral("SELECT rowid, %1 FROM %2").arg(quoteName(sortField), fromClause()),
+                                     m_values);
+        for (const Row &r : read)
+            byRowid.insert(r.value(0).toLongLong(), r.value(1));
+        values.reserve(l.keys.size());
+        for (qint64 key : std::as_const(l.keys))
+            values.append(byRowid.value(key));
+    } else {
+        values.reserve(l.rows.size());
+        for (const Row &r : std::as_const(l.rows))
+            values.append(r.value(column));
+    }
+    const QVector<int> order = sortedOrder(values, sortKeyKind(sortField));
+    if (l.keyed) {
+        QVector<qint64> keys(l.keys.size());
+        for (int i = 0; i < order.size(); ++i)
+            keys[i] = l.keys[order[i]];
+        l.keys = std::move(keys);
+    } else {
+        QVector<Row> rows(l.rows.size());
+        for (int i = 0; i < order.size(); ++i)
+            rows[i] = std::move(l.rows[order[i]]);
+        l.rows = std::move(rows);
+    }
 }
 
 void RecordSet::apply(Loaded &&loaded)
@@ -301,7 +347,7 @@ void RecordSet::fetchBlock(int row) const
             marks << QStringLiteral("?");
         }
     }
-    const QString columns = m_table.isEmpty() ? QStringLiteral("*") : QStringLiteral("rowid, *");
+    const QString columns = m_sql.isEmpty() ? QStringLiteral("rowid, *") : QStringLiteral("*");
     const auto rows = m_db->rows(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
                                      .arg(columns, fromClause(), marks.join(QLatin1Char(','))),
                                  bound);
@@ -321,9 +367,7 @@ void RecordSet::fetchBlock(int row) const
 void RecordSet::requireUpdatable() const
 {
     if (!isUpdatable())
-        throw KvlError(dberr::NotUpdatable,
-                       QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
-                                      "provider, or of the selected locktype."));
+        notUpdatable();
 }
 
 QString RecordSet::assignments(const FieldValues &values, QVariantList &bound, const QString &separator,
@@ -347,6 +391,8 @@ QString RecordSet::assignments(const FieldValues &values, QVariantList &bound, c
 qint64 RecordSet::addNew(const FieldValues &values)
 {
     requireUpdatable();
+    if (isQuery()) // a new record need not meet the query
+        notUpdatable();
     QVariantList bound;
     QString marks;
     const QString names = assignments(values, bound, {}, &marks);
@@ -425,10 +471,6 @@ void RecordSet::setSort(const QString &field)
         noCurrentRecord();
     QString stored;
     if (!field.isEmpty()) {
-        if (field.contains(QLatin1Char(' ')))
-            throw KvlError(dberr::ArgumentsConflict,
-                           QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
-                                          "conflict with one another."));
         const int column = fieldIndex(field);
         if (column < 0)
             itemNotFound();

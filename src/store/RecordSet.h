@@ -23,8 +23,9 @@ using FieldValues = QList<std::pair<QString, QVariant>>;
 // read in blocks as rows are asked for and kept in a bounded cache, so a large table shows its
 // first rows at once and memory stays small. Rows are written by rowid, never by position, and
 // a single change touches only that row. A query whose first result column is named "rowid"
-// is read in the same way; any other query is read whole when it opens. Records of a query are
-// read-only.
+// is read in the same way; any other query is read whole when it opens. A query opened with the
+// table its rows come from, and read with their rowids, changes and deletes those rows by rowid
+// like a table; other queries are read-only. New records go into a table only.
 //
 // Positions: row 0 is the first record. Before the first record (BOF) the current row is -1,
 // past the last (EOF) it is recordCount(); an empty record set is both BOF and EOF.
@@ -43,16 +44,20 @@ public:
 
     // Opens every row of a table in stored order; the first record is current.
     void openTable(Database &db, const QString &table);
-    // Opens the rows of a SELECT, one bound value per "?"; the first record is current.
-    void openQuery(Database &db, const QString &sql, const QVariantList &values = {});
+    // Opens the rows of a SELECT, one bound value per "?"; the first record is current. With
+    // rowsOf, the table the query's rows come from, and a first column "rowid", the records can
+    // be changed and deleted.
+    void openQuery(Database &db, const QString &sql, const QVariantList &values = {}, const QString &rowsOf = {});
     // Reads the source again from the database, keeping the sort; the first record is current.
     void requery();
     void close();
 
     bool isOpen() const { return m_db != nullptr; }
-    // True for a table; a query's records cannot be changed through the record set.
-    bool isUpdatable() const { return isOpen() && !m_table.isEmpty(); }
-    // The table's name as stored; empty for a query.
+    // True for a table, and for a query read with rowids from a named table.
+    bool isUpdatable() const { return isOpen() && !m_table.isEmpty() && m_keyed; }
+    // True when the record source is a query rather than a table.
+    bool isQuery() const { return !m_sql.isEmpty(); }
+    // The name as stored of the table whose rows these are; empty for a read-only query.
     const QString &tableName() const { return m_table; }
 
     int recordCount() const;
@@ -93,9 +98,11 @@ public:
     // it was the last).
     void deleteCurrent();
 
-    // Orders the records by one field, as text, ascending; an empty name gives the stored order
-    // back. The first record becomes current. A name the engine cannot read as a sort key (one
-    // with a blank) or that is no field fails with KvlError and leaves the order as it was.
+    // Orders the records by one field, ascending, as a person reads it (sortKeyKind): numbers by
+    // value, dates DD/MM/YYYY by year, month and day, texts letter case ignored in the order of
+    // the user's language; records with equal keys keep their order. An empty name gives the
+    // stored order back. The first record becomes current. A name that is no field fails with
+    // KvlError and leaves the order as it was.
     void setSort(const QString &field);
     const QString &sort() const { return m_sort; }
 
@@ -124,6 +131,7 @@ private:
     void open(Database &db, const QString &table, const QString &sql, const QVariantList &values);
     QString fromClause() const;
     Loaded load(const QString &sortField) const;
+    void sortLoaded(Loaded &l, const QString &sortField) const;
     void apply(Loaded &&loaded);
     void requireUpdatable() const;
     void requireCurrent() const;

@@ -342,6 +342,37 @@ void RecordView::makeSortMenu(const QStringList &fields)
     emit sortMenuMade(fields);
 }
 
+void RecordView::sortBy(const QString &field)
+{
+    try {
+        Adodc1->recordSet()->setSort(field);
+    } catch (const KvlError &) {
+        m_ctx.services().message(QStringLiteral("There was a problem sorting with this key."),
+                                 QStringLiteral("Sorting aborted"), MsgIcon::Exclamation, MsgButtons::Ok);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search mode
+
+void RecordView::openSearch(const QString &sql, const QVariantList &values)
+{
+    // The found rows belong to the open table: they are changed and deleted by rowid like its own.
+    Adodc1->openQuery(sql, values, m_ctx.current.categoryTable);
+    sizeGridColumns(&m_grid);
+}
+
+void RecordView::leaveSearch()
+{
+    const CurrentCategory &current = m_ctx.current;
+    openDBase(current.categoryDbPath); // the same file: the connection stays
+    openRecordset(current.categoryTable);
+    m_ctx.flags.fieldsHidden = false;
+    clearSortMenu();
+    makeSortMenu(current.fieldNames);
+    emit currentEntryChanged();
+}
+
 void RecordView::closeView()
 {
     // The open category's node, by key: closing the view forgets which node is open.

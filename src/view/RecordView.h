@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class QTableView;
 class QTreeWidgetItem;
@@ -60,6 +61,19 @@ public:
     void DG1_RowColChange();
     // The tree node whose table is open in the grid; nullptr when none is.
     QTreeWidgetItem *openCategoryNode() const;
+
+    // Sorts the entries shown by one field until the record set is opened again; a failure is a
+    // message ("Sorting aborted") and leaves the order as it was.
+    void sortBy(const QString &field);
+
+    // Search mode: the open category's entries that a query finds, with their rowids, on the
+    // present connection (closeRecordset with closeDB false keeps it). Throws KvlError.
+    void openSearch(const QString &sql, const QVariantList &values);
+    // Normal mode again: the whole table on the present connection, every field, the sort menu
+    // from all fields. Throws KvlError.
+    void leaveSearch();
+
+    AppContext &context() const { return m_ctx; }
 
     // The sort pop-up's hooks: empty it, and fill it with one item per field.
     void clearSortMenu();

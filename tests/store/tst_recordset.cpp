@@ -136,15 +136,16 @@ private slots:
         QCOMPARE(rs.value("Particulars").toString(), max);
     }
 
-    void sortAsText_data()
+    void sortAsAPersonReads_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("numbers as text") << "Quantity" << QStringList{"10", "100", "9"};
+        QTest::newRow("numbers by value") << "Quantity" << QStringList{"9", "10", "100"};
+        QTest::newRow("leading number, then text") << "Total" << QStringList{"7", "12.5 pcs", "abc"};
         QTest::newRow("letter case ignored") << "Particulars" << QStringList{"axe", "bolt", "Nut"};
-        QTest::newRow("dates by day first") << "Date" << QStringList{"02/01/2024", "15/12/2023", "30/06/2022"};
+        QTest::newRow("dates by year, month, day") << "Date" << QStringList{"30/06/2022", "15/12/2023", "02/01/2024"};
     }
-    void sortAsText()
+    void sortAsAPersonReads()
     {
         QFETCH(QString, field);
         QFETCH(QStringList, expected);
@@ -164,7 +165,6 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("error");
-        QTest::newRow("name with a blank") << "Qty Details" << dberr::ArgumentsConflict;
         QTest::newRow("no such field") << "Colour" << int(KvlError::ItemNotFound);
     }
     void badSortKeyFailsAndKeepsTheOrder()
@@ -179,6 +179,37 @@ private slots:
         QCOMPARE(errorOf([&] { rs.setSort(field); }), error);
         QCOMPARE(column(rs, "Particulars"), QStringList({"a", "b"}));
         QCOMPARE(rs.sort(), QString("Particulars"));
+    }
+
+    void sortByAFieldWithABlankAndInAQuery()
+    {
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", {"Particulars", "Qty Details", "Price"},
+                                 {{"b", "10:1;x", "10.00"}, {"a", "9:1;y", "9.00"}, {"c", "2:1;z", "100.00"}}));
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        rs.setSort("Qty Details");
+        QCOMPARE(column(rs, "Qty Details"), QStringList({"2:1;z", "9:1;y", "10:1;x"})); // text, digit runs by value
+        rs.openQuery(db, R"(SELECT rowid, "Price" FROM "Hand" WHERE "Particulars" <> ?)", {"c"}, "Hand");
+        rs.setSort("Price");
+        QCOMPARE(column(rs, "Price"), QStringList({"9.00", "10.00"}));
+    }
+
+    void queryWithRowidsChangesItsTable()
+    {
+        StoreFixture fx;
+        Database db(fx.makeTable("Hand", columns, threeRows));
+        RecordSet rs;
+        rs.openQuery(db, R"(SELECT rowid, "Particulars" FROM "Hand" WHERE "Quantity" = ?)", {"100"}, "hand");
+        QVERIFY(rs.isUpdatable() && rs.isQuery());
+        QCOMPARE(rs.tableName(), QString("Hand"));
+        rs.update(rs.rowid(), {{"Particulars", "hatchet"}});
+        QCOMPARE(rs.value("Particulars").toString(), QString("hatchet"));
+        QCOMPARE(db.scalar("SELECT Particulars FROM Hand WHERE rowid = 3").toString(), QString("hatchet"));
+        QCOMPARE(errorOf([&] { rs.addNew({{"Particulars", "x"}}); }), dberr::NotUpdatable);
+        rs.deleteCurrent();
+        QCOMPARE(rs.recordCount(), 0);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM Hand").toInt(), 2);
     }
 
     void namesAndValuesReachTheDatabaseUnchanged_data()
@@ -274,7 +305,7 @@ private slots:
         QCOMPARE(rs.valueAt(501, 1).toString(), QString("501"));
         rs.setSort("Particulars");
         QCOMPARE(rs.valueAt(1, 0).toString(), QString("item 1"));
-        QCOMPARE(rs.valueAt(2, 0).toString(), QString("item 10"));
+        QCOMPARE(rs.valueAt(2, 0).toString(), QString("item 2"));
     }
 
     void queriesAreReadOnly_data()
