@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -299,6 +300,11 @@ void NewEntry::addFieldRow(int i, const QString &field)
     label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
     setTwipsGeometry(label, labelLeft, top, labelWidth, labelHeight);
     label->setToolTip(field);
+    // The template's red back colour, shown only while Verify waits for a label to be clicked.
+    QPalette red = label->palette();
+    red.setColor(QPalette::Window, QColor(255, 0, 0));
+    label->setPalette(red);
+    label->installEventFilter(this);
     auto *box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
     setTwipsGeometry(box, boxLeft, top, boxWidth, boxHeight);
@@ -496,6 +502,12 @@ void NewEntry::arrowKey(QLineEdit *box, int key)
 
 bool NewEntry::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const int i = Label1.indexOf(qobject_cast<QLabel *>(watched));
+        if (i > 0)
+            labelClicked(i);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *box = qobject_cast<QLineEdit *>(watched);
@@ -578,7 +590,19 @@ void NewEntry::onNarration()
 
 void NewEntry::onVerify()
 {
-    // The duplicate search over all categories is not available yet.
+    blnVerify = true;
+    for (int i = 1; i < Label1.size(); ++i)
+        Label1[i]->setAutoFillBackground(true);
+}
+
+void NewEntry::labelClicked(int i)
+{
+    if (!blnVerify)
+        return;
+    for (int j = 1; j < Label1.size(); ++j)
+        Label1[j]->setAutoFillBackground(false);
+    blnVerify = false;
+    emit verifyRequested(Label1[i]->text(), Text1[i]->text());
 }
 
 void NewEntry::onClose()

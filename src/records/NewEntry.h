@@ -92,7 +92,7 @@ public:
     void onChoosePicture(); // CmdOpen "..."
     void onCalculator();    // CmdCalculator
     void onNarration();     // CmdNarration "N"
-    void onVerify();        // CmdVerify: the search over all categories arrives later
+    void onVerify();        // CmdVerify: the field labels turn red until one is clicked
 
     // ---- Controls (objectName = the name; the rows as "Label1(i)" and "Text1(i)") ----
     QLabel *Label4;
@@ -123,6 +123,9 @@ signals:
     void unloaded();
     // Closed by its Close button or by the window system (not by a save, which leaves frmNE set).
     void closedByUser();
+    // A field label was clicked after Verify: search the open category's database for entries
+    // whose field holds the value (the search across categories answers).
+    void verifyRequested(const QString &field, const QString &value);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -134,6 +137,8 @@ private:
     void load();
     void buildControls();
     void addFieldRow(int i, const QString &field);
+    // A click on field label i (1 ... n).
+    void labelClicked(int i);
     void layoutLowerBlock();
     void placeOnScreen();
     void fieldChanged(int i);
