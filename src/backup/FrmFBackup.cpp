@@ -3,6 +3,7 @@
 #include "FileBackup.h"
 #include "common/AppContext.h"
 #include "common/Services.h"
+#include "common/Twips.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -53,7 +54,7 @@ FrmFBackup::FrmFBackup(AppContext &context, QWidget *parent)
 
     adjustSize();
     if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+        centreOnOwner<QWidget>(this, parent);
 }
 
 void FrmFBackup::enableControls(bool flag)
