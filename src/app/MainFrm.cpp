@@ -63,6 +63,7 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     // The picture commands; a double-click on Img shows the enlarged picture.
     m_pictureCommands = new PictureCommands(m_ctx, *m_recordView->Adodc1, Img, this);
     m_fieldCommands = new FieldCommands(m_ctx, *m_recordView, this);
+    buildCommandObjects();
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);

@@ -22,7 +22,10 @@ class QTreeWidgetItem;
 namespace kvl {
 
 class AppContext;
+class BackupCommands;
 class CategoryCommands;
+class OutputCommands;
+class PasswordCommands;
 class RecordCommands;
 class CategoryTree;
 class PictureCommands;
@@ -271,6 +274,8 @@ private:
     void showRightButtonMessage();
     void buildRecordView();
     void unloadEntryForm();
+    void closeEntryForm();
+    void buildCommandObjects();
 
     AppContext &m_ctx;
     QTimer *m_clock;
@@ -281,6 +286,9 @@ private:
     RecordCommands *m_recordCommands = nullptr;
     RecordView *m_recordView = nullptr;
     FieldCommands *m_fieldCommands = nullptr;
+    PasswordCommands *m_passwordCommands = nullptr;
+    OutputCommands *m_outputCommands = nullptr;
+    BackupCommands *m_backupCommands = nullptr;
 };
 
 } // namespace kvl
