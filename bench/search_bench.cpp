@@ -225,7 +225,7 @@ int main(int argc, char **argv)
     StockTotal totals;
     totals.totalAllCategories(dataFolder);
     const double bare = bareTotal(dataFolder);
-    CategorySearch search(QStringLiteral("Particulars"), searchedValue);
+    ValueSearch search(QStringLiteral("Particulars"), searchedValue);
     search.searchAllCategories(dataFolder);
     const size_t bareFound = bareSearch(dataFolder, searchedValue);
     if (!totals.skipped().isEmpty() || !search.skipped().isEmpty() || qAbs(totals.total() - bare) > 1e-6 * bare ||
@@ -245,7 +245,7 @@ int main(int argc, char **argv)
         }));
         bareSearchMs.push_back(timeMs([&] { bareSearch(dataFolder, searchedValue); }));
         ourSearch.push_back(timeMs([&] {
-            CategorySearch s(QStringLiteral("Particulars"), searchedValue);
+            ValueSearch s(QStringLiteral("Particulars"), searchedValue);
             s.searchAllCategories(dataFolder);
         }));
     }

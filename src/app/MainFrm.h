@@ -22,7 +22,10 @@ class QTreeWidgetItem;
 namespace kvl {
 
 class AppContext;
+class BackupCommands;
 class CategoryCommands;
+class OutputCommands;
+class PasswordCommands;
 class RecordCommands;
 class CategoryTree;
 class PictureCommands;
@@ -31,6 +34,7 @@ class FieldCommands;
 class RecordView;
 class SortMenu;
 class CategorySearch;
+class SearchCommands;
 
 // Where formatFrame puts the panes, in twips, for a window of a given size.
 struct FrameLayout
@@ -278,6 +282,8 @@ private:
     void showRightButtonMessage();
     void buildRecordView();
     void unloadEntryForm();
+    void closeEntryForm();
+    void buildCommandObjects();
 
     AppContext &m_ctx;
     QTimer *m_clock;
@@ -290,6 +296,10 @@ private:
     FieldCommands *m_fieldCommands = nullptr;
     SortMenu *m_sortMenu = nullptr;
     CategorySearch *m_categorySearch = nullptr;
+    PasswordCommands *m_passwordCommands = nullptr;
+    OutputCommands *m_outputCommands = nullptr;
+    BackupCommands *m_backupCommands = nullptr;
+    SearchCommands *m_searchCommands = nullptr;
 };
 
 } // namespace kvl

@@ -3,7 +3,10 @@
 // report through MainFrm::runCommand. The empty ones do nothing until their subsystem fills them in.
 #include "MainFrm.h"
 
+#include "backup/BackupCommands.h"
 #include "common/AppContext.h"
+#include "output/OutputCommands.h"
+#include "password/PasswordCommands.h"
 #include "pictures/PictureCommands.h"
 #include "records/FrmStock.h"
 #include "records/RecordCommands.h"
@@ -12,6 +15,7 @@
 #include "store/FieldCommands.h"
 #include "tree/CategoryTree.h"
 #include "search/CategorySearch.h"
+#include "search/SearchCommands.h"
 #include "view/RecordView.h"
 #include "view/SortMenu.h"
 
@@ -23,6 +27,48 @@
 #include <QToolButton>
 
 namespace kvl {
+
+// The password, output and backup commands, made with the window. What they need of it they ask
+// for through signals, connected directly: each request is done before the command goes on.
+void MainFrm::buildCommandObjects()
+{
+    m_passwordCommands = new PasswordCommands(m_ctx, this, this);
+    m_passwordCommands->setObjectName(QStringLiteral("passwordCommands"));
+    connect(m_passwordCommands, &PasswordCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
+
+    m_outputCommands = new OutputCommands(m_ctx, *m_recordView->Adodc1, this);
+    m_outputCommands->setObjectName(QStringLiteral("outputCommands"));
+
+    SearchViewHooks searchView;
+    searchView.selectedLevel = [this] { return int(TV1->getLevel()); };
+    searchView.displayAll = [this] { m_recordView->displayAll(); };
+    searchView.categoryOpen = [this] { return m_recordView->isConnected(); };
+    m_searchCommands = new SearchCommands(m_ctx, std::move(searchView), this);
+    m_searchCommands->setObjectName(QStringLiteral("searchCommands"));
+    connect(m_categorySearch, &CategorySearch::allCategoriesSearchRequested, m_searchCommands,
+            &SearchCommands::onSearchAllCategories);
+
+    m_backupCommands = new BackupCommands(m_ctx, *m_recordView->Adodc1, this);
+    connect(m_backupCommands, &BackupCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
+    connect(m_backupCommands, &BackupCommands::categoryCloseRequested, this, [this] {
+        // The data files are about to be copied or replaced: the category's database is let go
+        // of, and the commands that need an open table go off with the grid.
+        m_ctx.flags.closeDB = true;
+        if (m_recordView->isConnected())
+            m_recordView->closeRecordset();
+        EnableDisableControlPad(false);
+    });
+}
+
+// Unloads an open entry form and switches the control pad on, before a command that changes the
+// categories, the files or the password.
+void MainFrm::closeEntryForm()
+{
+    if (!recordCommands().frmNE())
+        return;
+    recordCommands().unloadNewEntry();
+    EnableDisableControlPad(true);
+}
 
 // ---- Record view ----
 
@@ -59,12 +105,7 @@ CategoryCommands &MainFrm::categoryCommands()
     if (!m_categoryCommands) {
         m_categoryCommands = new CategoryCommands(m_ctx, *TV1, dbc, this);
         m_categoryCommands->menus = {mnuMainCat, mnuSubCat, mnuDeleteCat, tlbAddCat, tlbMainCat, tlbSubCat};
-        connect(m_categoryCommands, &CategoryCommands::entryFormCloseRequested, this, [this] {
-            if (!recordCommands().frmNE())
-                return;
-            recordCommands().unloadNewEntry();
-            EnableDisableControlPad(true);
-        });
+        connect(m_categoryCommands, &CategoryCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
         connect(m_categoryCommands, &CategoryCommands::categoryMade, this,
                 [this](QTreeWidgetItem *node) { runCommand([this, node] { m_recordView->openMainData(node); }); });
     }
@@ -116,22 +157,26 @@ void MainFrm::onDeleteFields()
 RecordCommands &MainFrm::recordCommands()
 {
     if (!m_recordCommands) {
-        RecordViewHooks hooks;
+        m_recordCommands = new RecordCommands(m_ctx, *m_recordView->Adodc1, this);
+        RecordCommands *commands = m_recordCommands;
         auto reselectNode = [this] {
             if (QTreeWidgetItem *node = TV1->currentItem())
                 node->setSelected(true);
         };
-        hooks.enableControlPad = [this](bool on) { EnableDisableControlPad(on); };
-        hooks.showGrid = [this] { DG1->show(); };
-        hooks.focusTree = [this] { TV1->setFocus(); };
-        hooks.reselectNode = reselectNode;
-        hooks.refreshView = [this, reselectNode] {
+        connect(commands, &RecordCommands::controlPadRequested, this, &MainFrm::EnableDisableControlPad);
+        connect(commands, &RecordCommands::gridShowRequested, DG1, &QWidget::show);
+        connect(commands, &RecordCommands::treeFocusRequested, this, [this] { TV1->setFocus(); });
+        connect(commands, &RecordCommands::nodeReselectRequested, this, reselectNode);
+        connect(commands, &RecordCommands::viewRefreshRequested, this, [this, reselectNode] {
             reselectNode();
             DG1->viewport()->update();
             setPicture();
-        };
-        hooks.displayAll = [this] { m_recordView->displayAll(); };
-        m_recordCommands = new RecordCommands(m_ctx, *m_recordView->Adodc1, hooks, this);
+        });
+        connect(commands, &RecordCommands::displayAllRequested, m_recordView, &RecordView::displayAll);
+        connect(commands, &RecordCommands::verifyRequested, this,
+                [this](const QString &field, const QString &value, QWidget *form) {
+                    m_searchCommands->verify(field, value, form);
+                });
     }
     return *m_recordCommands;
 }
@@ -239,24 +284,52 @@ void MainFrm::onNormalMode()
         toolbarButton(position)->setEnabled(true);
     still();
 }
-void MainFrm::onTotal() {}
+void MainFrm::onTotal()
+{
+    m_searchCommands->onTotal();
+}
 
 // ---- Printed and web output ----
 
-void MainFrm::onPrint() {}
-void MainFrm::onWebPage() {}
+void MainFrm::onPrint()
+{
+    m_outputCommands->onPrint();
+}
+
+void MainFrm::onWebPage()
+{
+    m_outputCommands->onWebPage();
+}
 
 // ---- Backups ----
 
-void MainFrm::onPaperBackup() {}
-void MainFrm::onMakeBackup() {}
-void MainFrm::onRestoreBackup() {}
+void MainFrm::onPaperBackup()
+{
+    m_backupCommands->paperBackup();
+}
+void MainFrm::onMakeBackup()
+{
+    m_backupCommands->makeBackup();
+}
+
+void MainFrm::onRestoreBackup()
+{
+    m_backupCommands->restoreBackup();
+}
 
 // ---- Password ----
 
-// At start-up, over the shown window: the password prompt (FrmPassword with pTask = 1). Until a
-// correct password closes it nothing else can be used; cancelling it ends the program.
-void MainFrm::askPassword() {}
-void MainFrm::onChangePassword() {}
+// At start-up, over the shown window: the password prompt (FrmPassword with pTask = 1), or the
+// choice of a first password. Until it closes nothing else can be used; quitting at it ends the
+// program.
+void MainFrm::askPassword()
+{
+    m_passwordCommands->askAtStartUp();
+}
+
+void MainFrm::onChangePassword()
+{
+    m_passwordCommands->changePassword();
+}
 
 } // namespace kvl

@@ -4,6 +4,7 @@
 #include "FileBackup.h"
 #include "common/AppContext.h"
 #include "common/Services.h"
+#include "common/Twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -49,7 +50,7 @@ FrmFBackup::FrmFBackup(AppContext &context, QWidget *parent)
 
     adjustSize();
     if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+        centreOnOwner<QWidget>(this, parent);
 }
 
 void FrmFBackup::enableControls(bool flag)

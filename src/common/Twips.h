@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QGuiApplication>
 #include <QObject>
 #include <QRect>
+#include <QScreen>
 #include <QVariant>
 
 #include <algorithm>
@@ -49,6 +51,20 @@ template<typename Widget> void setTwipsGeometry(Widget *control, int left, int t
 inline QRect twipsGeometry(const QObject *control)
 {
     return control->property(twipsProperty).toRect();
+}
+
+// Moves a dialog to the middle of the window its owner stands in; without an owner on the screen,
+// to the middle of the screen.
+template<typename Widget> void centreOnOwner(Widget *dialog, const Widget *owner)
+{
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->window()->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    else
+        return;
+    dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
 } // namespace kvl

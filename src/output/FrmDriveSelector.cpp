@@ -20,11 +20,6 @@ namespace kvl {
 
 namespace {
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 // The drive that holds the folder: the one whose root is the longest beginning of its path.
 int driveOf(const QList<Drive> &drives, const QString &folder)
 {
@@ -57,27 +52,27 @@ FrmDriveSelector::FrmDriveSelector(AppContext &context, MakePage makePage, QWidg
 
     Label1 = new QLabel(QStringLiteral("Select Drive :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 120, 180, 1215, 255);
+    setTwipsGeometry(Label1, 120, 180, 1215, 255);
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    place(Drive1, 1440, 120, 3780, 345);
+    setTwipsGeometry(Drive1, 1440, 120, 3780, 345);
 
     Label2 = new QLabel(QStringLiteral("Page Name :"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    place(Label2, 120, 660, 1215, 255);
+    setTwipsGeometry(Label2, 120, 660, 1215, 255);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMaxLength(maxNameLength);
-    place(Text1, 1440, 600, 3780, 345);
+    setTwipsGeometry(Text1, 1440, 600, 3780, 345);
 
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
     CmdOK->setDefault(true);
-    place(CmdOK, 2640, 1200, 1215, 375);
+    setTwipsGeometry(CmdOK, 2640, 1200, 1215, 375);
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
     CmdCancel->setAutoDefault(false);
-    place(CmdCancel, 4005, 1200, 1215, 375);
+    setTwipsGeometry(CmdCancel, 4005, 1200, 1215, 375);
 
     m_drives = m_ctx.services().drives();
     for (const Drive &d : std::as_const(m_drives))
@@ -130,10 +125,8 @@ void FrmDriveSelector::CmdOK_Click()
 
 void FrmDriveSelector::showEvent(QShowEvent *event)
 {
-    if (QWidget *owner = parentWidget()) {
-        const QRect frame = owner->window()->frameGeometry();
-        move(frame.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (QWidget *owner = parentWidget())
+        centreOnOwner<QWidget>(this, owner);
     QDialog::showEvent(event);
 }
 

@@ -42,6 +42,16 @@ OutputCommands::OutputCommands(AppContext &context, DataControl &records, QWidge
     : QObject(mainWindow), m_ctx(context), m_data(records), m_main(mainWindow), m_printFolder(defaultPrintFolder())
 {}
 
+PrintParams *OutputCommands::printParams() const
+{
+    return m_params;
+}
+
+FrmDriveSelector *OutputCommands::driveSelector() const
+{
+    return m_selector;
+}
+
 bool OutputCommands::canGenerate()
 {
     Services &services = m_ctx.services();

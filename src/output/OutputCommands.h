@@ -33,8 +33,8 @@ public:
     void setPrintFolder(const QString &folder) { m_printFolder = folder; }
 
     // The dialogs while they are open.
-    PrintParams *printParams() const { return m_params; }
-    FrmDriveSelector *driveSelector() const { return m_selector; }
+    PrintParams *printParams() const;
+    FrmDriveSelector *driveSelector() const;
 
 public slots:
     // "&Generate Print" (Ctrl+P, tool bar button "tlbPrint").

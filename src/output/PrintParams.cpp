@@ -26,11 +26,6 @@ constexpr int progressHeight = 255;
 constexpr int buttonHeight = 375;
 constexpr int buttonWidth = 1215;
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 QFont captionFont(const QFont &base)
 {
     QFont f = base;
@@ -54,28 +49,28 @@ PrintParams::PrintParams(Services &services, QWidget *parent)
     Label2 = new QLabel(QStringLiteral("Heading : "), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(bold);
-    place(Label2, 120, 180, 1095, 255);
+    setTwipsGeometry(Label2, 120, 180, 1095, 255);
     TxtHeading = new QLineEdit(this);
     TxtHeading->setObjectName(QStringLiteral("TxtHeading"));
-    place(TxtHeading, 1320, 120, 3555, 345);
+    setTwipsGeometry(TxtHeading, 1320, 120, 3555, 345);
 
     Label3 = new QLabel(QStringLiteral("Picture : "), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setFont(bold);
-    place(Label3, 120, 630, 1095, 255);
+    setTwipsGeometry(Label3, 120, 630, 1095, 255);
     OptShow = new QRadioButton(QStringLiteral("Show"), this);
     OptShow->setObjectName(QStringLiteral("OptShow"));
-    place(OptShow, 1320, 600, 1215, 315);
+    setTwipsGeometry(OptShow, 1320, 600, 1215, 315);
     OptShow->setChecked(true);
     OptNotShow = new QRadioButton(QStringLiteral("Don't Show"), this);
     OptNotShow->setObjectName(QStringLiteral("OptNotShow"));
-    place(OptNotShow, 2640, 600, 1695, 315);
+    setTwipsGeometry(OptNotShow, 2640, 600, 1695, 315);
 
     Label1 = new QLabel(QStringLiteral("Select the fields below that you want to print."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(bold);
     Label1->setWordWrap(true);
-    place(Label1, 120, 1020, 4755, 495);
+    setTwipsGeometry(Label1, 120, 1020, 4755, 495);
 
     // The boxes stand in a scrolling area that is exactly as tall as they are, unless the
     // screen is too small for them.
@@ -212,10 +207,8 @@ void PrintParams::onPrint()
 void PrintParams::showEvent(QShowEvent *event)
 {
     CmdPrint->setText(BlnMakeWeb ? QStringLiteral("Make Web") : QStringLiteral("Print"));
-    if (QWidget *owner = parentWidget()) {
-        const QRect frame = owner->window()->frameGeometry();
-        move(frame.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (QWidget *owner = parentWidget())
+        centreOnOwner<QWidget>(this, owner);
     QDialog::showEvent(event);
 }
 

@@ -25,24 +25,24 @@ FrmChangePWD::FrmChangePWD(AppContext &context, QWidget *owner, bool quitOnCance
 
     Label1 = new QLabel(QStringLiteral("Enter Your New Password"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 180, 150, 3840, 285);
+    setTwipsGeometry(Label1, 180, 150, 3840, 285);
     TxtNP1 = newPasswordBox("TxtNP1", this);
-    place(TxtNP1, 180, 480, 3840, 360);
+    setTwipsGeometry(TxtNP1, 180, 480, 3840, 360);
 
     Label2 = new QLabel(QStringLiteral("Confirm Your New Password"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    place(Label2, 180, 1020, 3840, 285);
+    setTwipsGeometry(Label2, 180, 1020, 3840, 285);
     TxtNP2 = newPasswordBox("TxtNP2", this);
-    place(TxtNP2, 180, 1350, 3840, 360);
+    setTwipsGeometry(TxtNP2, 180, 1350, 3840, 360);
 
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
-    place(CmdOK, 1440, 2010, 1260, 375);
+    setTwipsGeometry(CmdOK, 1440, 2010, 1260, 375);
     CmdOK->setDefault(true);
 
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    place(CmdCancel, 2760, 2010, 1260, 375);
+    setTwipsGeometry(CmdCancel, 2760, 2010, 1260, 375);
 
     connect(CmdOK, &QPushButton::clicked, this, &FrmChangePWD::onOK);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmChangePWD::reject);
@@ -89,7 +89,7 @@ void FrmChangePWD::reject()
 
 void FrmChangePWD::showEvent(QShowEvent *event)
 {
-    centreOver(this, m_owner);
+    centreOnOwner<QWidget>(this, m_owner);
     TxtNP1->setFocus();
     QDialog::showEvent(event);
 }

@@ -25,19 +25,19 @@ FrmPassword::FrmPassword(AppContext &context, QWidget *owner)
 
     Label1 = new QLabel(QStringLiteral("Please enter your password below to proceed."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 180, 150, 4440, 285);
+    setTwipsGeometry(Label1, 180, 150, 4440, 285);
 
     TxtPwd = newPasswordBox("TxtPwd", this);
-    place(TxtPwd, 180, 540, 4440, 360);
+    setTwipsGeometry(TxtPwd, 180, 540, 4440, 360);
 
     CmdOK = new QPushButton(QStringLiteral("OK"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
-    place(CmdOK, 2040, 1110, 1260, 375);
+    setTwipsGeometry(CmdOK, 2040, 1110, 1260, 375);
     CmdOK->setDefault(true);
 
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    place(CmdCancel, 3360, 1110, 1260, 375);
+    setTwipsGeometry(CmdCancel, 3360, 1110, 1260, 375);
 
     connect(CmdOK, &QPushButton::clicked, this, &FrmPassword::onOK);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmPassword::onCancel);
@@ -85,7 +85,7 @@ void FrmPassword::finish(int result)
 
 void FrmPassword::showEvent(QShowEvent *event)
 {
-    centreOver(this, m_owner);
+    centreOnOwner<QWidget>(this, m_owner);
     TxtPwd->setFocus();
     QDialog::showEvent(event);
 }

@@ -1,11 +1,9 @@
 #include "PasswordBox.h"
 
 #include "common/Services.h"
-#include "common/Twips.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QWidget>
 
 namespace kvl {
@@ -34,23 +32,6 @@ WaitCursor::WaitCursor()
 WaitCursor::~WaitCursor()
 {
     QGuiApplication::restoreOverrideCursor();
-}
-
-void place(QWidget *control, int left, int top, int width, int height)
-{
-    control->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-void centreOver(QWidget *dialog, QWidget *owner)
-{
-    QRect area;
-    if (owner && owner->isVisible())
-        area = owner->frameGeometry();
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    else
-        return;
-    dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
 bool askQuitApplication(Services &services)

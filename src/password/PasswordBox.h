@@ -24,11 +24,6 @@ struct WaitCursor
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// Places a control of the password dialogs; positions and sizes in twips.
-void place(QWidget *control, int left, int top, int width, int height);
-
-// Moves a dialog to the middle of the window it stands over (or of the screen without one).
-void centreOver(QWidget *dialog, QWidget *owner);
 
 // "If you cancel,the application will quit.Are you sure you want to quit?" (Yes and No, No the
 // default). Yes ends the program at once through Services::quit() and returns true; No returns

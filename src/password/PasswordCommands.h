@@ -15,7 +15,7 @@ class AppContext;
 // "&Change Secret Password". Messages and the error report go through the context's services.
 //
 //     m_password = new PasswordCommands(m_ctx, this, this);
-//     m_password->closeEntryForm = [this] { ... unload the entry form, control pad on ... };
+//     connect(m_password, &PasswordCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
 //     void MainFrm::askPassword() { m_password->askAtStartUp(); }
 //     connect(mnuChangePassword, &QAction::triggered, m_password, &PasswordCommands::changePassword);
 class PasswordCommands : public QObject

@@ -53,10 +53,8 @@ void FrmQtyN::onOK()
 void FrmQtyN::showEvent(QShowEvent *event)
 {
     // Centred on the screen that opened it.
-    if (FrmToOperate) {
-        const QRect owner = FrmToOperate->frameGeometry();
-        move(owner.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (FrmToOperate)
+        centreOnOwner<QWidget>(this, FrmToOperate);
     QDialog::showEvent(event);
 }
 

@@ -66,10 +66,9 @@ const QStringList &NewEntry::calculatorPrograms()
     return programs;
 }
 
-NewEntry::NewEntry(AppContext &context, DataControl &Adodc1, const QString &mode, RecordViewHooks hooks,
-                   QWidget *mainWindow)
+NewEntry::NewEntry(AppContext &context, DataControl &Adodc1, const QString &mode, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), operationMode(mode),
-      m_ctx(context), m_control(Adodc1), m_hooks(std::move(hooks))
+      m_ctx(context), m_control(Adodc1)
 {
     setObjectName(QStringLiteral("NewEntry"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -608,8 +607,8 @@ void NewEntry::labelClicked(int i)
 void NewEntry::onClose()
 {
     emit closedByUser();
-    if (m_control.isBound() && m_hooks.enableControlPad)
-        m_hooks.enableControlPad(true);
+    if (m_control.isBound())
+        emit controlPadRequested(true);
     unload();
 }
 
@@ -625,8 +624,8 @@ void NewEntry::closeEvent(QCloseEvent *event)
         // Closed by the window system: the same as Close, so the main window is usable again.
         m_unloading = true;
         emit closedByUser();
-        if (m_control.isBound() && m_hooks.enableControlPad)
-            m_hooks.enableControlPad(true);
+        if (m_control.isBound())
+            emit controlPadRequested(true);
     }
     QDialog::closeEvent(event);
     if (event->isAccepted())
@@ -689,8 +688,7 @@ void NewEntry::saveBrand()
 
 void NewEntry::refreshMainWindow()
 {
-    if (m_hooks.refreshView)
-        m_hooks.refreshView();
+    emit entrySaved();
 }
 
 bool NewEntry::runSave(const std::function<void()> &steps)

@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include "records/EntryStore.h"
-#include "records/RecordHooks.h"
 
 #include <QDialog>
 #include <QList>
@@ -44,8 +43,7 @@ public:
     static inline const QString ADD = QStringLiteral("ADD");
     static inline const QString EDIT = QStringLiteral("EDIT");
 
-    NewEntry(AppContext &context, DataControl &Adodc1, const QString &operationMode, RecordViewHooks hooks,
-             QWidget *mainWindow = nullptr);
+    NewEntry(AppContext &context, DataControl &Adodc1, const QString &operationMode, QWidget *mainWindow = nullptr);
     ~NewEntry() override;
 
     // Switches between add and edit mode: shows OK or Update and hides the other.
@@ -126,6 +124,10 @@ signals:
     // A field label was clicked after Verify: search the open category's database for entries
     // whose field holds the value (the search across categories answers).
     void verifyRequested(const QString &field, const QString &value);
+    // Closed by the user while a category is open: the control pad is due on again.
+    void controlPadRequested(bool on);
+    // An entry was saved: the main window shows the table and the entry's picture afresh.
+    void entrySaved();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -154,7 +156,6 @@ private:
 
     AppContext &m_ctx;
     DataControl &m_control;
-    RecordViewHooks m_hooks;
 
     QStringList m_fields;
     QString m_measurement;

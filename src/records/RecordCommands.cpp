@@ -11,18 +11,8 @@
 
 namespace kvl {
 
-namespace {
-
-void call(const std::function<void()> &hook)
-{
-    if (hook)
-        hook();
-}
-
-} // namespace
-
-RecordCommands::RecordCommands(AppContext &context, DataControl &Adodc1, RecordViewHooks hooks, QWidget *mainWindow)
-    : QObject(mainWindow), m_ctx(context), m_control(Adodc1), m_hooks(std::move(hooks)), m_mainWindow(mainWindow)
+RecordCommands::RecordCommands(AppContext &context, DataControl &Adodc1, QWidget *mainWindow)
+    : QObject(mainWindow), m_ctx(context), m_control(Adodc1), m_mainWindow(mainWindow)
 {}
 
 RecordCommands::~RecordCommands()
@@ -54,7 +44,11 @@ NewEntry *RecordCommands::openForm(const QString &mode)
     // A form that is open already was built for another record or mode: it makes way for a new one.
     if (m_form)
         m_form->unload();
-    auto *form = new NewEntry(m_ctx, m_control, mode, m_hooks, m_mainWindow);
+    auto *form = new NewEntry(m_ctx, m_control, mode, m_mainWindow);
+    connect(form, &NewEntry::controlPadRequested, this, &RecordCommands::controlPadRequested);
+    connect(form, &NewEntry::entrySaved, this, &RecordCommands::viewRefreshRequested);
+    connect(form, &NewEntry::verifyRequested, this,
+            [this, form](const QString &field, const QString &value) { emit verifyRequested(field, value, form); });
     // Closed by its own buttons or by the window system, the form is gone at once for the asking.
     connect(form, &NewEntry::closedByUser, this, [this, form] {
         if (m_form == form)
@@ -81,7 +75,7 @@ void RecordCommands::displayAllKeepingRecord()
     RecordSet *rs = m_control.recordSet();
     const bool chosen = rs->isOpen() && rs->recordCount() > 0 && !rs->isBOF() && !rs->isEOF();
     const qint64 rowid = chosen ? rs->rowid() : -1;
-    call(m_hooks.displayAll);
+    emit displayAllRequested();
     if (!chosen || !rs->isOpen())
         return;
     const int row = rowid >= 0 ? rs->rowOf(rowid) : -1;
@@ -96,10 +90,9 @@ void RecordCommands::onAddMenu()
     run([this] {
         openForm(NewEntry::ADD)->show();
         m_frmNE = true;
-        if (m_hooks.enableControlPad)
-            m_hooks.enableControlPad(false);
-        call(m_hooks.showGrid);
-        call(m_hooks.focusTree);
+        emit controlPadRequested(false);
+        emit gridShowRequested();
+        emit treeFocusRequested();
     });
 }
 
@@ -107,10 +100,10 @@ void RecordCommands::onAdd()
 {
     run([this] {
         if (m_ctx.flags.fieldsHidden)
-            call(m_hooks.displayAll);
+            emit displayAllRequested();
     });
     onAddMenu();
-    run([this] { call(m_hooks.focusTree); });
+    run([this] { emit treeFocusRequested(); });
 }
 
 void RecordCommands::onEdit()
@@ -165,7 +158,7 @@ void RecordCommands::onDelete()
         // The record goes first: a picture that cannot be deleted must not leave a record
         // pointing at a file that has gone.
         rs->deleteCurrent();
-        call(m_hooks.reselectNode);
+        emit nodeReselectRequested();
         if (!pictureFile.isEmpty())
             deletePictureFile(pictureFile);
     });

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "records/RecordHooks.h"
-
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class QWidget;
 
@@ -16,12 +16,15 @@ class NewEntry;
 // The record commands of the main window: Add (button and menu item differ), Edit and Delete,
 // working on the current record of the record view's data control. The commands own the
 // entry form while it is open. Every failure goes to the error report.
+//
+// What the commands need of the record view and the main window they ask for through their
+// signals, which must be connected directly: the command goes on once the request is done.
 class RecordCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    RecordCommands(AppContext &context, DataControl &Adodc1, RecordViewHooks hooks, QWidget *mainWindow);
+    RecordCommands(AppContext &context, DataControl &Adodc1, QWidget *mainWindow);
     ~RecordCommands() override;
 
     void onAdd();     // CmdAdd: the whole table first when fields are hidden, then the menu item's steps
@@ -43,6 +46,22 @@ public:
     // the current one.
     void displayAllKeepingRecord();
 
+signals:
+    // Show every field of the open table again (a search had hidden some).
+    void displayAllRequested();
+    // Switch the control pad on or off.
+    void controlPadRequested(bool on);
+    // Make the grid DG1 visible (the control pad hides it).
+    void gridShowRequested();
+    // Give the focus to the tree TV1.
+    void treeFocusRequested();
+    // Mark the tree's selected node selected again.
+    void nodeReselectRequested();
+    // An entry was saved: reselect the node, repaint the grid and show the entry's picture.
+    void viewRefreshRequested();
+    // Verify on the entry form: search the open category's database for the field's value.
+    void verifyRequested(const QString &field, const QString &value, QWidget *form);
+
 private:
     NewEntry *openForm(const QString &mode);
     bool reportNoRecords();
@@ -50,7 +69,6 @@ private:
 
     AppContext &m_ctx;
     DataControl &m_control;
-    RecordViewHooks m_hooks;
     QWidget *m_mainWindow;
     QPointer<NewEntry> m_form;
     bool m_frmNE = false;

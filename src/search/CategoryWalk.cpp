@@ -171,15 +171,15 @@ const QStringList &searchableFields()
     return fields;
 }
 
-CategorySearch::CategorySearch(QString field, QString value) : m_field(std::move(field)), m_value(std::move(value)) {}
+ValueSearch::ValueSearch(QString field, QString value) : m_field(std::move(field)), m_value(std::move(value)) {}
 
-void CategorySearch::clear()
+void ValueSearch::clear()
 {
     m_rows.clear();
     clearSkipped();
 }
 
-void CategorySearch::searchDatabase(const QString &dbPath, const QString &mainCategory, const QString &fileName)
+void ValueSearch::searchDatabase(const QString &dbPath, const QString &mainCategory, const QString &fileName)
 {
     const std::unique_ptr<Database> db = openForWalk(dbPath);
     // No stored value is longer than a field holds, so such a value cannot match anything.
@@ -212,7 +212,7 @@ void CategorySearch::searchDatabase(const QString &dbPath, const QString &mainCa
     }
 }
 
-void CategorySearch::walk(const QStringList &files)
+void ValueSearch::walk(const QStringList &files)
 {
     walkFiles(files, [this](const QString &path) {
         const QFileInfo info(path);
@@ -220,17 +220,17 @@ void CategorySearch::walk(const QStringList &files)
     });
 }
 
-void CategorySearch::searchEachDB(const QString &dbPath, const QString &mainCategory, const QString &fileName)
+void ValueSearch::searchEachDB(const QString &dbPath, const QString &mainCategory, const QString &fileName)
 {
     walkFiles({dbPath}, [&](const QString &path) { searchDatabase(path, mainCategory, fileName); });
 }
 
-void CategorySearch::searchAll(const QString &folderPath)
+void ValueSearch::searchAll(const QString &folderPath)
 {
     walk(databaseFiles(folderPath));
 }
 
-void CategorySearch::searchAllCategories(const QString &dataFolder)
+void ValueSearch::searchAllCategories(const QString &dataFolder)
 {
     walk(allDatabaseFiles(dataFolder));
 }

@@ -130,10 +130,10 @@ struct SearchRow
 // Finds the entries whose value in one field equals a text (letter case ignored, as the
 // original engine compared texts), in every category table that has that field. The value is
 // always a bound parameter, so quotes and any other characters are searched as they stand.
-class CategorySearch : public CategoryWalk
+class ValueSearch : public CategoryWalk
 {
 public:
-    CategorySearch(QString field, QString value);
+    ValueSearch(QString field, QString value);
 
     const QString &field() const { return m_field; }
     const QString &value() const { return m_value; }

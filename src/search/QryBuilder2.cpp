@@ -166,7 +166,7 @@ void QryBuilder2::AddToLV(const SearchRow &row)
     LV->addTopLevelItem(item);
 }
 
-void QryBuilder2::runWalk(CategorySearch &search, const std::function<void()> &walk)
+void QryBuilder2::runWalk(ValueSearch &search, const std::function<void()> &walk)
 {
     int shown = 0;
     const auto showNewRows = [&] {
@@ -193,13 +193,13 @@ void QryBuilder2::runWalk(CategorySearch &search, const std::function<void()> &w
 
 void QryBuilder2::searchEachDB(const QString &dbPath, const QString &mainCategory, const QString &fileName)
 {
-    CategorySearch search(Combo1->currentText(), TxtVal->text());
+    ValueSearch search(Combo1->currentText(), TxtVal->text());
     runWalk(search, [&] { search.searchEachDB(dbPath, mainCategory, fileName); });
 }
 
 void QryBuilder2::searchAll(const QString &folderPath)
 {
-    CategorySearch search(Combo1->currentText(), TxtVal->text());
+    ValueSearch search(Combo1->currentText(), TxtVal->text());
     runWalk(search, [&] { search.searchAll(folderPath); });
 }
 
@@ -218,7 +218,7 @@ void QryBuilder2::onSearch()
     m_skipped.clear();
     enableAll(false);
     const bool walked = runCommand(services, [&] {
-        CategorySearch search(Combo1->currentText(), TxtVal->text());
+        ValueSearch search(Combo1->currentText(), TxtVal->text());
         runWalk(search, [&] { search.searchAllCategories(m_ctx.paths().dataFolder()); });
     });
     enableAll(true);

@@ -66,7 +66,7 @@ public:
 private:
     void onFieldChosen();
     // Runs one walk and shows its rows in LV as each database is read.
-    void runWalk(CategorySearch &search, const std::function<void()> &walk);
+    void runWalk(ValueSearch &search, const std::function<void()> &walk);
 
     AppContext &m_ctx;
     bool m_dateMode = false;

@@ -2,17 +2,21 @@
 
 #include "CategoryApp.h"
 #include "records/NewEntry.h"
-#include "records/RecordHooks.h"
+#include "records/RecordCommands.h"
 
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QTest>
+
+#include <vector>
 
 namespace kvl::test {
 
 // An application folder with one open category "Tools\Hand\Screws" (default fields plus the
 // given user fields) holding the given records, the record view's data control on its table, and
-// main-window hooks that count what they were asked.
+// counters of what the entry form and the record commands asked of the record view and the main
+// window.
 class EntryFixture : public CategoryApp
 {
 public:
@@ -26,17 +30,32 @@ public:
         }
         if (rs()->recordCount() > 0)
             rs()->moveFirst();
+    }
 
-        hooks.displayAll = [this] {
+    EntryFixture(const EntryFixture &) = delete;
+    EntryFixture &operator=(const EntryFixture &) = delete;
+
+    // The forms made by form() that are still there.
+    ~EntryFixture()
+    {
+        for (const QPointer<NewEntry> &f : m_forms)
+            delete f.data();
+    }
+
+    // Counts what the record commands ask for; the whole table is shown again as the record view
+    // does it.
+    void follow(RecordCommands &commands)
+    {
+        QObject::connect(&commands, &RecordCommands::displayAllRequested, &commands, [this] {
             ++displayAllCalls;
             ctx().flags.fieldsHidden = false;
             Adodc1.openRecordset(QStringLiteral("Screws"));
-        };
-        hooks.enableControlPad = [this](bool on) { padCalls << on; };
-        hooks.showGrid = [this] { ++showGridCalls; };
-        hooks.focusTree = [this] { ++focusTreeCalls; };
-        hooks.reselectNode = [this] { ++reselectCalls; };
-        hooks.refreshView = [this] { ++refreshCalls; };
+        });
+        QObject::connect(&commands, &RecordCommands::controlPadRequested, &commands, [this](bool on) { padCalls << on; });
+        QObject::connect(&commands, &RecordCommands::gridShowRequested, &commands, [this] { ++showGridCalls; });
+        QObject::connect(&commands, &RecordCommands::treeFocusRequested, &commands, [this] { ++focusTreeCalls; });
+        QObject::connect(&commands, &RecordCommands::nodeReselectRequested, &commands, [this] { ++reselectCalls; });
+        QObject::connect(&commands, &RecordCommands::viewRefreshRequested, &commands, [this] { ++refreshCalls; });
     }
 
     // A full record: every default field filled, overridden by the given values.
@@ -71,9 +90,14 @@ public:
         return out;
     }
 
+    // A new entry form on the open table, counted like the record commands' forms. The fixture
+    // deletes it at the end unless it is gone by then.
     NewEntry *form(const QString &mode = NewEntry::ADD)
     {
-        auto *f = new NewEntry(ctx(), Adodc1, mode, hooks);
+        auto *f = new NewEntry(ctx(), Adodc1, mode);
+        QObject::connect(f, &NewEntry::controlPadRequested, f, [this](bool on) { padCalls << on; });
+        QObject::connect(f, &NewEntry::entrySaved, f, [this] { ++refreshCalls; });
+        m_forms.emplace_back(f);
         return f;
     }
 
@@ -85,9 +109,11 @@ public:
         return QTest::qWaitForWindowActive(w);
     }
 
-    RecordViewHooks hooks;
     int displayAllCalls = 0, showGridCalls = 0, focusTreeCalls = 0, reselectCalls = 0, refreshCalls = 0;
     QList<bool> padCalls;
+
+private:
+    std::vector<QPointer<NewEntry>> m_forms;
 };
 
 } // namespace kvl::test

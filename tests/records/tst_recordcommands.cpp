@@ -48,7 +48,8 @@ private slots:
         QFETCH(int, treeFocus);
         EntryFixture f({}, threeEntries());
         f.ctx().flags.fieldsHidden = true;
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
 
         button ? commands.onAdd() : commands.onAddMenu();
         QPointer<NewEntry> form = commands.frmNewEntry();
@@ -78,7 +79,8 @@ private slots:
     {
         QFETCH(bool, edit);
         EntryFixture f;
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         edit ? commands.onEdit() : commands.onDelete();
         QCOMPARE(f.services().messages.size(), 1);
         QCOMPARE(f.services().lastMessage().text, NoRecords);
@@ -91,7 +93,8 @@ private slots:
     {
         EntryFixture f({}, threeEntries());
         f.app.writeFile("All Categories/Brnd.brd", "Acme\r\n");
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         f.rs()->moveTo(1);
         commands.onEdit();
         QPointer<NewEntry> form = commands.frmNewEntry();
@@ -126,7 +129,8 @@ private slots:
     void updateKeepsChangesMadeMeanwhile()
     {
         EntryFixture f({}, threeEntries());
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         f.rs()->moveTo(1);
         commands.onEdit();
         QPointer<NewEntry> form = commands.frmNewEntry();
@@ -149,7 +153,8 @@ private slots:
     void updateOfADeletedRecordIsRefused()
     {
         EntryFixture f({}, threeEntries());
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         commands.onEdit();
         QPointer<NewEntry> form = commands.frmNewEntry();
         f.rs()->deleteCurrent();
@@ -165,7 +170,8 @@ private slots:
     void editAgainReopensOnTheNewRecord()
     {
         EntryFixture f({}, threeEntries());
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         commands.onEdit();
         QPointer<NewEntry> first = commands.frmNewEntry();
         f.rs()->moveLast();
@@ -184,7 +190,8 @@ private slots:
         EntryFixture f({}, threeEntries());
         f.Adodc1.openQuery("SELECT rowid, Particulars FROM Screws WHERE Particulars = ?", {"Washer"});
         f.ctx().flags.fieldsHidden = true;
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         commands.onEdit();
         QCOMPARE(f.displayAllCalls, 1);
         QCOMPARE(commands.frmNewEntry()->fieldBox("Particulars")->text(), QString("Washer"));
@@ -206,7 +213,8 @@ private slots:
         f.Adodc1.openQuery("SELECT Particulars FROM Screws WHERE Particulars = ?", {"Washer"});
         f.ctx().flags.fieldsHidden = true;
         f.services().setNextAnswer(MsgAnswer::Yes);
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         edit ? commands.onEdit() : commands.onDelete();
         QVERIFY(!commands.frmNewEntry());
         QCOMPARE(f.services().errors.size(), 1);
@@ -239,7 +247,8 @@ private slots:
                 priceHistory::add(prs, {"Nut", "01/02/2024", "03/04/2024", "Acme", "B1", historyPrice, "13", stock});
             priceHistory::add(prs, {"Bolt", "01/02/2024", "03/04/2024", "Acme", "B1", historyPrice, "13", "1"});
         }
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         commands.onEdit();
         commands.frmNewEntry()->fieldBox("Particulars")->setText("Nut M6");
         commands.frmNewEntry()->CmdUpdate->click();
@@ -289,7 +298,8 @@ private slots:
         f.app.writeFile("All Categories/Tools/Pictures/PHOTO.JPG", "jpg");
         for (MsgAnswer a : answers)
             f.services().setNextAnswer(a);
-        RecordCommands commands(f.ctx(), f.Adodc1, f.hooks, nullptr);
+        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        f.follow(commands);
         f.rs()->moveTo(1);
 
         commands.onDelete();

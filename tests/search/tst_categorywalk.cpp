@@ -178,7 +178,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, value);
-        CategorySearch search(field, value);
+        ValueSearch search(field, value);
         search.searchAllCategories(data());
         QStringList rows = rowTexts(search.rows());
         rows.sort();
@@ -188,7 +188,7 @@ private slots:
 
     void searchOfOneDatabaseOrFolder()
     {
-        CategorySearch one("Particulars", "bolt");
+        ValueSearch one("Particulars", "bolt");
         one.searchEachDB(data("Tools/Hand.mdb"), "Tools", "Hand.mdb");
         QCOMPARE(one.rows().size(), 2);
         QVERIFY(one.skipped().isEmpty());
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(one.rows().size(), 2);
         QCOMPARE(fileNames(one.skipped()), QStringList{"junk.mdb"});
 
-        CategorySearch folder("Particulars", "Bolt");
+        ValueSearch folder("Particulars", "Bolt");
         folder.searchAll(data("Paint"));
         QCOMPARE(folder.rows().size(), 2);
         QCOMPARE(folder.rows().first().mainCategory, "Paint");

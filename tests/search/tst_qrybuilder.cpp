@@ -3,6 +3,7 @@
 #include "search/FrmCV.h"
 #include "search/FrmQrySet.h"
 #include "search/QryBuilder.h"
+#include "search/QryBuilder2.h"
 #include "view/SortMenu.h"
 
 #include <QAction>
@@ -280,33 +281,28 @@ private slots:
         QVERIFY(!b->isVisible());
     }
 
-    void allCategoriesSaysSoUntilConnected()
+    // "All Categories" in Qry Settings opens the search across categories; the open category's
+    // database is kept (closeDB false) while it is open and let go again afterwards.
+    void allCategoriesOpensTheSearchAcrossCategories()
     {
         SearchShop shop;
-        QTimer::singleShot(0, this, [] {
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
             auto *set = qobject_cast<FrmQrySet *>(QApplication::activeModalWidget());
             QVERIFY(set && set->Opt1->isChecked());
             set->Opt2->setChecked(true);
+            QTimer::singleShot(0, this, [&] {
+                auto *all = qobject_cast<QryBuilder2 *>(QApplication::activeModalWidget());
+                QVERIFY(all);
+                opened = true;
+                QVERIFY(!shop.app.context().flags.closeDB);
+                all->CmdClose->click();
+            });
             set->CmdOK->click();
         });
         shop.mw->onSearch();
-        QCOMPARE(shop.app.services().lastMessage().title, QString("Qry Settings"));
+        QTRY_VERIFY(opened);
         QVERIFY(shop.app.context().flags.closeDB);
-
-        bool asked = false;
-        connect(&shop.mw->categorySearch(), &CategorySearch::allCategoriesSearchRequested, this, [&] {
-            asked = true;
-            QVERIFY(!shop.app.context().flags.closeDB);
-        });
-        shop.app.services().clear();
-        QTimer::singleShot(0, this, [] {
-            auto *set = qobject_cast<FrmQrySet *>(QApplication::activeModalWidget());
-            QVERIFY(set);
-            set->Opt2->setChecked(true);
-            set->CmdOK->click();
-        });
-        shop.mw->onSearch();
-        QVERIFY(asked);
         QVERIFY(shop.app.services().messages.isEmpty());
     }
 };
