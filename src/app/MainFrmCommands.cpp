@@ -55,8 +55,7 @@ CategoryCommands &MainFrm::categoryCommands()
             recordCommands().unloadNewEntry();
             EnableDisableControlPad(true);
         });
-        connect(m_categoryCommands, &CategoryCommands::categoryMade, this,
-                [this](QTreeWidgetItem *node) { runCommand([this, node] { m_recordView->openMainData(node); }); });
+        m_categoryCommands->openCategory = [this](QTreeWidgetItem *node) { m_recordView->openMainData(node); };
     }
     return *m_categoryCommands;
 }

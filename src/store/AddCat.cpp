@@ -9,6 +9,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "common/BoxChecks.h"
+#include "common/WindowLook.h"
 #include "tree/CategoryTree.h"
 
 #include <QGridLayout>
@@ -20,8 +21,7 @@
 namespace kvl {
 
 AddCat::AddCat(CategoryCommands &commands, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, fixedToolWindow),
       m_commands(commands)
 {
     setObjectName(QStringLiteral("AddCat"));
@@ -73,11 +73,8 @@ void AddCat::CmdOK_Click()
     CategoryTree &tree = m_commands.tree();
 
     // The name: no refused character, not empty.
-    if (isInvalidEntry(TxtCat, RefusedChars::CategoryName, true, services)) {
-        services.message(QStringLiteral("Please provide a valid name."), QStringLiteral("Invalid name"),
-                         MsgIcon::Exclamation);
+    if (isInvalidCategoryName(TxtCat, services))
         return;
-    }
     const QString name = TxtCat->text();
 
     // A main category goes under the root, any other under the selected node.
