@@ -34,9 +34,7 @@ std::optional<QString> registryValue(const AppContext &ctx, const QString &key, 
 
 } // namespace
 
-frmAbout::frmAbout(AppContext &context, QWidget *parent)
-    : QDialog(parent, fixedToolWindow),
-      m_ctx(context)
+frmAbout::frmAbout(AppContext &context, QWidget *parent) : QDialog(parent, fixedToolWindow), m_ctx(context)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About ") + productName());

@@ -48,7 +48,6 @@ public slots:
     void Timer1_Timer();
 
 private:
-
     AppContext &m_ctx;
     std::unique_ptr<QLockFile> m_instanceLock;
     qint16 m_ticks = 0;

@@ -20,9 +20,7 @@
 
 namespace kvl {
 
-AddCat::AddCat(CategoryCommands &commands, QWidget *parent)
-    : QDialog(parent, fixedToolWindow),
-      m_commands(commands)
+AddCat::AddCat(CategoryCommands &commands, QWidget *parent) : QDialog(parent, fixedToolWindow), m_commands(commands)
 {
     setObjectName(QStringLiteral("AddCat"));
     setModal(true);

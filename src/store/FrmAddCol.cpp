@@ -15,8 +15,7 @@
 namespace kvl {
 
 FrmAddCol::FrmAddCol(AppContext &context, FieldView &view, QWidget *parent)
-    : QDialog(parent, fixedToolWindow),
-      m_ctx(context), m_view(view)
+    : QDialog(parent, fixedToolWindow), m_ctx(context), m_view(view)
 {
     setObjectName(QStringLiteral("FrmAddCol"));
     setWindowTitle(QStringLiteral("Add Fields"));

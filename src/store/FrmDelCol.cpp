@@ -26,8 +26,7 @@ constexpr int newNameHeight = 315;
 } // namespace
 
 FrmDelCol::FrmDelCol(AppContext &context, const QString &task, FieldView &view, QWidget *parent)
-    : QDialog(parent, fixedToolWindow),
-      OTask(task), m_ctx(context), m_view(view)
+    : QDialog(parent, fixedToolWindow), OTask(task), m_ctx(context), m_view(view)
 {
     setObjectName(QStringLiteral("FrmDelCol"));
     setModal(true);
