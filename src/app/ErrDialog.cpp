@@ -2,6 +2,7 @@
 
 #include "Separator.h"
 #include "common/Twips.h"
+#include "common/WindowLook.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -72,7 +73,7 @@ ErrDialog::ErrDialog(QWidget *parent)
     QPalette pal = TxtDetails->palette();
     pal.setColor(QPalette::Text, QColor(0, 0, 255));
     // The box sits on the grey of an inactive window border.
-    pal.setColor(QPalette::Base, QColor(212, 208, 200));
+    pal.setColor(QPalette::Base, inactiveBorderColour());
     TxtDetails->setPalette(pal);
     TxtDetails->setGeometry(twipsRect(120, 1920, 5835, expandedClientHeight - 1920 - 120));
 

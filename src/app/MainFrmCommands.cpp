@@ -106,8 +106,7 @@ CategoryCommands &MainFrm::categoryCommands()
         m_categoryCommands = new CategoryCommands(m_ctx, *TV1, dbc, this);
         m_categoryCommands->menus = {mnuMainCat, mnuSubCat, mnuDeleteCat, tlbAddCat, tlbMainCat, tlbSubCat};
         connect(m_categoryCommands, &CategoryCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
-        connect(m_categoryCommands, &CategoryCommands::categoryMade, this,
-                [this](QTreeWidgetItem *node) { runCommand([this, node] { m_recordView->openMainData(node); }); });
+        m_categoryCommands->openCategory = [this](QTreeWidgetItem *node) { m_recordView->openMainData(node); };
     }
     return *m_categoryCommands;
 }

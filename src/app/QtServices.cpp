@@ -61,7 +61,17 @@ QWidget *QtServices::dialogParent()
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // Nothing is active yet (the splash window is never activated): a window on the screen owns
+    // the dialog, so that it stands over it and has no task bar entry of its own.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::SplashScreen))
+            return w;
+    }
+    return nullptr;
 }
 
 MsgAnswer QtServices::message(const Message &m)

@@ -19,7 +19,8 @@ public:
     bool openDocument(const QString &path) override;
     [[noreturn]] void quit(int exitCode = 0) override;
 
-    // The window a dialog opens over: the active modal dialog, else the active window.
+    // The window a dialog opens over: the active modal dialog, else the active window, else a
+    // window on the screen (at start-up, the splash window).
     static QWidget *dialogParent();
 };
 

@@ -7,6 +7,7 @@
 #include "common/Registry.h"
 #include "common/Services.h"
 #include "common/Twips.h"
+#include "common/WindowLook.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -33,10 +34,7 @@ std::optional<QString> registryValue(const AppContext &ctx, const QString &key, 
 
 } // namespace
 
-frmAbout::frmAbout(AppContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_ctx(context)
+frmAbout::frmAbout(AppContext &context, QWidget *parent) : QDialog(parent, fixedToolWindow), m_ctx(context)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About ") + productName());

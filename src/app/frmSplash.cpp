@@ -76,14 +76,14 @@ frmSplash::frmSplash(AppContext &context, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
-
-    load();
 }
 
 frmSplash::~frmSplash() = default;
 
 void frmSplash::load()
 {
+    // On the screen first: every message of the load stands over the splash window.
+    show();
     // Only one copy runs at a time: the lock on the application folder stays held until the program ends.
     auto lock = std::make_unique<QLockFile>(instanceLockPath(m_ctx.paths().appFolder()));
     lock->setStaleLockTime(0);
@@ -96,7 +96,21 @@ void frmSplash::load()
     m_instanceLock = std::move(lock);
     m_soleCopy = true;
     m_ticks = 0;
-    Timer1->start();
+
+    // A restore that was broken off half way leaves its journal: the data may be half swapped and
+    // must not be opened. The restore program puts it in order and starts this program again.
+    if (QFileInfo::exists(m_ctx.paths().restoreJournal())) {
+        m_instanceLock.reset(); // the restore program takes the lock itself
+        const QString program = m_ctx.paths().program(QStringLiteral("restore"));
+        if (!m_ctx.services().startProgram(program))
+            m_ctx.services().errorReport(KvlError(
+                KvlError::FileNotFound, QStringLiteral("An earlier restore was broken off before it finished, and the "
+                                                       "restore program %1 that puts the data in order cannot be "
+                                                       "started.")
+                                            .arg(program)));
+        m_ctx.services().quit(0);
+        return;
+    }
 
     // The stored data is read-only between runs; make it plain for this one.
     try {
@@ -109,6 +123,9 @@ void frmSplash::load()
     } catch (const KvlError &e) {
         m_ctx.services().errorReport(e);
     }
+    // The ticks count from the end of the load: however long the user reads a report above, the
+    // splash stays for its three ticks and its hand-over has a receiver.
+    Timer1->start();
 }
 
 void frmSplash::Timer1_Timer()

@@ -22,6 +22,11 @@ public:
     explicit frmSplash(AppContext &context, QWidget *parent = nullptr);
     ~frmSplash() override;
 
+    // Shows the window and loads it: refuses a second running copy, hands an application folder
+    // left by a broken-off restore to the restore program and ends, makes the stored data plain,
+    // then starts the timer. Connect handOver first.
+    void load();
+
     // The lock that marks a running copy, kept for the program's life. Keyed by the application folder.
     static QString instanceLockPath(const QString &appFolder);
 
@@ -43,8 +48,6 @@ public slots:
     void Timer1_Timer();
 
 private:
-    void load();
-
     AppContext &m_ctx;
     std::unique_ptr<QLockFile> m_instanceLock;
     qint16 m_ticks = 0;

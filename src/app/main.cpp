@@ -23,6 +23,6 @@ int main(int argc, char **argv)
         mainWindow = std::make_unique<kvl::MainFrm>(context);
         mainWindow->startUp();
     });
-    splash.show();
+    splash.load();
     return app.exec();
 }

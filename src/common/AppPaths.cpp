@@ -15,6 +15,11 @@ QString AppPaths::queriesFile() const { return dataFolder() + QStringLiteral("/Q
 QString AppPaths::fieldSetsFile() const { return dataFolder() + QStringLiteral("/Sets.set"); }
 QString AppPaths::program(const QString &name) const { return m_app + QLatin1Char('/') + name; }
 
+QString AppPaths::restoreJournal() const
+{
+    return m_app + QStringLiteral("/.restore-journal");
+}
+
 QString AppPaths::fromTreePath(const QString &fullPath) const
 {
     return m_app + QLatin1Char('/') + treePathToDisk(fullPath);

@@ -21,6 +21,7 @@ public:
     QString queriesFile() const;        // <app>/All Categories/Qrs.qrs
     QString fieldSetsFile() const;      // <app>/All Categories/Sets.set
     QString program(const QString &name) const; // <app>/<name>
+    QString restoreJournal() const;     // <app>/.restore-journal: a restore broken off half way
 
     // The disk path of a tree node's full path ("All Categories\Tools\Hand").
     QString fromTreePath(const QString &fullPath) const;

@@ -17,6 +17,10 @@ class Services;
 //         return;
 bool isInvalidEntry(QLineEdit *box, QStringView refusedChars, bool required, Services &services);
 
+// The name check of the category dialogs (checkCategoryName) on a text box, shown as
+// isInvalidEntry shows it; a refused name is followed by "Please provide a valid name.".
+bool isInvalidCategoryName(QLineEdit *box, Services &services);
+
 // The date check on a text box: on a refusal shows the reason titled "Invalid Date Format",
 // puts the focus back into the box and returns false. The text is left as it stands.
 bool checkDateBox(QLineEdit *box, Services &services);

@@ -75,6 +75,10 @@ void setFileAttributes(const QString &path, int attributes)
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
         throwErrno(QStringLiteral("Cannot set the attributes of %1").arg(path));
+    // A link is left alone, as the walk leaves it: its permissions are those of what it points
+    // at, which may be a folder of the user's own or the data folder itself.
+    if (S_ISLNK(st.st_mode))
+        return;
 
     if (!S_ISDIR(st.st_mode)) {
         // The stored data is private to the user: owner read and write, or owner read only.

@@ -16,7 +16,8 @@ enum FileAttribute : int {
 };
 
 // Sets the attributes of one file or folder. A folder's permissions are left alone; only its
-// hidden state follows the value. Throws KvlError on failure.
+// hidden state follows the value. A symbolic link is left alone altogether. Throws KvlError on
+// failure.
 void setFileAttributes(const QString &path, int attributes);
 
 // Whether the path is listed in its parent folder's ".hidden" file.

@@ -29,6 +29,14 @@ EntryCheck isInvalidEntry(QStringView text, QStringView refusedChars, bool requi
     return {};
 }
 
+EntryCheck checkCategoryName(QStringView text)
+{
+    const EntryCheck check = isInvalidEntry(text, RefusedChars::CategoryName, true);
+    if (!check && text.trimmed().isEmpty())
+        return {EntryCheck::Empty, {}};
+    return check;
+}
+
 // ---- Date check ---------------------------------------------------------------------------
 
 namespace {

@@ -83,6 +83,11 @@ struct EntryCheck
 // text is reported. An empty list refuses nothing.
 EntryCheck isInvalidEntry(QStringView text, QStringView refusedChars, bool required);
 
+// The check of a new category name: the character check with the characters refused in a
+// category name, empty refused. A name of blanks only counts as empty: it would name a folder, a
+// file or a table that the category list file cannot give back.
+EntryCheck checkCategoryName(QStringView text);
+
 // ---- Date check ---------------------------------------------------------------------------
 
 // Why the text is not a date written DD/MM/YYYY (one of the CheckText date messages), or an

@@ -10,6 +10,7 @@
 #include "records/FrmQtyN.h"
 #include "records/StockWrite.h"
 #include "common/Validation.h"
+#include "common/WindowLook.h"
 #include "store/DataControl.h"
 #include "store/RecordSet.h"
 
@@ -235,7 +236,7 @@ void FrmStock::enablePriceControls(bool newPriceBox, bool oldPrices)
     TxtNP->setEnabled(newPriceBox);
     QPalette boxColours;
     if (!newPriceBox)
-        boxColours.setColor(QPalette::Base, palette().color(QPalette::Window));
+        boxColours.setColor(QPalette::Base, inactiveBorderColour());
     TxtNP->setPalette(boxColours);
     CmbOP->setEnabled(oldPrices);
     CmdDetails->setEnabled(oldPrices);

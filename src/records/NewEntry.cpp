@@ -10,6 +10,7 @@
 #include "records/FrmQtyN.h"
 #include "common/KeyFilters.h"
 #include "common/Validation.h"
+#include "common/WindowLook.h"
 #include "store/CategoryLayout.h"
 #include "store/DataControl.h"
 
@@ -269,7 +270,7 @@ void NewEntry::load()
         if (picTxtBox) {
             picTxtBox->setReadOnly(true);
             QPalette grey = picTxtBox->palette();
-            grey.setColor(QPalette::Base, QColor(212, 208, 200)); // the colour of inactive borders
+            grey.setColor(QPalette::Base, inactiveBorderColour());
             picTxtBox->setPalette(grey);
         }
         MPath = m_ctx.current.picturesPath;

@@ -86,7 +86,8 @@ void CategoryCommands::mainCategory()
 
 void CategoryCommands::subCategory()
 {
-    reportFailure([this] {
+    bool shown = false;
+    reportFailure([&] {
         emit entryFormCloseRequested();
         const QTreeWidgetItem *selected = m_tree.currentItem();
         if (!selected || selected == m_tree.root())
@@ -96,9 +97,12 @@ void CategoryCommands::subCategory()
                                          QStringLiteral("Invalid Structure"), MsgIcon::Exclamation);
             return;
         }
+        shown = true;
         showAddCat(false);
-        performSave();
     });
+    // Whatever happened in the dialog, a failure included, the list file follows the tree.
+    if (shown)
+        reportFailure([this] { performSave(); });
 }
 
 } // namespace kvl

@@ -55,6 +55,9 @@ public:
     CategoryMenus menus;
     // Shows a dialog modally and returns its result. Tests replace it to drive the dialogs.
     std::function<int(QDialog &)> showModal;
+    // Opens a category the field list has made in the record view. Throws KvlError; the field
+    // list then stays open.
+    std::function<void(QTreeWidgetItem *)> openCategory;
 
     // Main Category (Ctrl+M, toolbar item "tlbMainCat"): the Add Category dialog for a new
     // main category.
@@ -84,8 +87,6 @@ public:
 signals:
     // Both commands first ask for an open entry form to close (unloaded, the control pad on again).
     void entryFormCloseRequested();
-    // The field list has made a category: the record view opens its node.
-    void categoryMade(QTreeWidgetItem *node);
 
 private:
     void showAddCat(bool mainCat);

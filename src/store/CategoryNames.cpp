@@ -18,11 +18,7 @@ namespace kvl {
 
 bool checkCategoryName(QLineEdit *box, Services &services)
 {
-    if (!isInvalidEntry(box, RefusedChars::CategoryName, true, services))
-        return true;
-    services.message(QStringLiteral("Please provide a valid name."), QStringLiteral("Invalid name"),
-                     MsgIcon::Exclamation);
-    return false;
+    return !isInvalidCategoryName(box, services);
 }
 
 bool checkSiblingName(const QTreeWidgetItem *parent, const QString &name, const QTreeWidgetItem *except, QLineEdit *box,

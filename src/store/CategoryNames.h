@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WindowLook.h"
+
 #include <QString>
 #include <Qt>
 
@@ -31,8 +33,7 @@ void showCategoryKeyInUse(Services &services);
 
 // The dialogs that ask for a category name: a fixed tool window without minimize and maximize
 // buttons, with a label and the name box on one row and OK (the default button) and Cancel below.
-inline constexpr Qt::WindowFlags nameDialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+inline constexpr Qt::WindowFlags nameDialogFlags = fixedToolWindow;
 struct NameDialogControls
 {
     QLabel *label;

@@ -6,6 +6,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "common/BoxChecks.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +15,7 @@
 namespace kvl {
 
 FrmAddCol::FrmAddCol(AppContext &context, FieldView &view, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_ctx(context), m_view(view)
+    : QDialog(parent, fixedToolWindow), m_ctx(context), m_view(view)
 {
     setObjectName(QStringLiteral("FrmAddCol"));
     setWindowTitle(QStringLiteral("Add Fields"));

@@ -5,6 +5,7 @@
 #include "common/Services.h"
 #include "common/Twips.h"
 #include "common/BoxChecks.h"
+#include "common/WindowLook.h"
 #include "store/CategoryLayout.h"
 
 #include <QCheckBox>
@@ -25,9 +26,7 @@ constexpr int newNameHeight = 315;
 } // namespace
 
 FrmDelCol::FrmDelCol(AppContext &context, const QString &task, FieldView &view, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      OTask(task), m_ctx(context), m_view(view)
+    : QDialog(parent, fixedToolWindow), OTask(task), m_ctx(context), m_view(view)
 {
     setObjectName(QStringLiteral("FrmDelCol"));
     setModal(true);

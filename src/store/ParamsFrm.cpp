@@ -164,10 +164,11 @@ void ParamsFrm::CmdOK_Click()
             m_tableMade = true;
         }
         m_commands.performSave();
+        if (m_commands.openCategory)
+            m_commands.openCategory(m_node);
     });
     if (!done)
         return;
-    emit m_commands.categoryMade(m_node);
     accept();
 }
 

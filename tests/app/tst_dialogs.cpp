@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -85,11 +86,36 @@ private slots:
         QCOMPARE(captions, (QStringList{"Show Details >>", "Show Details >>"}));
     }
 
+    // At start-up nothing is active yet: a report raised then is owned by the window on the
+    // screen, stands over it and has no task bar entry of its own.
+    void reportWithoutActiveWindowIsOwned()
+    {
+        QWidget splash(nullptr, Qt::SplashScreen);
+        splash.setAttribute(Qt::WA_ShowWithoutActivating);
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        {
+            // The active window goes away; the splash window is on the screen, not active.
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        QTRY_VERIFY(!QApplication::activeWindow());
+        QCOMPARE(QtServices::dialogParent(), &splash);
+        ErrDialog report(QtServices::dialogParent());
+        report.show();
+        QVERIFY(report.windowHandle());
+        QCOMPARE(report.windowHandle()->transientParent(), splash.windowHandle());
+    }
+
     void aboutBox()
     {
         test::TestApp app;
         frmAbout about(app.context());
         QCOMPARE(about.windowTitle(), QString("About Korvelle"));
+        QCOMPARE(about.windowType(), Qt::Tool); // a fixed tool window, kept off the task bar
+        QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(about.lblVersion->text(), QString("Version 1.0"));
         QCOMPARE(about.lblPlatform->text(), QString("Platform : Linux"));
         const QList<QLabel *> titles = {about.lblTitle, about.lblTitleShadow, about.lblTitleFront};

@@ -7,7 +7,6 @@
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QDir>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <fcntl.h>
@@ -39,6 +38,52 @@ void leaveAsAfterExit(test::TestApp &app)
 const char *dataFiles[] = {"All Categories/Prs.mdb", "All Categories/Tools/Hand.mdb",
                            "All Categories/Tools/Pictures/A.JPG"};
 
+// A file under the data folder whose attributes cannot be set, even by root: its full path is
+// longer than the system takes, while its folder can still be listed.
+struct UnsettableFile
+{
+    explicit UnsettableFile(test::TestApp &app) : m_app(app)
+    {
+        app.writeFile("All Categories/Tools/Hand.mdb", "x");
+        const QByteArray here = QFile::encodeName(QDir::currentPath());
+        if (::chdir(QFile::encodeName(app.path("All Categories/Tools")).constData()) != 0)
+            return;
+        while (QFile::encodeName(QDir::currentPath()).size() < 3900) {
+            if (::mkdir(part.constData(), 0700) != 0 || ::chdir(part.constData()) != 0)
+                break;
+            ++depth;
+        }
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
+        made = fd >= 0 && QFile::encodeName(QDir::currentPath()).size() >= 3900;
+        if (fd >= 0)
+            ::close(fd);
+        (void)!::chdir(here.constData());
+    }
+    // The temporary folder cannot remove what is too deep to name: take it down step by step.
+    ~UnsettableFile()
+    {
+        const QByteArray here = QFile::encodeName(QDir::currentPath());
+        if (::chdir(QFile::encodeName(m_app.path("All Categories/Tools")).constData()) != 0)
+            return;
+        for (int i = 0; i < depth; ++i)
+            (void)!::chdir(part.constData());
+        ::unlink(name.constData());
+        for (int i = 0; i < depth; ++i) {
+            (void)!::chdir("..");
+            ::rmdir(part.constData());
+        }
+        (void)!::chdir(here.constData());
+    }
+
+    bool made = false;
+
+private:
+    test::TestApp &m_app;
+    const QByteArray part = QByteArray(200, 'd');
+    const QByteArray name = QByteArray(250, 'f');
+    int depth = 0;
+};
+
 } // namespace
 
 class TestSplash : public QObject
@@ -50,6 +95,7 @@ private slots:
     {
         test::TestApp app;
         frmSplash splash(app.context());
+        splash.load();
         QCOMPARE(splash.objectName(), QString("frmSplash"));
         QCOMPARE(splash.size(), QSize(683, 271));
         QCOMPARE(splash.lblVersion->text(), QString("Version 1.0"));
@@ -68,6 +114,7 @@ private slots:
         test::TestApp app;
         leaveAsAfterExit(app);
         frmSplash splash(app.context());
+        splash.load();
         QVERIFY(splash.isSoleCopy());
         QVERIFY(app.services().errors.isEmpty());
         QVERIFY(app.services().messages.isEmpty());
@@ -82,6 +129,7 @@ private slots:
     {
         test::TestApp app(false);
         frmSplash splash(app.context());
+        splash.load();
         QVERIFY(splash.isSoleCopy());
         QVERIFY(app.services().errors.isEmpty());
         QVERIFY(!QFileInfo::exists(app.paths().dataFolder()));
@@ -91,39 +139,36 @@ private slots:
     void failureGoesToTheErrorReportAndTheTimerRuns()
     {
         test::TestApp app;
-        app.writeFile("All Categories/Tools/Hand.mdb", "x");
-        // A file whose attributes cannot be set, even by root: its full path is longer than the
-        // system takes, while its folder can still be listed.
-        const QByteArray here = QFile::encodeName(QDir::currentPath());
-        QVERIFY(::chdir(QFile::encodeName(app.path("All Categories/Tools")).constData()) == 0);
-        const QByteArray part(200, 'd');
-        const QByteArray name(250, 'f');
-        int depth = 0;
-        while (QFile::encodeName(QDir::currentPath()).size() < 3900) {
-            QVERIFY(::mkdir(part.constData(), 0700) == 0 && ::chdir(part.constData()) == 0);
-            ++depth;
-        }
-        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
-        QVERIFY(::chdir(here.constData()) == 0);
-        QVERIFY(fd >= 0);
-        ::close(fd);
-        // The temporary folder cannot remove what is too deep to name: take it down step by step.
-        const auto removeDeepTree = qScopeGuard([&] {
-            if (::chdir(QFile::encodeName(app.path("All Categories/Tools")).constData()) != 0)
-                return;
-            for (int i = 0; i < depth; ++i)
-                (void)!::chdir(part.constData());
-            ::unlink(name.constData());
-            for (int i = 0; i < depth; ++i) {
-                (void)!::chdir("..");
-                ::rmdir(part.constData());
-            }
-            (void)!::chdir(here.constData());
-        });
+        UnsettableFile deep(app);
+        QVERIFY(deep.made);
         frmSplash splash(app.context());
+        splash.load();
         QVERIFY(splash.isSoleCopy());
         QCOMPARE(app.services().errors.size(), 1);
         QVERIFY(splash.Timer1->isActive());
+    }
+
+    // The user reads the report for longer than three ticks: the splash still waits for its
+    // receiver and hands over three ticks after the report has closed.
+    void reportLeftOpenStillHandsOver()
+    {
+        test::TestApp app;
+        UnsettableFile deep(app);
+        QVERIFY(deep.made);
+        bool shownDuringReport = false;
+        frmSplash splash(app.context());
+        app.services().whileReportOpen = [&](const KvlError &) {
+            shownDuringReport = splash.isVisible(); // the report has an owner on the screen
+            QTest::qWait(3500);
+        };
+        QSignalSpy handOver(&splash, &frmSplash::handOver);
+        splash.load();
+        QVERIFY(shownDuringReport);
+        QCOMPARE(app.services().errors.size(), 1);
+        QVERIFY(splash.Timer1->isActive());
+        QCOMPARE(splash.tickCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(handOver.size(), 1, 5000);
+        QCOMPARE(splash.tickCount(), 3);
     }
 
     void secondCopyIsRefused()
@@ -134,6 +179,8 @@ private slots:
         QVERIFY(running.tryLock(0));
 
         frmSplash splash(app.context());
+
+        splash.load();
         QVERIFY(!splash.isSoleCopy());
         const Message &m = app.services().lastMessage();
         QCOMPARE(m.text, QString("This application is already running."));
@@ -150,6 +197,7 @@ private slots:
         // Another application folder is another program.
         test::TestApp other;
         frmSplash elsewhere(other.context());
+        elsewhere.load();
         QVERIFY(elsewhere.isSoleCopy());
     }
 
@@ -158,18 +206,55 @@ private slots:
         test::TestApp app;
         {
             frmSplash first(app.context());
+            first.load();
             QVERIFY(first.isSoleCopy());
             QLockFile probe(frmSplash::instanceLockPath(app.path()));
             QVERIFY(!probe.tryLock(0));
         }
         frmSplash again(app.context());
+        again.load();
         QVERIFY(again.isSoleCopy());
+    }
+
+    // A restore broken off half way left its journal: the half-swapped data is not opened; the
+    // restore program is started to put it in order and this program ends before changing anything.
+    void brokenOffRestoreGoesToTheRestoreProgram()
+    {
+        test::TestApp app;
+        leaveAsAfterExit(app);
+        app.writeFile(".restore-journal", "swap\r\ndata=1\r\nlist=1\r\n");
+        frmSplash splash(app.context());
+        splash.load();
+        QCOMPARE(app.services().startedPrograms, QStringList{app.paths().program("restore")});
+        QVERIFY(app.services().quitCalled);
+        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(app.services().errors.isEmpty());
+        for (const char *f : dataFiles)
+            QVERIFY2(!writable(app.path(f)), f);
+        // The lock is free for the restore program.
+        QLockFile probe(frmSplash::instanceLockPath(app.path()));
+        QVERIFY(probe.tryLock(0));
+        probe.unlock();
+
+        // A restore program that cannot be started is reported; the data stays shut all the same.
+        test::TestApp broken;
+        leaveAsAfterExit(broken);
+        broken.writeFile(".restore-journal", "done\r\n");
+        broken.services().startSucceeds = false;
+        frmSplash second(broken.context());
+        second.load();
+        QCOMPARE(broken.services().errors.size(), 1);
+        QVERIFY(broken.services().quitCalled);
+        QVERIFY(!second.Timer1->isActive());
+        for (const char *f : dataFiles)
+            QVERIFY2(!writable(broken.path(f)), f);
     }
 
     void thirdTickHandsOver()
     {
         test::TestApp app;
         frmSplash splash(app.context());
+        splash.load();
         splash.show();
         QSignalSpy handOver(&splash, &frmSplash::handOver);
         splash.Timer1_Timer();

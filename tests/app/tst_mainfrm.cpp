@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -307,6 +309,40 @@ private slots:
         QVERIFY(writable(app.paths().categoryListFile())); // hidden, not read-only
         // The list file is never written on the way out.
         QCOMPARE(app.readFile("Config.dll"), QByteArray("1Tools\r\n2Hand\r\n"));
+    }
+
+    // A data folder or category list file that is a link to a place of the user's own is left as
+    // it is on the way out: the folder keeps its search permission, so the next start finds the data.
+    void linkedDataFolderAndListAreLeftAlone()
+    {
+        test::TestApp app;
+        QTemporaryDir elsewhere;
+        const QString data = elsewhere.filePath("data");
+        const QString list = elsewhere.filePath("list.txt");
+        QVERIFY(QDir().mkpath(data + "/Tools"));
+        QFile hand(data + "/Tools/Hand.mdb");
+        QVERIFY(hand.open(QIODevice::WriteOnly));
+        hand.close();
+        QFile listFile(list);
+        QVERIFY(listFile.open(QIODevice::WriteOnly));
+        listFile.write("1Tools\r\n2Hand\r\n");
+        listFile.close();
+        const auto dataMode = QFileInfo(data).permissions();
+        const auto listMode = QFileInfo(list).permissions();
+        QVERIFY(QDir(app.paths().dataFolder()).removeRecursively());
+        QVERIFY(QFile::link(data, app.paths().dataFolder()));
+        QVERIFY(QFile::link(list, app.paths().categoryListFile()));
+
+        MainFrm mw(app.context());
+        mw.show();
+        QVERIFY(mw.close());
+        QVERIFY(app.services().errors.isEmpty());
+        QCOMPARE(QFileInfo(data).permissions(), dataMode);
+        QCOMPARE(QFileInfo(list).permissions(), listMode);
+        QVERIFY(!isHidden(app.paths().dataFolder()));
+        QVERIFY(!isHidden(app.paths().categoryListFile()));
+        // The data inside is the program's own and is locked as always.
+        QVERIFY(!writable(data + "/Tools/Hand.mdb"));
     }
 
     void failureOnTheWayOutIsReportedAndTheWindowCloses()

@@ -348,7 +348,7 @@ private slots:
         form.OptCP->click();
         QCOMPARE(state(), QString("000"));
         QCOMPARE(form.chosenPrice(), 12.0);
-        QCOMPARE(form.TxtNP->palette().color(QPalette::Base), form.palette().color(QPalette::Window));
+        QCOMPARE(form.TxtNP->palette().color(QPalette::Base), QColor(212, 208, 200)); // the grey of inactive borders
 
         Shop empty; // no old prices
         FrmStock plain(empty.app.context(), empty.adodc);

@@ -88,6 +88,7 @@ struct Shop
     QStringList shown;               // "objectName:caption" of every dialog shown
     QList<QTreeWidgetItem *> opened; // nodes handed to the record view
     int entryFormClosed = 0;
+    bool openFails = false;
 
     // Lines of the category list file, level digit first; their folders, databases and tables are made.
     explicit Shop(const QStringList &lines = {}, const QByteArray &fileOverride = {})
@@ -111,7 +112,11 @@ struct Shop
             }
             return d.result();
         };
-        QObject::connect(&commands, &CategoryCommands::categoryMade, [this](QTreeWidgetItem *node) { opened << node; });
+        commands.openCategory = [this](QTreeWidgetItem *node) {
+            if (openFails)
+                throw KvlError(KvlError::Unexpected, "The category cannot be opened.");
+            opened << node;
+        };
         QObject::connect(&commands, &CategoryCommands::entryFormCloseRequested, [this] { ++entryFormClosed; });
     }
 
@@ -219,6 +224,16 @@ private slots:
                                       << "";
         QTest::newRow("empty") << true << "main"
                                << "" << QStringList{"Invalid Entry|Please provide a valid entry.", invalid} << "";
+        QTest::newRow("blanks only") << true << "main"
+                                     << "   " << QStringList{"Invalid Entry|Please provide a valid entry.", invalid}
+                                     << "";
+        QTest::newRow("sub, blanks only") << false << "TOOLS"
+                                          << " " << QStringList{"Invalid Entry|Please provide a valid entry.", invalid}
+                                          << "";
+        QTest::newRow("leading and trailing blanks") << true << "main"
+                                                     << "  Garden " << QStringList{} << "  GARDEN ";
+        QTest::newRow("sub, leading and trailing blanks") << false << "TOOLS"
+                                                          << " Power  " << QStringList{} << "TOOLS POWER  ";
         QTest::newRow("main, other case") << true << "main"
                                           << "tOOLS" << QStringList{sibling} << "";
         QTest::newRow("sub, other case") << false << "TOOLS"
@@ -293,6 +308,15 @@ private slots:
         QVERIFY(shop.listFile().contains("\r\n" + QByteArray::number(level) + typed.toUtf8() + "\r\n") ||
                 shop.listFile().startsWith(QByteArray::number(level) + typed.toUtf8() + "\r\n"));
         QCOMPARE(shop.listFile(), crlf(shop.tree->saveScan(shop.tree->root())));
+
+        // What was accepted reads back from the list file at the next start as it was typed.
+        CategoryTree again;
+        again.addRoot();
+        QStringList failures;
+        again.openCategories(shop.app.path("Config.dll"), [&](const KvlError &e) { failures << e.description(); });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QVERIFY(again.nodeByKey(addedKey));
+        QCOMPARE(again.nodeByKey(addedKey)->text(0), typed);
     }
 
     // The store a new category gets on disk, checked from outside: a folder, a valid database
@@ -510,6 +534,39 @@ private slots:
         QVERIFY(shop.listFile().contains(typed.toUtf8() + "\r\n"));
         QCOMPARE(shop.app.readFile(blocker), QByteArray("not a category"));
         QVERIFY(!shop.dbc.isOpen());
+    }
+
+    // Sub Category rewrites the list file whatever happened in its dialog, a failure included.
+    void subCategoryRewritesTheListAfterAFailure()
+    {
+        Shop shop({}, "1Tools\n2Hand\n");
+        shop.select("TOOLS");
+        shop.scripts << [](QDialog &) { throw KvlError(KvlError::Unexpected, "The dialog failed."); };
+        shop.commands.subCategory();
+        QCOMPARE(shop.app.services().errors.size(), 1);
+        QCOMPARE(shop.listFile(), crlf({"1Tools", "2Hand"}));
+    }
+
+    // The field list stays open when the new category cannot be opened; OK again finishes.
+    void fieldListStaysOpenWhenTheCategoryCannotOpen()
+    {
+        Shop shop({"1Tools", "2Hand"});
+        shop.select("TOOLSHAND");
+        shop.openFails = true;
+        QStringList stages;
+        shop.scripts << name("Pliers") << [&](QDialog &d) {
+            auto &frm = dynamic_cast<ParamsFrm &>(d);
+            frm.CmdOK->click();
+            stages << QString("%1 %2").arg(frm.isVisible()).arg(shop.errors().size());
+            shop.openFails = false;
+            frm.CmdOK->click();
+            stages << QString("%1 %2").arg(frm.isVisible()).arg(shop.errors().size());
+        };
+        shop.commands.subCategory();
+        QCOMPARE(stages, (QStringList{"1 1", "0 1"}));
+        QCOMPARE(shop.opened, (QList<QTreeWidgetItem *>{shop.tree->nodeByKey("TOOLSHANDPLIERS")}));
+        QCOMPARE(Database(shop.app.path("All Categories/Tools/Hand.mdb")).tables(), QStringList{"Pliers"});
+        QCOMPARE(shop.listFile(), crlf({"1Tools", "2Hand", "3Pliers"}));
     }
 
     // A failing OK of the field list is reported, leaves no table, keeps the screen open and

@@ -13,7 +13,12 @@ MsgAnswer FakeServices::message(const Message &m)
     return options.value(m.defaultButton, options.first());
 }
 
-void FakeServices::errorReport(const KvlError &error) { errors << error; }
+void FakeServices::errorReport(const KvlError &error)
+{
+    errors << error;
+    if (whileReportOpen)
+        whileReportOpen(error);
+}
 
 QString FakeServices::chooseOpenFile(const QString &title, const QString &, const QString &)
 {

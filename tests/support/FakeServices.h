@@ -7,6 +7,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 namespace kvl::test {
 
 // A scripted stand-in for the desktop: records what was shown and gives the next answer.
@@ -18,8 +20,10 @@ public:
     QQueue<MsgAnswer> answers;
     void setNextAnswer(MsgAnswer answer) { answers.enqueue(answer); }
 
-    // The error report: every failure handed to it.
+    // The error report: every failure handed to it. The hook runs while the report would be on
+    // the screen (a test may keep it "open" there by running the event loop).
     QList<KvlError> errors;
+    std::function<void(const KvlError &)> whileReportOpen;
 
     // File choosers: the next scripted path ("" = cancelled).
     QQueue<QString> openFiles;

@@ -205,6 +205,25 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
     }
 
+    // The field dialogs are fixed tool windows without minimise and maximise buttons.
+    void fieldDialogsAreFixedToolWindows()
+    {
+        test::TestApp app;
+        app.context().current.fieldNames = Shop::pliersFields();
+        CountingView view;
+        FrmAddCol add(app.context(), view);
+        FrmDelCol del(app.context(), "DELETE", view);
+        FrmDelCol rename(app.context(), "RENAME", view);
+        for (QDialog *d : std::initializer_list<QDialog *>{&add, &del, &rename}) {
+            QCOMPARE(d->windowType(), Qt::Tool);
+            QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QVERIFY(d->isModal());
+            d->show();
+            QCOMPARE(d->minimumSize(), d->maximumSize());
+            d->hide();
+        }
+    }
+
     // The box counts its ticks up and down; only what is ticked at OK goes.
     void tickedBoxesCount()
     {
