@@ -146,7 +146,7 @@ void TestCsvExchange::entryValueChecks_data()
     QTest::newRow("bracket in a user field") << "Colour"
                                              << "red (dark)"
                                              << ""
-                                             << "( not allowed.";
+                                             << ") not allowed."; // ")" comes before "(" in the list
     QTest::newRow("date") << "Date"
                           << "29/02/2024"
                           << "29/02/2024"
