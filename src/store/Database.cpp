@@ -253,12 +253,32 @@ QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList
 
 QStringList Database::tables()
 {
-    QSqlQuery q = query(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
-                                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
     QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
+    readNative(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                              "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"),
+               {}, [&](void *st) {
+                   names << QString::fromUtf8(
+                       reinterpret_cast<const char *>(sqlite3_column_text(static_cast<sqlite3_stmt *>(st), 0)));
+               });
     return names;
+}
+
+bool Database::hasColumn(const QString &table, const QString &column)
+{
+    if (!m_db.isOpen())
+        throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(m_path));
+    sqlite3 *h = nativeHandle(m_db);
+    if (!h)
+        throw KvlError(KvlError::Unexpected, QStringLiteral("The database driver gives no SQLite connection."));
+    const QByteArray t = table.toUtf8();
+    const QByteArray c = column.toUtf8();
+    const int rc = sqlite3_table_column_metadata(h, "main", t.constData(), c.constData(), nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    if (rc == SQLITE_ERROR)
+        return false; // no such table or column
+    throw KvlError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
 }
 
 QString Database::tableName(const QString &table)

@@ -78,6 +78,9 @@ public:
     QString tableName(const QString &table);
     // The columns of a table in table order. Throws when the table does not exist.
     QStringList columns(const QString &table);
+    // True when the table has a column of that name, letter case ignored. Reads the schema the
+    // connection holds already, without running a statement; false for a missing table.
+    bool hasColumn(const QString &table, const QString &column);
 
     bool inTransaction() const { return m_transactionDepth > 0; }
     QSqlDatabase &connection() { return m_db; }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CategoryWalk.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace kvl {
+
+class AppContext;
+
+// "Total Stock Amount": the stock value of the open category, of the selected main or sub
+// category, or of all categories, shown blinking as "Rs. " and the amount. The databases are read
+// through connections of the dialog's own; the record view is left alone.
+class FrmTotal : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `selectedLevel` is the level of the category tree's selected node (1 main, 2 sub, 3 third).
+    FrmTotal(AppContext &context, int selectedLevel, QWidget *parent = nullptr);
+
+    // The scope: 1 "Current Category", 2 "Selected Category", 3 "All Categories".
+    int OP = 1;
+    // Selects a scope's option and sets OP to it.
+    void selectScope(int op);
+
+    // Show: computes the amount of the chosen scope into LblAmount.
+    void onShow();
+    // The open category's table of the database: LblAmount becomes "Rs. " and its sum ("Rs. "
+    // alone when the table has no entries). Throws KvlError.
+    void getTotalForCurrentCat(const QString &dbPath);
+    // Adds the sums of every category table of the database to the running total.
+    void getTotalForAllCategories(const QString &dbPath);
+    // getTotalForAllCategories for each database of a main category folder.
+    void calculateGrandTotal(const QString &folderPath);
+    double total() const { return m_walk.total(); }
+
+    QGroupBox *Frame1;
+    QRadioButton *Option1;
+    QRadioButton *Option2;
+    QRadioButton *Option3;
+    QLabel *Label1;
+    QLabel *LblAmount;
+    QPushButton *CmdShow;
+    QPushButton *cmdClose;
+    QTimer *Timer1;
+    QProgressBar *PrgWalk; // the databases read so far while a walk runs
+
+    void done(int result) override;
+
+private:
+    void enableControls(bool flag);
+    void showAmount();
+
+    AppContext &m_ctx;
+    int m_level;
+    StockTotal m_walk;
+    bool m_optionEnabled[3] = {true, true, true};
+};
+
+} // namespace kvl

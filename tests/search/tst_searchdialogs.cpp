@@ -1,0 +1,402 @@
+#include "ShopData.h"
+#include "TestApp.h"
+#include "search/FrmTotal.h"
+#include "search/QryBuilder2.h"
+#include "search/SearchCommands.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace kvl;
+
+namespace {
+
+// Acts on the next modal dialog once it is open.
+template<typename Dialog> void whenModal(std::function<void(Dialog *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (d)
+            act(d);
+        else
+            whenModal<Dialog>(act);
+    });
+}
+
+QStringList titles(const QList<Message> &messages)
+{
+    QStringList t;
+    for (const Message &m : messages)
+        t << m.title;
+    return t;
+}
+
+void grabTo(QWidget *w, const QString &name)
+{
+    w->grab().save(QStringLiteral(KVL_GRAB_DIR "/") + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class TestSearchDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TestApp> m_app;
+    AppContext &ctx() { return m_app->context(); }
+    test::FakeServices &fake() { return m_app->services(); }
+    QString data(const QString &rel) const { return m_app->paths().dataFolder() + QLatin1Char('/') + rel; }
+
+    // The current-category values as a click on a node sets them.
+    void select(int level)
+    {
+        CurrentCategory &c = ctx().current;
+        c = {};
+        c.mainFolderPath = data("Tools");
+        if (level >= 2)
+            c.categoryDbPath = data("Tools/Hand");
+        if (level == 3) {
+            c.categoryTable = "Spanners";
+            c.dbConnected = true;
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<test::TestApp>();
+        shop::build(*m_app);
+    }
+
+    void totalCommandOffersTheScopesOfTheSelection_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("fieldsHidden");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<bool>("currentEnabled");
+        QTest::addColumn<bool>("selectedEnabled");
+        QTest::addColumn<bool>("displayAllCalled");
+        QTest::newRow("third level open") << 3 << false << 1 << true << false << false;
+        QTest::newRow("open with fields hidden") << 3 << true << 1 << true << false << true;
+        QTest::newRow("sub category") << 2 << false << 2 << false << true << false;
+        QTest::newRow("main category") << 1 << false << 2 << false << true << false;
+    }
+    void totalCommandOffersTheScopesOfTheSelection()
+    {
+        QFETCH(int, level);
+        select(level);
+        ctx().flags.fieldsHidden = QTest::currentDataTag() == QByteArray("open with fields hidden");
+        bool displayAllCalled = false;
+        SearchCommands commands(ctx(), {[level] { return level; }, [&] { displayAllCalled = true; }});
+        int op = 0;
+        bool currentEnabled = false, selectedEnabled = false, checked = false;
+        whenModal<FrmTotal>([&](FrmTotal *d) {
+            op = d->OP;
+            currentEnabled = d->Option1->isEnabled();
+            selectedEnabled = d->Option2->isEnabled();
+            checked = (op == 1 ? d->Option1 : d->Option2)->isChecked();
+            QVERIFY(d->Option3->isEnabled());
+            d->reject();
+        });
+        commands.onTotal();
+        QTEST(op, "op");
+        QVERIFY(checked);
+        QTEST(currentEnabled, "currentEnabled");
+        QTEST(selectedEnabled, "selectedEnabled");
+        QTEST(displayAllCalled, "displayAllCalled");
+        QVERIFY(fake().messages.isEmpty());
+    }
+
+    void totalWithTheRootSelectedAsksForACategory()
+    {
+        SearchCommands commands(ctx(), {[] { return 0; }, {}});
+        commands.onTotal();
+        QCOMPARE(fake().messages.size(), 1);
+        QCOMPARE(fake().lastMessage().text, "Please select a category to calculate total.");
+        QCOMPARE(fake().lastMessage().title, "No Category Selected");
+        QCOMPARE(fake().lastMessage().icon, MsgIcon::Exclamation);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void showWritesTheAmount_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("skippedNamed");
+        QTest::newRow("current category") << 3 << 1 << "Spanners"
+                                          << "Rs. 350.5" << false;
+        QTest::newRow("current category without entries") << 3 << 1 << "Empty"
+                                                          << "Rs. " << false;
+        QTest::newRow("selected sub category") << 2 << 2 << ""
+                                               << "Rs. 1350.5" << false;
+        QTest::newRow("selected main category") << 1 << 2 << ""
+                                                << "Rs. 1400" << true;
+        QTest::newRow("all categories") << 3 << 3 << "Spanners"
+                                        << "Rs. 1450" << true;
+    }
+    void showWritesTheAmount()
+    {
+        QFETCH(int, level);
+        QFETCH(int, op);
+        QFETCH(QString, table);
+        select(level);
+        ctx().current.categoryTable = table;
+        FrmTotal dialog(ctx(), level);
+        dialog.show();
+        dialog.selectScope(op);
+        QTest::mouseClick(dialog.CmdShow, Qt::LeftButton);
+        QTEST(dialog.LblAmount->text(), "amount");
+        QVERIFY(dialog.CmdShow->isEnabled() && dialog.cmdClose->isEnabled());
+        QFETCH(bool, skippedNamed);
+        QCOMPARE(titles(fake().messages), skippedNamed ? QStringList{"Files Skipped"} : QStringList{});
+        if (skippedNamed) {
+            QVERIFY(fake().lastMessage().text.contains("junk.mdb"));
+            QVERIFY(fake().lastMessage().text.contains(QDir::toNativeSeparators(data("Tools/.mdb"))));
+        }
+        if (op == 3)
+            grabTo(&dialog, "FrmTotal");
+    }
+
+    void showFailuresGoToTheErrorReport()
+    {
+        select(3);
+        ctx().current.categoryTable = "Nothing";
+        FrmTotal dialog(ctx(), 3);
+        dialog.LblAmount->setText("Rs. 5");
+        QTest::mouseClick(dialog.CmdShow, Qt::LeftButton);
+        QCOMPARE(fake().errors.size(), 1);
+        QCOMPARE(dialog.LblAmount->text(), "Rs. 5");
+
+        test::TestApp empty;
+        FrmTotal all(empty.context(), 1);
+        all.selectScope(3);
+        QTest::mouseClick(all.CmdShow, Qt::LeftButton);
+        QCOMPARE(all.LblAmount->text(), "Rs. 0");
+    }
+
+    void amountBlinksAndEnterCloses()
+    {
+        select(3);
+        FrmTotal dialog(ctx(), 3);
+        QCOMPARE(dialog.Timer1->interval(), 500);
+        QVERIFY(dialog.Timer1->isActive());
+        QCOMPARE(dialog.windowTitle(), "Total Stock Amount");
+        QCOMPARE(dialog.Frame1->title(), "Calculate Total For : ");
+        QCOMPARE(dialog.Label1->text(), "TOTAL AMOUNT :");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.LblAmount->isVisible(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.LblAmount->isVisible(), 1500);
+        dialog.CmdShow->setFocus();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.LblAmount->text(), QString()); // closed without computing
+        QCOMPARE(dialog.total(), 0.0);
+    }
+
+    void searchScreenOffersTheFields()
+    {
+        QryBuilder2 screen(ctx());
+        QStringList fields;
+        for (int i = 0; i < screen.Combo1->count(); ++i)
+            fields << screen.Combo1->itemText(i);
+        QCOMPARE(fields, (QStringList{"Particulars", "Date", "Brand", "Bin", "Quantity", "Price"}));
+        QCOMPARE(screen.Combo1->currentIndex(), 0);
+        QCOMPARE(screen.LV->columnCount(), 8);
+        QCOMPARE(screen.LV->headerItem()->text(1), "Sub Category");
+        QCOMPARE(screen.LV->columnWidth(7), screen.LV->width() / 4);
+
+        // Date fills today's date; another field afterwards empties it; between two others it stays.
+        screen.Combo1->setCurrentText("Date");
+        QVERIFY(screen.dateMode());
+        QCOMPARE(screen.TxtVal->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+        screen.Combo1->setCurrentText("Brand");
+        QVERIFY(!screen.dateMode());
+        QCOMPARE(screen.TxtVal->text(), QString());
+        screen.TxtVal->setText("Acme");
+        screen.Combo1->setCurrentText("Bin");
+        QCOMPARE(screen.TxtVal->text(), "Acme");
+    }
+
+    void searchChecksTheValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("blank") << "Particulars"
+                               << ""
+                               << "Please provide a valid entry."
+                               << "Invalid Entry";
+        QTest::newRow("bracket") << "Brand"
+                                 << "a(b"
+                                 << "( not allowed."
+                                 << "Invalid Character Found";
+        QTest::newRow("bad date") << "Date"
+                                  << "31/02/2021"
+                                  << "You can't have more than 28 days in this month."
+                                  << "Invalid Date Format";
+        QTest::newRow("date is not character-checked") << "Date"
+                                                       << "2021"
+                                                       << "Invalid Date Format.Please enter in the format 'DD/MM/YYYY'"
+                                                       << "Invalid Date Format";
+    }
+    void searchChecksTheValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QryBuilder2 screen(ctx());
+        screen.Combo1->setCurrentText(field);
+        screen.TxtVal->setText(value);
+        QTest::mouseClick(screen.CmdSearch, Qt::LeftButton);
+        QCOMPARE(fake().messages.size(), 1);
+        QTEST(fake().lastMessage().text, "text");
+        QTEST(fake().lastMessage().title, "title");
+        QCOMPARE(screen.LV->topLevelItemCount(), 0);
+        QVERIFY(screen.CmdSearch->isEnabled());
+    }
+
+    void searchListsTheRowsAndSaysHowMany_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("five") << "Particulars"
+                              << "Bolt" << 5 << "Search Complete.5 items were found."
+                              << "Search Complete";
+        QTest::newRow("two") << "Price"
+                             << "10.00" << 2 << "Search Complete.2 items were found."
+                             << "Search Complete";
+        QTest::newRow("quote") << "Particulars"
+                               << "O'Brien wrench" << 1 << "Search Complete.1 items were found."
+                               << "Search Complete";
+        QTest::newRow("none") << "Bin"
+                              << "Z9" << 0 << "Search Complete.No Results found."
+                              << "Nothing found";
+    }
+    void searchListsTheRowsAndSaysHowMany()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QryBuilder2 screen(ctx());
+        screen.show();
+        screen.LV->addTopLevelItem(new QTreeWidgetItem(QStringList{"old row"}));
+        screen.Combo1->setCurrentText(field);
+        screen.TxtVal->setText(value);
+        QTest::mouseClick(screen.CmdSearch, Qt::LeftButton);
+        QTEST(screen.LV->topLevelItemCount(), "rows");
+        QCOMPARE(titles(fake().messages).size(), 2);
+        const Message &done = fake().messages.at(0);
+        QTEST(done.text, "text");
+        QTEST(done.title, "title");
+        QCOMPARE(done.icon, MsgIcon::Exclamation);
+        QCOMPARE(fake().messages.at(1).title, "Files Skipped");
+        QVERIFY(screen.CmdSearch->isEnabled() && screen.TxtVal->isEnabled() && screen.CmdClose->isEnabled());
+        QVERIFY(screen.PrgSearch->isHidden());
+        if (QTest::currentDataTag() == QByteArray("quote")) {
+            const QTreeWidgetItem *row = screen.LV->topLevelItem(0);
+            QCOMPARE(row->text(0), "Tools");
+            QCOMPARE(row->text(1), "Hand => Spanners");
+            QCOMPARE(row->text(2), "O'Brien wrench");
+            QCOMPARE(row->text(7), "250.5");
+        }
+        if (QTest::currentDataTag() == QByteArray("five")) {
+            QCOMPARE(screen.PrgSearch->maximum(), 6); // the databases walked
+            grabTo(&screen, "QryBuilder2");
+        }
+    }
+
+    void searchScreenFromQrySettingsRestoresCloseDB()
+    {
+        SearchCommands commands(ctx(), {});
+        bool closeDbWhileOpen = true;
+        bool noCloseBox = false;
+        whenModal<QryBuilder2>([&](QryBuilder2 *s) {
+            closeDbWhileOpen = ctx().flags.closeDB;
+            noCloseBox = !(s->windowFlags() & Qt::WindowCloseButtonHint);
+            QTest::keyClick(s, Qt::Key_Escape);
+        });
+        commands.onSearchAllCategories();
+        QVERIFY(!closeDbWhileOpen);
+        QVERIFY(noCloseBox);
+        QVERIFY(ctx().flags.closeDB);
+    }
+
+    void verifySearchesTheEntrysOwnDatabase_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("duplicate in another category") << "Particulars"
+                                                       << "Bolt" << 2 << "2 entries found."
+                                                       << "Found";
+        QTest::newRow("user field by its label") << "Brand"
+                                                 << "Irish" << 1 << "1 entries found."
+                                                 << "Found";
+        QTest::newRow("no match") << "Particulars"
+                                  << "Hammer" << 0 << "No entries found."
+                                  << "No Match Found";
+        QTest::newRow("other databases are not searched") << "Particulars"
+                                                          << "Drills" << 0 << "No entries found."
+                                                          << "No Match Found";
+    }
+    void verifySearchesTheEntrysOwnDatabase()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, found);
+        select(3);
+        SearchCommands commands(ctx(), {});
+        int shownRows = -1;
+        QString shownField;
+        if (found > 0) {
+            whenModal<QryBuilder2>([&](QryBuilder2 *s) {
+                shownRows = s->LV->topLevelItemCount();
+                shownField = s->Combo1->currentText();
+                QCOMPARE(s->Combo1->count(), 1);
+                grabTo(s, "QryBuilder2-verify");
+                s->CmdClose->click();
+            });
+        }
+        QCOMPARE(commands.verify(field, value), found);
+        QCOMPARE(fake().messages.size(), 1);
+        QTEST(fake().lastMessage().text, "text");
+        QTEST(fake().lastMessage().title, "title");
+        if (found > 0) {
+            QCOMPARE(shownRows, found);
+            QCOMPARE(shownField, field);
+        }
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void verifyNamesAnUnreadableDatabase()
+    {
+        select(3);
+        QFile::remove(data("Tools/Hand.mdb"));
+        m_app->writeFile("All Categories/Tools/Hand.mdb", "broken");
+        SearchCommands commands(ctx(), {});
+        QCOMPARE(commands.verify("Particulars", "Bolt"), 0);
+        QCOMPARE(titles(fake().messages), (QStringList{"Files Skipped", "No Match Found"}));
+    }
+};
+
+QTEST_MAIN(TestSearchDialogs)
+#include "tst_searchdialogs.moc"
