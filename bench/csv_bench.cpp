@@ -123,7 +123,7 @@ int main(int argc, char **argv)
             DataControl dc;
             dc.openDBase(file.chopped(4));
             dc.openRecordset(source);
-            exported = exportCsv(*dc.recordSet(), csv);
+            exported = exportCsv(*dc.recordSet(), dc.database(), csv);
         }));
 
         const QString bareTable = QStringLiteral("Bare %1").arg(r);

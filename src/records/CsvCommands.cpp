@@ -65,7 +65,7 @@ CsvCommands::CsvCommands(AppContext &context, DataControl &Adodc1, QWidget *wind
 
 bool CsvCommands::categoryOpen(const QString &title)
 {
-    if (m_ctx.current.dbConnected && m_control.recordSet()->isOpen() && !m_ctx.current.categoryTable.isEmpty())
+    if (m_control.isBound() && m_control.recordSet()->isOpen() && !m_ctx.current.categoryTable.isEmpty())
         return true;
     m_ctx.services().message(QStringLiteral("Please open a category first."), title, MsgIcon::Exclamation);
     return false;
@@ -88,7 +88,7 @@ void CsvCommands::onExportCsv()
         qint64 written = 0;
         {
             ProgressBar progress(m_window, QStringLiteral("Writing the entries..."), ExportTitle);
-            written = exportCsv(*m_control.recordSet(), path, progress.callback());
+            written = exportCsv(*m_control.recordSet(), m_control.database(), path, progress.callback());
         }
         if (written < 0)
             return; // cancelled: the file was left as it was

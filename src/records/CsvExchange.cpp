@@ -66,15 +66,17 @@ void CsvWriter::writeRecord(const QStringList &fields)
                        QStringLiteral("The file cannot be written: %1").arg(m_out.errorString()));
 }
 
-qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress)
+namespace {
+
+// Writes the header and `rows` records, each read by `readRow` in order.
+qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, const CsvProgress &progress,
+                    const std::function<void(int row, QStringList &values)> &readRow)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fileError(file, QStringLiteral("The file cannot be written"));
     CsvWriter writer(file);
-    const QStringList fields = records.fieldNames();
     writer.writeRecord(fields);
-    const int rows = records.recordCount();
     QStringList values;
     for (int row = 0; row < rows; ++row) {
         if (progress && row % ProgressEvery == 0 && !progress(row, rows)) {
@@ -82,8 +84,7 @@ qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgres
             return -1;
         }
         values.clear();
-        for (int column = 0; column < fields.size(); ++column)
-            values << records.valueAt(row, column).toString();
+        readRow(row, values);
         writer.writeRecord(values);
     }
     if (!file.commit())
@@ -91,6 +92,60 @@ qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgres
     if (progress)
         progress(rows, rows);
     return rows;
+}
+
+constexpr int ExportBlock = 256; // rows read by one statement
+
+} // namespace
+
+qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress)
+{
+    const QStringList fields = records.fieldNames();
+    return writeCsvFile(fields, records.recordCount(), path, progress, [&](int row, QStringList &values) {
+        for (int column = 0; column < fields.size(); ++column)
+            values << records.valueAt(row, column).toString();
+    });
+}
+
+qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress)
+{
+    const int rows = records.recordCount();
+    // Only a table's records are read again by rowid; a query's are written as the set holds them.
+    if (records.tableName().isEmpty() || rows == 0 || records.rowidAt(0) < 0)
+        return exportCsv(records, path, progress);
+
+    const QStringList fields = records.fieldNames();
+    QStringList columns{QStringLiteral("rowid")};
+    for (const QString &f : fields)
+        columns << quoteName(f);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (")
+                               .arg(columns.join(QStringLiteral(", ")), quoteName(records.tableName()));
+    // The records in blocks, in the order shown: one statement reads a block's rows by rowid.
+    QHash<qint64, QVector<QVariant>> block;
+    int blockEnd = 0;
+    const QVector<QVariant> missing; // a row gone from the table gives empty values
+    return writeCsvFile(fields, rows, path, progress, [&](int row, QStringList &values) {
+        if (row >= blockEnd) {
+            blockEnd = std::min(rows, row + ExportBlock);
+            QVariantList keys;
+            keys.reserve(blockEnd - row);
+            for (int r = row; r < blockEnd; ++r)
+                keys << records.rowidAt(r);
+            QString sql = select;
+            sql += QStringLiteral("?,").repeated(int(keys.size()));
+            sql.back() = QLatin1Char(')');
+            block.clear();
+            for (auto &found : db.rows(sql, keys)) {
+                const qint64 rowid = found.value(0).toLongLong();
+                found.removeFirst();
+                block.insert(rowid, std::move(found));
+            }
+        }
+        const auto it = block.constFind(records.rowidAt(row));
+        const QVector<QVariant> &found = it == block.cend() ? missing : *it;
+        for (int column = 0; column < fields.size(); ++column)
+            values << found.value(column).toString();
+    });
 }
 
 // ---- Reading ----------------------------------------------------------------------------------

@@ -78,6 +78,10 @@ private:
 // replaced whole, only when every row is written. Returns the number of rows written, or -1
 // when the progress callback cancelled (nothing is written then). Throws KvlError.
 qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress = {});
+// The same file, with the rows of a table's record set read from its database `db` in blocks by
+// rowid (the record set's order kept), which is many times faster than reading them one value at
+// a time. A query's record set is written as the overload above writes it.
+qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress = {});
 
 // Where a CSV file was refused: the file's line, the field and why.
 struct CsvProblem

@@ -2,6 +2,8 @@
 #include "records/CsvCommands.h"
 #include "records/CsvExchange.h"
 #include "records/EntryValues.h"
+#include "store/CategoryLayout.h"
+#include "store/DBCreate.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -57,6 +59,7 @@ private slots:
     void entryValueChecks();
     void exportThenImportGivesEqualRows();
     void exportWritesOnlyTheSearchResult();
+    void blockExportWritesWhatTheRecordSetHolds();
     void badDateRefusesTheWholeFile();
     void unknownAndMissingColumns();
     void malformedImportAddsNothing();
@@ -270,6 +273,36 @@ void TestCsvExchange::exportWritesOnlyTheSearchResult()
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("Particulars,Price\r\nBolt,12\r\nWasher,12\r\n"));
+}
+
+void TestCsvExchange::blockExportWritesWhatTheRecordSetHolds()
+{
+    // More rows than one block, sorted so the order shown is not the stored one: the file read
+    // in blocks equals the file read value by value.
+    QList<QMap<QString, QString>> records;
+    for (int i = 0; i < 600; ++i)
+        records.append({{"Particulars", QStringLiteral("Item %1").arg((i * 7919) % 600, 3, 10, QLatin1Char('0'))},
+                        {"Quantity", QString::number(i)}});
+    EntryFixture f({}, records);
+    f.rs()->setSort(QStringLiteral("Particulars"));
+    const QString byValue = f.app.path(QStringLiteral("by-value.csv"));
+    const QString byBlock = f.app.path(QStringLiteral("by-block.csv"));
+    QCOMPARE(exportCsv(*f.rs(), byValue), 600);
+    QCOMPARE(exportCsv(*f.rs(), f.Adodc1.database(), byBlock), 600);
+    QFile a(byValue), b(byBlock);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray content = b.readAll();
+    QCOMPARE(content, a.readAll());
+    const QList<QByteArray> lines = content.split('\n');
+    QVERIFY(lines.value(1).startsWith("Item 000,"));
+    QVERIFY(lines.value(600).startsWith("Item 599,"));
+
+    // A query is written as the record set holds it.
+    f.Adodc1.openQuery(QStringLiteral("SELECT rowid, Particulars FROM Screws WHERE Quantity = ?"), {"5"});
+    QCOMPARE(exportCsv(*f.rs(), f.Adodc1.database(), byBlock), 1);
+    QFile c(byBlock);
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    QCOMPARE(c.readAll(), QByteArray("Particulars\r\nItem 595\r\n"));
 }
 
 void TestCsvExchange::badDateRefusesTheWholeFile()

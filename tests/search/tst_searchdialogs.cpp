@@ -66,10 +66,8 @@ private:
         c.mainFolderPath = data("Tools");
         if (level >= 2)
             c.categoryDbPath = data("Tools/Hand");
-        if (level == 3) {
+        if (level == 3)
             c.categoryTable = "Spanners";
-            c.dbConnected = true;
-        }
     }
 
 private slots:
@@ -98,7 +96,7 @@ private slots:
         select(level);
         ctx().flags.fieldsHidden = QTest::currentDataTag() == QByteArray("open with fields hidden");
         bool displayAllCalled = false;
-        SearchCommands commands(ctx(), {[level] { return level; }, [&] { displayAllCalled = true; }});
+        SearchCommands commands(ctx(), {[level] { return level; }, [&] { displayAllCalled = true; }, [level] { return level == 3; }});
         int op = 0;
         bool currentEnabled = false, selectedEnabled = false, checked = false;
         whenModal<FrmTotal>([&](FrmTotal *d) {
@@ -120,7 +118,7 @@ private slots:
 
     void totalWithTheRootSelectedAsksForACategory()
     {
-        SearchCommands commands(ctx(), {[] { return 0; }, {}});
+        SearchCommands commands(ctx(), {[] { return 0; }, {}, {}});
         commands.onTotal();
         QCOMPARE(fake().messages.size(), 1);
         QCOMPARE(fake().lastMessage().text, "Please select a category to calculate total.");
