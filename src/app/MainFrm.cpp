@@ -186,6 +186,7 @@ void MainFrm::buildMenus()
     mnuPrint = item(mnuFile, "mnuPrint", QStringLiteral("&Generate Print"), QKeySequence(Qt::CTRL | Qt::Key_P), false);
     mnuWebPage =
         item(mnuFile, "mnuWebPage", QStringLiteral("&Generate Web Page"), QKeySequence(Qt::CTRL | Qt::Key_W), false);
+    mnuPdf = item(mnuFile, "mnuPdf", QStringLiteral("Generate P&DF"), QKeySequence(), false);
     mnuFile->addSeparator();
     mnuExit = item(mnuFile, "mnuExit", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X), true);
 
@@ -209,6 +210,10 @@ void MainFrm::buildMenus()
     mnuSortCmd = item(mnuDataOperation, "mnuSortCmd", QStringLiteral("&Sort"), QKeySequence(Qt::Key_F6), false);
     mnuPictureList =
         item(mnuDataOperation, "mnuPictureList", QStringLiteral("&Picture List"), QKeySequence(Qt::Key_F7), false);
+    mnuDataOperation->addSeparator();
+    mnuExportCsv = item(mnuDataOperation, "mnuExportCsv", QStringLiteral("E&xport to CSV..."), QKeySequence(), false);
+    mnuImportCsv = item(mnuDataOperation, "mnuImportCsv", QStringLiteral("&Import from CSV..."), QKeySequence(), false);
+    mnuLowStock = item(mnuDataOperation, "mnuLowStock", QStringLiteral("&Low Stock Report..."), QKeySequence(), true);
 
     mnuHelp = menu(bar, "mnuHelp", QStringLiteral("&Help"));
     bar->addMenu(mnuHelp);
@@ -484,7 +489,8 @@ void MainFrm::EnableDisableControlPad(bool on)
         w->setEnabled(on);
     for (QAction *a :
          {mnuAdd, mnuEdit, mnuDelete, mnuStock, mnuSetPicture, mnuSortCmd, mnuPictureList, mnuNext, mnuPrevious,
-          mnuFirst, mnuLast, mnuSearch, mnuAddField, mnuRenameField, mnuDeleteFields, mnuPrint, mnuWebPage})
+          mnuFirst, mnuLast, mnuSearch, mnuAddField, mnuRenameField, mnuDeleteFields, mnuPrint, mnuWebPage, mnuPdf,
+          mnuExportCsv, mnuImportCsv})
         a->setEnabled(on);
     for (int position : {8, 10, 12, 14})
         toolbarButton(position)->setEnabled(on);

@@ -35,6 +35,7 @@ class RecordView;
 class SortMenu;
 class CategorySearch;
 class SearchCommands;
+class CsvCommands;
 
 // Where formatFrame puts the panes, in twips, for a window of a given size.
 struct FrameLayout
@@ -196,6 +197,10 @@ public:
     QAction *mnuChangePassword;
     QAction *mnuPrint;
     QAction *mnuWebPage;
+    QAction *mnuPdf;       // the printed list as a PDF file
+    QAction *mnuExportCsv; // the open category to and from a spreadsheet's CSV file
+    QAction *mnuImportCsv;
+    QAction *mnuLowStock;  // entries outside their quantity limits, across all categories
     QAction *mnuExit;
     QAction *mnuNext;
     QAction *mnuPrevious;
@@ -300,6 +305,7 @@ private:
     OutputCommands *m_outputCommands = nullptr;
     BackupCommands *m_backupCommands = nullptr;
     SearchCommands *m_searchCommands = nullptr;
+    CsvCommands *m_csvCommands = nullptr;
 };
 
 } // namespace kvl

@@ -8,11 +8,14 @@
 #include "output/OutputCommands.h"
 #include "password/PasswordCommands.h"
 #include "pictures/PictureCommands.h"
+#include "records/CsvCommands.h"
 #include "records/FrmStock.h"
 #include "records/RecordCommands.h"
 #include "store/CategoryCommands.h"
 #include "store/CategoryEdits.h"
 #include "store/FieldCommands.h"
+#include "store/DataControl.h"
+#include "store/RecordSet.h"
 #include "tree/CategoryTree.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
@@ -47,6 +50,32 @@ void MainFrm::buildCommandObjects()
     m_searchCommands->setObjectName(QStringLiteral("searchCommands"));
     connect(m_categorySearch, &CategorySearch::allCategoriesSearchRequested, m_searchCommands,
             &SearchCommands::onSearchAllCategories);
+
+    connect(mnuLowStock, &QAction::triggered, m_searchCommands, &SearchCommands::onLowStock);
+    connect(m_searchCommands, &SearchCommands::openEntryRequested, this,
+            [this](const QString &nodeKey, const QString &, qint64 rowid) {
+                runCommand([this, nodeKey, rowid] {
+                    QTreeWidgetItem *node = TV1->nodeByKey(nodeKey);
+                    if (!node)
+                        return;
+                    TV1->setCurrentItem(node);
+                    m_recordView->openMainData(node);
+                    RecordSet *rs = m_recordView->Adodc1->recordSet();
+                    const int row = rs->rowOf(rowid);
+                    if (row >= 0)
+                        rs->moveTo(row);
+                });
+            });
+    connect(mnuPdf, &QAction::triggered, m_outputCommands, &OutputCommands::onPdf);
+
+    m_csvCommands = new CsvCommands(m_ctx, *m_recordView->Adodc1, this, this);
+    m_csvCommands->setObjectName(QStringLiteral("csvCommands"));
+    connect(mnuExportCsv, &QAction::triggered, m_csvCommands, &CsvCommands::onExportCsv);
+    connect(mnuImportCsv, &QAction::triggered, m_csvCommands, &CsvCommands::onImportCsv);
+    connect(m_csvCommands, &CsvCommands::entriesAdded, this, [this] {
+        if (QTreeWidgetItem *node = m_recordView->openCategoryNode())
+            runCommand([this, node] { m_recordView->openMainData(node); });
+    });
 
     m_backupCommands = new BackupCommands(m_ctx, *m_recordView->Adodc1, this);
     connect(m_backupCommands, &BackupCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);

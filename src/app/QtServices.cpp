@@ -106,6 +106,11 @@ QString QtServices::chooseOpenFile(const QString &title, const QString &filter, 
     return QFileDialog::getOpenFileName(dialogParent(), title, startFolder, filter);
 }
 
+QString QtServices::chooseSaveFile(const QString &title, const QString &filter, const QString &suggestedPath)
+{
+    return QFileDialog::getSaveFileName(dialogParent(), title, suggestedPath, filter);
+}
+
 bool isPseudoFileSystem(const QByteArray &type, const QString &rootPath)
 {
     static const QList<QByteArray> pseudo = {

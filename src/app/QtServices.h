@@ -14,6 +14,7 @@ public:
     MsgAnswer message(const Message &message) override;
     void errorReport(const KvlError &error) override;
     QString chooseOpenFile(const QString &title, const QString &filter, const QString &startFolder) override;
+    QString chooseSaveFile(const QString &title, const QString &filter, const QString &suggestedPath) override;
     QList<Drive> drives() override;
     bool startProgram(const QString &program, const QStringList &arguments = {}) override;
     bool openDocument(const QString &path) override;

@@ -4,6 +4,11 @@
 
 namespace kvl {
 
+QString Services::chooseSaveFile(const QString &, const QString &, const QString &)
+{
+    return {};
+}
+
 QList<MsgAnswer> answersOf(MsgButtons buttons)
 {
     switch (buttons) {

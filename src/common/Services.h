@@ -52,6 +52,9 @@ public:
 
     // A file to open; empty when the user cancelled.
     virtual QString chooseOpenFile(const QString &title, const QString &filter, const QString &startFolder) = 0;
+    // A file to write, starting at suggestedPath; empty when the user cancelled. A desktop that
+    // offers no save chooser answers as if the user cancelled.
+    virtual QString chooseSaveFile(const QString &title, const QString &filter, const QString &suggestedPath);
 
     // The mounted volumes and the home folder.
     virtual QList<Drive> drives() = 0;

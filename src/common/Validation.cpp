@@ -177,6 +177,13 @@ bool isCharacterKeyCode(int key)
     return key > 0 && key < Qt::Key_Escape;
 }
 
+// The characters a filtered box takes besides backspace.
+bool isFilterChar(KeyFilter filter, QChar c)
+{
+    const QChar extra = filter == KeyFilter::Number ? u'.' : u'/';
+    return (c >= u'0' && c <= u'9') || c == extra;
+}
+
 } // namespace
 
 bool isControlCharacterKey(const KeyStroke &stroke)
@@ -206,10 +213,19 @@ bool passesKeyFilter(KeyFilter filter, const KeyStroke &stroke)
 
     // Keys that type nothing (arrows, Home, End, dead keys) pass, and so do the control codes
     // that Enter, Tab, Esc and Delete carry; every character typed must be an allowed one.
-    const QChar extra = filter == KeyFilter::Number ? u'.' : u'/';
     for (const QChar c : stroke.text) {
-        const bool allowed = (c >= u'0' && c <= u'9') || c == extra;
-        if (!allowed && (characterKey || c.isPrint()))
+        if (!isFilterChar(filter, c) && (characterKey || c.isPrint()))
+            return false;
+    }
+    return true;
+}
+
+bool fitsKeyFilter(KeyFilter filter, QStringView text)
+{
+    if (filter == KeyFilter::None)
+        return true;
+    for (const QChar c : text) {
+        if (!isFilterChar(filter, c))
             return false;
     }
     return true;

@@ -164,4 +164,8 @@ bool isCharacterKey(const KeyStroke &stroke);
 // the dialog's default button keep working.
 bool passesKeyFilter(KeyFilter filter, const KeyStroke &stroke);
 
+// Whether every character of a text is one the filter lets through, that is, whether the text
+// could have been typed into a box with that filter. Any text passes KeyFilter::None.
+bool fitsKeyFilter(KeyFilter filter, QStringView text);
+
 } // namespace kvl

@@ -5,7 +5,6 @@
 #include "OutputFiles.h"
 #include "PrintLayouts.h"
 #include "PrintParams.h"
-#include "RtfWriter.h"
 #include "common/AppContext.h"
 #include "common/FileAttributes.h"
 #include "common/KvlError.h"
@@ -73,7 +72,14 @@ void OutputCommands::onPrint()
 {
     if (!canGenerate())
         return;
-    showPrintParams(m_main, false, {}, {});
+    showPrintParams(m_main, false, {}, {}, ListFormat::WordProcessor);
+}
+
+void OutputCommands::onPdf()
+{
+    if (!canGenerate())
+        return;
+    showPrintParams(m_main, false, {}, {}, ListFormat::Pdf);
 }
 
 void OutputCommands::onWebPage()
@@ -83,14 +89,15 @@ void OutputCommands::onWebPage()
     FrmDriveSelector *selector = nullptr;
     FrmDriveSelector dialog(
         m_ctx,
-        [this, &selector](const QString &root, const QString &name) { showPrintParams(selector, true, root, name); },
+        [this, &selector](const QString &root, const QString &name) { showPrintParams(selector, true, root, name, ListFormat::WordProcessor); },
         m_main);
     selector = &dialog;
     m_selector = &dialog;
     dialog.exec();
 }
 
-void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QString &driveRoot, const QString &pageName)
+void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QString &driveRoot, const QString &pageName,
+                                     ListFormat format)
 {
     PrintParams dialog(m_ctx.services(), parent);
     dialog.BlnMakeWeb = makeWeb;
@@ -100,12 +107,12 @@ void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QStrin
     removeFromCollection(fields, QStringLiteral("Picture"));
     dialog.setFields(fields);
     dialog.TxtHeading->setText(m_ctx.current.categoryTable);
-    connect(&dialog, &PrintParams::generate, this, [this, &dialog] { generate(dialog); });
+    connect(&dialog, &PrintParams::generate, this, [this, &dialog, format] { generate(dialog, format); });
     m_params = &dialog;
     dialog.exec();
 }
 
-void OutputCommands::generate(PrintParams &dialog)
+void OutputCommands::generate(PrintParams &dialog, ListFormat format)
 {
     Services &services = m_ctx.services();
     dialog.ProgressBar->setText(QStringLiteral("Please wait while your task is being completed."));
@@ -127,13 +134,8 @@ void OutputCommands::generate(PrintParams &dialog)
                 saveHtmlPage(document, page);
                 written = page;
             } else {
-                if (!QDir().mkpath(m_printFolder))
-                    throw KvlError(KvlError::PathNotFound, QStringLiteral("The folder \"%1\" could not be created.")
-                                                               .arg(QDir::toNativeSeparators(m_printFolder)));
-                const QString file =
-                    newPrintedListPath(m_printFolder, m_ctx.current.categoryTable, QDateTime::currentDateTime());
-                saveRtf(document, file);
-                written = file;
+                written = savePrintedList(document, format, m_printFolder, m_ctx.current.categoryTable,
+                                          QDateTime::currentDateTime());
             }
         });
     }
@@ -143,11 +145,8 @@ void OutputCommands::generate(PrintParams &dialog)
         if (dialog.BlnMakeWeb) {
             services.message(QStringLiteral("Web Page created Successfully."), QStringLiteral("We Page Created"),
                              MsgIcon::Exclamation);
-        } else if (!services.openDocument(written)) {
-            services.message(QStringLiteral("No program could be found to open the printed list. It has been saved "
-                                            "as \"%1\"; open it with a word processor to print it.")
-                                 .arg(QDir::toNativeSeparators(written)),
-                             QStringLiteral("Printed List Saved"), MsgIcon::Exclamation);
+        } else {
+            openPrintedList(services, written, format);
         }
     }
     dialog.enableAll(true);

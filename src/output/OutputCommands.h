@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OutputFiles.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,7 +20,7 @@ class PrintParams;
 //
 // Generate Print writes the list as a document into the print folder and opens it with the
 // desktop's word processor, where the user prints it; when nothing opens it a message says
-// where it is. Generate Web Page writes it as a page into "InventoryWeb" on a chosen drive.
+// where it is. Generate PDF does the same with a PDF document. Generate Web Page writes it as a page into "InventoryWeb" on a chosen drive.
 // Both refuse while a search shows only some fields, and when there are no entries.
 class OutputCommands : public QObject
 {
@@ -41,6 +43,9 @@ public slots:
     void onPrint();
     // "&Generate Web Page" (Ctrl+W, tool bar button "tlbWebPage").
     void onWebPage();
+    // "Generate &PDF": the printed list as a PDF document, made and opened as Generate Print
+    // makes and opens the word-processor document.
+    void onPdf();
 
 signals:
     // A printed list or web page was written to the file.
@@ -48,8 +53,9 @@ signals:
 
 private:
     bool canGenerate();
-    void showPrintParams(QWidget *parent, bool makeWeb, const QString &driveRoot, const QString &pageName);
-    void generate(PrintParams &dialog);
+    void showPrintParams(QWidget *parent, bool makeWeb, const QString &driveRoot, const QString &pageName,
+                         ListFormat format);
+    void generate(PrintParams &dialog, ListFormat format);
 
     AppContext &m_ctx;
     DataControl &m_data;

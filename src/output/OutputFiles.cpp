@@ -1,5 +1,11 @@
 #include "OutputFiles.h"
 
+#include "Document.h"
+#include "PdfWriter.h"
+#include "RtfWriter.h"
+#include "common/KvlError.h"
+#include "common/Services.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -35,15 +41,44 @@ QString safeFileName(const QString &name, const QString &prefix)
     return safe;
 }
 
-QString newPrintedListPath(const QString &folder, const QString &name, const QDateTime &when)
+QString newPrintedListPath(const QString &folder, const QString &name, const QDateTime &when, const QString &suffix)
 {
     const QString safe = safeFileName(name, QStringLiteral("List"));
     const QString stem =
         QDir(folder).filePath(safe + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")));
-    QString path = stem + QStringLiteral(".doc");
+    const QString ending = QLatin1Char('.') + suffix;
+    QString path = stem + ending;
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = stem + QStringLiteral(" (%1).doc").arg(n);
+        path = stem + QStringLiteral(" (%1)").arg(n) + ending;
     return path;
+}
+
+QString savePrintedList(const Document &document, ListFormat format, const QString &folder, const QString &name,
+                        const QDateTime &when)
+{
+    if (!QDir().mkpath(folder))
+        throw KvlError(KvlError::PathNotFound,
+                       QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(folder)));
+    const bool pdf = format == ListFormat::Pdf;
+    const QString file = newPrintedListPath(folder, name, when, pdf ? QStringLiteral("pdf") : QStringLiteral("doc"));
+    if (pdf)
+        savePdf(document, file);
+    else
+        saveRtf(document, file);
+    return file;
+}
+
+bool openPrintedList(Services &services, const QString &path, ListFormat format)
+{
+    if (services.openDocument(path))
+        return true;
+    const QString program =
+        format == ListFormat::Pdf ? QStringLiteral("a PDF viewer") : QStringLiteral("a word processor");
+    services.message(QStringLiteral("No program could be found to open the printed list. It has been saved "
+                                    "as \"%1\"; open it with %2 to print it.")
+                         .arg(QDir::toNativeSeparators(path), program),
+                     QStringLiteral("Printed List Saved"), MsgIcon::Exclamation);
+    return false;
 }
 
 } // namespace kvl

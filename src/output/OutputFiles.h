@@ -5,6 +5,9 @@
 
 namespace kvl {
 
+struct Document;
+class Services;
+
 // Where printed lists and web pages are written.
 
 // The folder of the web pages on a drive: "InventoryWeb" directly under its root.
@@ -24,7 +27,24 @@ QString safeFileName(const QString &name, const QString &prefix);
 
 // A new file for a printed list in the folder: the category's name and the moment, e.g.
 // "Pliers 2024-03-01 14.05.09.doc"; " (2)", " (3)", ... are added before the ending when a
-// file of that name is already there. Characters a file name cannot hold become "_".
-QString newPrintedListPath(const QString &folder, const QString &name, const QDateTime &when);
+// file of that name is already there. Characters a file name cannot hold become "_". `suffix`
+// is the file's ending without the full stop: "doc" for the word-processor document, "pdf".
+QString newPrintedListPath(const QString &folder, const QString &name, const QDateTime &when,
+                           const QString &suffix = QStringLiteral("doc"));
+
+// The two forms of a printed list.
+enum class ListFormat {
+    WordProcessor, // RTF under the name of a ".doc" file
+    Pdf,
+};
+
+// Writes the document as a new printed list of the folder (made when missing) and returns the
+// file's path; see newPrintedListPath for its name. Throws KvlError when it cannot be written.
+QString savePrintedList(const Document &document, ListFormat format, const QString &folder, const QString &name,
+                        const QDateTime &when);
+
+// Opens a printed list with the desktop's program for it; when none opens it, says where the
+// file is (exclamation, OK). Returns whether it opened.
+bool openPrintedList(Services &services, const QString &path, ListFormat format);
 
 } // namespace kvl

@@ -1,5 +1,6 @@
 #include "SearchCommands.h"
 
+#include "FrmLowStock.h"
 #include "FrmTotal.h"
 #include "QryBuilder2.h"
 #include "WalkFeedback.h"
@@ -13,8 +14,36 @@
 namespace kvl {
 
 SearchCommands::SearchCommands(AppContext &context, SearchViewHooks hooks, QWidget *window)
-    : QObject(window), m_ctx(context), m_hooks(std::move(hooks)), m_window(window)
+    : QObject(window), m_ctx(context), m_hooks(std::move(hooks)), m_window(window), m_printFolder(defaultPrintFolder())
 {}
+
+FrmLowStock *SearchCommands::lowStock() const
+{
+    return m_lowStock.data();
+}
+
+void SearchCommands::setPrintFolder(const QString &folder)
+{
+    m_printFolder = folder;
+    if (m_lowStock)
+        m_lowStock->setPrintFolder(folder);
+}
+
+void SearchCommands::onLowStock()
+{
+    if (m_lowStock) {
+        m_lowStock->show();
+        m_lowStock->raise();
+        m_lowStock->activateWindow();
+        return;
+    }
+    auto *window = new FrmLowStock(m_ctx, parentFor(nullptr));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setPrintFolder(m_printFolder);
+    connect(window, &FrmLowStock::openEntryRequested, this, &SearchCommands::openEntryRequested);
+    m_lowStock = window;
+    window->show();
+}
 
 QWidget *SearchCommands::parentFor(QWidget *over) const
 {

@@ -10,6 +10,7 @@ class QWidget;
 namespace kvl {
 
 class AppContext;
+class FrmLowStock;
 
 // What the search and total commands ask of the main window. An empty one is skipped.
 struct SearchViewHooks
@@ -37,6 +38,11 @@ public:
     // that cannot be read is named to the user.
     int verify(const QString &field, const QString &value, QWidget *over = nullptr);
 
+    // The Low Stock window while it is open.
+    FrmLowStock *lowStock() const;
+    // Where the Low Stock window writes its printed lists; defaultPrintFolder() unless set.
+    void setPrintFolder(const QString &folder);
+
 public slots:
     // CmdTotal: with the root selected, "Please select a category to calculate total.";
     // otherwise the "Total Stock Amount" dialog, modally, with the scopes the selection allows.
@@ -44,6 +50,14 @@ public slots:
     // The "All Categories" choice of Qry Settings: the Search screen, modally. closeDB is false
     // while it is open and true again when it closes.
     void onSearchAllCategories();
+    // Low Stock: the window of the entries outside their stock limits, beside the main window
+    // (not modal); a second call brings the open one to the front.
+    void onLowStock();
+
+signals:
+    // The Low Stock window asks to show an entry: select the node of the category tree with
+    // that key (its full path given too) and move to the entry with that rowid.
+    void openEntryRequested(const QString &nodeKey, const QString &treePath, qint64 rowid);
 
 private:
     QWidget *parentFor(QWidget *over) const;
@@ -51,6 +65,8 @@ private:
     AppContext &m_ctx;
     SearchViewHooks m_hooks;
     QPointer<QWidget> m_window;
+    QPointer<FrmLowStock> m_lowStock;
+    QString m_printFolder;
 };
 
 } // namespace kvl

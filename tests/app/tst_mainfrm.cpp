@@ -175,7 +175,7 @@ private slots:
         for (QAction *a : mw.mnuFile->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(file, (QStringList{"&Category", "&Fields", "-", "&Backup", "-", "&Change Secret Password", "-",
-                                    "&Generate Print", "&Generate Web Page", "-", "&Exit"}));
+                                    "&Generate Print", "&Generate Web Page", "Generate P&DF", "-", "&Exit"}));
         QCOMPARE(mw.mnuSort->title(), QString("&Sort"));
         QCOMPARE(mw.sortmenu1.size(), 1);
         QCOMPARE(mw.sortmenu1.first()->text(), QString("Menu1"));

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -244,6 +245,32 @@ private slots:
         QCOMPARE(doc.rows[0][0], QStringLiteral("\nParticulars : Long nose"));
         QCOMPARE(doc.pictures, (QStringList{"jpegblip", "pngblip"}));
         QCOMPARE(doc.rows[3], (QStringList{"TOTAL AMOUNT : ", "Rs. 12.5"}));
+        QVERIFY(s.services().messages.isEmpty());
+    }
+
+    void pdfBesideTheDocument()
+    {
+        Setup s;
+        whenShown<PrintParams>([&](PrintParams *d) {
+            tick(d, {"Particulars"});
+            d->CmdPrint->click();
+        });
+        s.commands.onPrint();
+        whenShown<PrintParams>([&](PrintParams *d) {
+            QCOMPARE(d->TxtHeading->text(), s.f.app.context().current.categoryTable);
+            tick(d, {"Particulars"});
+            d->CmdPrint->click();
+        });
+        s.commands.onPdf();
+        QCOMPARE(s.services().openedDocuments.size(), 2);
+        const QString doc = s.services().openedDocuments.at(0);
+        const QString pdf = s.services().openedDocuments.at(1);
+        QVERIFY(doc.endsWith(QStringLiteral(".doc")));
+        QVERIFY(pdf.endsWith(QStringLiteral(".pdf")));
+        QCOMPARE(QFileInfo(pdf).path(), QFileInfo(doc).path());
+        QVERIFY(QFileInfo(pdf).fileName().startsWith(s.f.app.context().current.categoryTable + QLatin1Char(' ')));
+        QVERIFY(readAll(pdf).startsWith("%PDF-"));
+        QCOMPARE(s.printedFiles().size(), 2);
         QVERIFY(s.services().messages.isEmpty());
     }
 

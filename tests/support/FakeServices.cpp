@@ -26,6 +26,13 @@ QString FakeServices::chooseOpenFile(const QString &title, const QString &, cons
     return openFiles.isEmpty() ? QString() : openFiles.dequeue();
 }
 
+QString FakeServices::chooseSaveFile(const QString &title, const QString &, const QString &suggestedPath)
+{
+    fileTitles << title;
+    suggestedSavePaths << suggestedPath;
+    return saveFiles.isEmpty() ? QString() : saveFiles.dequeue();
+}
+
 bool FakeServices::startProgram(const QString &program, const QStringList &arguments)
 {
     startedPrograms << (arguments.isEmpty() ? program : program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
@@ -60,6 +67,8 @@ void FakeServices::clear()
     answers.clear();
     errors.clear();
     openFiles.clear();
+    saveFiles.clear();
+    suggestedSavePaths.clear();
     fileTitles.clear();
     startedPrograms.clear();
     openedDocuments.clear();

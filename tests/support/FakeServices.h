@@ -28,6 +28,9 @@ public:
     // File choosers: the next scripted path ("" = cancelled).
     QQueue<QString> openFiles;
     QStringList fileTitles;
+    // Save choosers: the next scripted path ("" = cancelled); the suggested paths they were given.
+    QQueue<QString> saveFiles;
+    QStringList suggestedSavePaths;
 
     QList<Drive> driveList;
 
@@ -42,6 +45,7 @@ public:
     MsgAnswer message(const Message &message) override;
     void errorReport(const KvlError &error) override;
     QString chooseOpenFile(const QString &title, const QString &filter, const QString &startFolder) override;
+    QString chooseSaveFile(const QString &title, const QString &filter, const QString &suggestedPath) override;
     QList<Drive> drives() override { return driveList; }
     bool startProgram(const QString &program, const QStringList &arguments) override;
     bool openDocument(const QString &path) override;

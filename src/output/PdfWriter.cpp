@@ -1,0 +1,256 @@
+#include "PdfWriter.h"
+
+#include "common/KvlError.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace kvl {
+
+namespace {
+
+// The page is drawn in device units of this resolution; sizes are stated in points.
+constexpr int dpi = 1200;
+constexpr double pt(double points)
+{
+    return points * dpi / 72.0;
+}
+constexpr double marginPoints = 72;    // one inch, as the word-processor document has
+constexpr double headerTopPoints = 36; // where the first page's header begins
+constexpr double cellGapPoints = 5.4;  // between a cell's border and its text
+constexpr double cellPadPoints = 1.5;  // above and below a cell's content
+constexpr double bodyPoints = 10;
+constexpr double borderPoints = 0.5;
+
+QFont documentFont(double points, bool bold)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// A cell's text with its line breaks as the text layout takes them; other control characters
+// have no text to show.
+QString layoutText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += QChar::LineSeparator;
+        } else if (c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7f)) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Lays text out in lines of the width; returns its height (one line's for an empty text).
+std::unique_ptr<QTextLayout> layOut(const QString &text, const QFont &font, QPaintDevice *device, double width,
+                                    Qt::Alignment alignment, double &height)
+{
+    auto layout = std::make_unique<QTextLayout>(layoutText(text), font, device);
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout->endLayout();
+    if (height == 0)
+        height = QFontMetricsF(font, device).height();
+    return layout;
+}
+
+struct CellBlock
+{
+    std::unique_ptr<QTextLayout> text;
+    double textHeight = 0;
+    QImage picture;
+    QSizeF pictureSize;
+    bool red = false;
+    bool centre = false;
+
+    double height() const { return textHeight + (picture.isNull() ? 0 : pictureSize.height()); }
+};
+
+class PdfPainter
+{
+public:
+    PdfPainter(const Document &document, QPdfWriter &writer) : m_doc(document), m_writer(writer) {}
+
+    int paint()
+    {
+        if (!m_painter.begin(&m_writer))
+            throw KvlError(KvlError::PermissionDenied, QStringLiteral("The PDF document could not be started."));
+        m_pageWidth = m_writer.width();
+        m_pageHeight = m_writer.height();
+        m_textLeft = pt(marginPoints);
+        m_textWidth = m_pageWidth - 2 * pt(marginPoints);
+        m_top = pt(marginPoints);
+        m_bottom = m_pageHeight - pt(marginPoints);
+
+        paintHeading();
+        double y = m_top;
+        const DocTable &table = m_doc.table;
+        for (int r = 1; r <= table.rows(); ++r) {
+            std::vector<CellBlock> cells = layOutRow(r);
+            double content = 0;
+            for (const CellBlock &cell : cells)
+                content = std::max(content, cell.height());
+            const double height = content + 2 * pt(cellPadPoints);
+            if (y + height > m_bottom && y > m_top) {
+                if (!m_writer.newPage())
+                    throw KvlError(KvlError::PermissionDenied, QStringLiteral("The PDF document could not be written."));
+                ++m_pages;
+                y = m_top;
+            }
+            paintRow(r, cells, y, height);
+            y += height;
+        }
+        if (!m_painter.end())
+            throw KvlError(KvlError::PermissionDenied, QStringLiteral("The PDF document could not be written."));
+        return m_pages;
+    }
+
+private:
+    double columnLeft(int column) const { return m_textLeft + m_textWidth * (column - 1) / m_doc.table.columns(); }
+
+    void paintHeading()
+    {
+        if (m_doc.heading.isEmpty())
+            return;
+        double height = 0;
+        const auto layout = layOut(m_doc.heading, documentFont(docsize::headingPoints, true), &m_writer, m_textWidth,
+                                   Qt::AlignHCenter, height);
+        m_painter.setPen(Qt::black);
+        layout->draw(&m_painter, QPointF(m_textLeft, pt(headerTopPoints)));
+    }
+
+    std::vector<CellBlock> layOutRow(int row)
+    {
+        const DocTable &table = m_doc.table;
+        std::vector<CellBlock> cells(table.columns());
+        for (int c = 1; c <= table.columns(); ++c) {
+            const DocCell &cell = table.cell(row, c);
+            CellBlock &block = cells[c - 1];
+            const double inner = std::max(1.0, columnLeft(c + 1) - columnLeft(c) - 2 * pt(cellGapPoints));
+            block.red = cell.red;
+            block.centre = cell.centreVertically;
+            if (!cell.picture.isEmpty()) {
+                const DocImage image = loadDocImage(cell.picture);
+                if (!image.isNull())
+                    block.picture = QImage::fromData(image.data, image.format.constData());
+                if (!block.picture.isNull()) {
+                    const QSizeF wanted(pt(docsize::picturePoints.width()), pt(docsize::picturePoints.height()));
+                    block.pictureSize = wanted.width() > inner ? wanted * (inner / wanted.width()) : wanted;
+                }
+            }
+            // A picture alone in its cell has no line of text above it.
+            if (!cell.text.isEmpty() || block.picture.isNull())
+                block.text =
+                    layOut(cell.text, documentFont(bodyPoints, cell.bold), &m_writer, inner, Qt::AlignLeft, block.textHeight);
+        }
+        return cells;
+    }
+
+    void paintRow(int row, const std::vector<CellBlock> &cells, double y, double height)
+    {
+        const DocTable &table = m_doc.table;
+        m_painter.save();
+        m_painter.setClipRect(QRectF(0, y, m_pageWidth, std::min(height, m_bottom - y) + pt(borderPoints)));
+        double content = height - 2 * pt(cellPadPoints);
+        for (int c = 1; c <= table.columns(); ++c) {
+            const CellBlock &block = cells[c - 1];
+            const double left = columnLeft(c) + pt(cellGapPoints);
+            double top = y + pt(cellPadPoints);
+            if (block.centre)
+                top += (content - block.height()) / 2;
+            if (block.text) {
+                m_painter.setPen(block.red ? Qt::red : Qt::black);
+                block.text->draw(&m_painter, QPointF(left, top));
+            }
+            if (!block.picture.isNull())
+                m_painter.drawImage(QRectF(QPointF(left, top + block.textHeight), block.pictureSize), block.picture);
+        }
+
+        // Inside borders always; the table's outer edge only when it has outside borders.
+        QPen pen(Qt::black);
+        pen.setWidthF(pt(borderPoints));
+        pen.setCapStyle(Qt::SquareCap);
+        m_painter.setPen(pen);
+        const double bottom = std::min(y + height, m_bottom);
+        const int columns = table.columns();
+        const bool outside = table.outsideBorders;
+        if (row > 1 || outside)
+            m_painter.drawLine(QLineF(columnLeft(1), y, columnLeft(columns + 1), y));
+        if (row < table.rows() || outside)
+            m_painter.drawLine(QLineF(columnLeft(1), bottom, columnLeft(columns + 1), bottom));
+        for (int c = 1; c <= columns + 1; ++c) {
+            if ((c == 1 || c == columns + 1) && !outside)
+                continue;
+            m_painter.drawLine(QLineF(columnLeft(c), y, columnLeft(c), bottom));
+        }
+        m_painter.restore();
+    }
+
+    const Document &m_doc;
+    QPdfWriter &m_writer;
+    QPainter m_painter;
+    int m_pages = 1;
+    double m_pageWidth = 0;
+    double m_pageHeight = 0;
+    double m_textLeft = 0;
+    double m_textWidth = 0;
+    double m_top = 0;
+    double m_bottom = 0;
+};
+
+} // namespace
+
+int writePdf(const Document &document, QIODevice &device)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setTitle(document.heading);
+    writer.setCreator(QStringLiteral("Korvelle"));
+    return PdfPainter(document, writer).paint();
+}
+
+int savePdf(const Document &document, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
+                                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const int pages = writePdf(document, file);
+    if (!file.commit())
+        throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
+                                                       .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return pages;
+}
+
+} // namespace kvl

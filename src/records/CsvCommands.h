@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace kvl {
+
+class AppContext;
+class DataControl;
+
+// The CSV commands of the open category: Export writes the rows and fields the grid shows (a
+// search result too) to a CSV file; Import adds the entries of a CSV file to the category's
+// table, every value checked as the entry form checks it, all of them or none. Both show a
+// progress dialog over the window given, with a Cancel button.
+class CsvCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    CsvCommands(AppContext &context, DataControl &Adodc1, QWidget *window, QObject *parent = nullptr);
+
+public slots:
+    void onExportCsv();
+    void onImportCsv();
+
+signals:
+    // Entries were added to the open category's table; the grid should read it again.
+    void entriesAdded(qint64 count);
+
+private:
+    bool categoryOpen(const QString &title);
+
+    AppContext &m_ctx;
+    DataControl &m_control;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace kvl

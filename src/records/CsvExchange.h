@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QString>
+#include <QStringConverter>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+namespace kvl {
+
+class Database;
+class RecordSet;
+
+// CSV files as RFC 4180 describes them, in UTF-8: one record per line, fields separated by
+// commas, a field that holds a comma, a double quote, a line break or blanks at either end
+// written in double quotes with inner quotes doubled. The first record names the fields.
+
+// Progress of a long run: how much is done of the whole. Returning false cancels the run.
+using CsvProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Writes records to a device, each ended by CR LF.
+class CsvWriter
+{
+public:
+    explicit CsvWriter(QIODevice &out) : m_out(out) {}
+    // Throws KvlError when the device refuses the text.
+    void writeRecord(const QStringList &fields);
+    // One field as it stands in a CSV file.
+    static QString quoteField(const QString &field);
+
+private:
+    QIODevice &m_out;
+    QString m_line;
+};
+
+// Reads records from a device as a stream: memory holds one record and one block of the file.
+// Any input is safe: a malformed file ends the reading with error() saying what and where.
+class CsvReader
+{
+public:
+    // Limits against files that are no CSV list at all.
+    static constexpr qsizetype MaxFieldLength = 1 << 20;
+    static constexpr qsizetype MaxFields = 10000;
+
+    explicit CsvReader(QIODevice &in);
+    // The next record; false at the end of the input or on a malformed file (error() is then
+    // set). A UTF-8 byte-order mark at the start is skipped.
+    bool readRecord(QStringList &fields);
+    // The line of the file on which the last record read begins (the first line is 1).
+    qint64 recordLine() const { return m_recordLine; }
+    // Why reading stopped early; empty at a normal end.
+    const QString &error() const { return m_error; }
+    // The bytes taken from the device so far.
+    qint64 bytesRead() const { return m_bytesRead; }
+
+private:
+    bool fill();
+    bool get(QChar &c);
+    bool peekIs(QChar c);
+    void endOfLine(QChar c);
+    bool fail(const QString &message);
+
+    QIODevice &m_in;
+    QStringDecoder m_decoder{QStringConverter::Utf8};
+    QString m_buffer;
+    qsizetype m_pos = 0;
+    qint64 m_line = 1;
+    qint64 m_recordLine = 0;
+    qint64 m_bytesRead = 0;
+    QString m_error;
+};
+
+// Writes every row and field of a record set (the grid's rows: a whole table or a search
+// result, in the order shown) to a CSV file with a header of the field names. The file is
+// replaced whole, only when every row is written. Returns the number of rows written, or -1
+// when the progress callback cancelled (nothing is written then). Throws KvlError.
+qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress = {});
+// The same file, with the rows of a table's record set read from its database `db` in blocks by
+// rowid (the record set's order kept), which is many times faster than reading them one value at
+// a time. A query's record set is written as the overload above writes it.
+qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress = {});
+
+// Where a CSV file was refused: the file's line, the field and why.
+struct CsvProblem
+{
+    qint64 line = 0; // 0 when the problem is not on one line
+    QString field;
+    QString text;
+    // "Line 12, field "Date": Invalid Month.Please enter between 1 && 12"
+    QString describe() const;
+};
+
+// Adds the entries of a CSV file to a category's table. Every value passes the entry form's
+// checks of a new entry (records/EntryValues.h); fields the file does not have get the form's
+// defaults, and columns that are no field of the table are left out. Either every line is
+// added, in one transaction, or nothing is.
+class CsvImport
+{
+public:
+    CsvImport(const QString &path, QStringList tableFields);
+    ~CsvImport();
+
+    // Opens the file and reads its header. False when the file cannot be read, has no header,
+    // names a field twice, or lacks a field that has no default (problem() says which).
+    bool open();
+    // After open(): the header's names that are no field of the table, and the fields that
+    // the file lacks and that will get the entry form's default.
+    const QStringList &unknownColumns() const { return m_unknown; }
+    const QStringList &defaultedFields() const { return m_defaulted; }
+
+    // Checks every line and adds them all, or nothing when a line is refused, the file is
+    // malformed, the database fails or the progress callback cancels. progress gets bytes read
+    // of the file's size. Returns true when the entries were added.
+    bool run(Database &db, const QString &table, const CsvProgress &progress = {});
+    qint64 added() const { return m_added; }
+    bool cancelled() const { return m_cancelled; }
+    const CsvProblem &problem() const { return m_problem; }
+
+private:
+    bool refuse(qint64 line, const QString &field, const QString &text);
+
+    QString m_path;
+    QStringList m_fields;
+    struct Open;
+    std::unique_ptr<Open> m_open;
+    QVector<int> m_columnOf; // per table field: its column in the file, or -1 for the default
+    QStringList m_defaults;  // per table field: the default used when the file lacks it
+    QStringList m_unknown;
+    QStringList m_defaulted;
+    qint64 m_added = 0;
+    bool m_cancelled = false;
+    CsvProblem m_problem;
+};
+
+} // namespace kvl

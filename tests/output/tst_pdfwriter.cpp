@@ -1,0 +1,125 @@
+#include "common/KvlError.h"
+#include "output/PdfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kvl;
+
+namespace {
+
+// The pages of a PDF file: its page objects.
+int pagesOf(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+Document listOf(int entries, const QString &picture = {})
+{
+    Document doc;
+    doc.heading = QStringLiteral("Pliers");
+    doc.table = DocTable(entries + 2, 3);
+    doc.table.cell(1, 1).text = QStringLiteral("Particulars");
+    doc.table.cell(1, 2).text = QStringLiteral("Quantity");
+    doc.table.cell(1, 3).text = QStringLiteral("Picture");
+    for (int c = 1; c <= 3; ++c)
+        doc.table.cell(1, c).bold = true;
+    for (int r = 2; r <= entries + 1; ++r) {
+        doc.table.cell(r, 1).text = QStringLiteral("Long nose pliers number %1").arg(r - 1);
+        doc.table.cell(r, 2).text = QString::number(r);
+        doc.table.cell(r, 3).picture = picture;
+        doc.table.cell(r, 3).centreVertically = true;
+    }
+    doc.table.cell(entries + 2, 2).text = QStringLiteral("TOTAL: ");
+    doc.table.cell(entries + 2, 3).text = QStringLiteral("Rs. 12.5");
+    doc.table.cell(entries + 2, 3).bold = true;
+    doc.table.cell(entries + 2, 3).red = true;
+    return doc;
+}
+
+QByteArray pdfOf(const Document &doc, int *pages = nullptr)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const int n = writePdf(doc, buffer);
+    if (pages)
+        *pages = n;
+    return buffer.data();
+}
+
+} // namespace
+
+class TestPdfWriter : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void pagesFollowTheLength_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("withPictures");
+        QTest::addColumn<int>("minPages");
+        QTest::addColumn<int>("maxPages");
+        // One text line a row: about fifty rows a page.
+        QTest::newRow("empty table") << 0 << false << 1 << 1;
+        QTest::newRow("small list") << 5 << false << 1 << 1;
+        QTest::newRow("long list") << 200 << false << 3 << 6;
+        // A picture below its line of text, shrunk to the width of a third of the page, makes a
+        // row about 90 point high: seven rows a page.
+        QTest::newRow("pictures") << 12 << true << 2 << 2;
+    }
+    void pagesFollowTheLength()
+    {
+        QFETCH(int, entries);
+        QFETCH(bool, withPictures);
+        QString picture;
+        if (withPictures) {
+            QImage image(300, 165, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            picture = m_dir.filePath(QStringLiteral("pliers.jpg"));
+            QVERIFY(image.save(picture, "JPG"));
+        }
+        int pages = 0;
+        const QByteArray pdf = pdfOf(listOf(entries, picture), &pages);
+        QFile look(QStringLiteral(KVL_GRAB_DIR "/pdfwriter-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
+        if (look.open(QIODevice::WriteOnly)) // for a look at the pages
+            look.write(pdf);
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+        QVERIFY(pdf.size() > 1000);
+        QCOMPARE(pagesOf(pdf), pages);
+        QFETCH(int, minPages);
+        QFETCH(int, maxPages);
+        QVERIFY2(pages >= minPages && pages <= maxPages, qPrintable(QString::number(pages)));
+        QCOMPARE(pdf.contains("/Subtype /Image"), withPictures);
+    }
+
+    void picturesThatCannotBeReadAreLeftOut()
+    {
+        int pages = 0;
+        const QByteArray pdf = pdfOf(listOf(3, m_dir.filePath(QStringLiteral("missing.jpg"))), &pages);
+        QCOMPARE(pages, 1);
+        QVERIFY(!pdf.contains("/Subtype /Image"));
+    }
+
+    void savedWholeOrNotAtAll()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("list.pdf"));
+        QCOMPARE(savePdf(listOf(2), file), 1);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("%PDF-"));
+
+        QVERIFY_THROWS_EXCEPTION(KvlError, savePdf(listOf(2), m_dir.filePath(QStringLiteral("no/such/folder/list.pdf"))));
+    }
+};
+
+QTEST_MAIN(TestPdfWriter)
+#include "tst_pdfwriter.moc"

@@ -1,0 +1,406 @@
+#include "EntryFixture.h"
+#include "records/CsvCommands.h"
+#include "records/CsvExchange.h"
+#include "records/EntryValues.h"
+#include "store/CategoryLayout.h"
+#include "store/DBCreate.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kvl;
+using namespace kvl::test;
+
+namespace {
+
+const QByteArray Header = "Particulars,Date,Brand,Bin,Quantity Measurement,Qty Details,Price List,Quantity,Price,Total,"
+                          "Picture\r\n";
+
+// A second, empty category beside Screws, opened in the grid.
+void openEmptyCategory(EntryFixture &f, const QString &table = QStringLiteral("Nuts"))
+{
+    DBCreate dbc;
+    dbc.startEditing(f.ctx().current.categoryDbPath + QStringLiteral(".mdb"));
+    dbc.createNewTable(table);
+    for (const QString &c : categoryColumns({}))
+        dbc.appendField(c);
+    dbc.update();
+    f.Adodc1.openRecordset(table);
+    f.ctx().current.categoryTable = table;
+    f.ctx().current.fieldNames = f.rs()->fieldNames();
+}
+
+QList<QStringList> allRows(RecordSet *rs)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < rs->fieldCount(); ++c)
+            row << rs->valueAt(r, c).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestCsvExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readerReadsWhatWriterWrote_data();
+    void readerReadsWhatWriterWrote();
+    void malformedFilesAreReported_data();
+    void malformedFilesAreReported();
+    void entryValueChecks_data();
+    void entryValueChecks();
+    void exportThenImportGivesEqualRows();
+    void exportWritesOnlyTheSearchResult();
+    void blockExportWritesWhatTheRecordSetHolds();
+    void badDateRefusesTheWholeFile();
+    void unknownAndMissingColumns();
+    void malformedImportAddsNothing();
+};
+
+void TestCsvExchange::readerReadsWhatWriterWrote_data()
+{
+    QTest::addColumn<QStringList>("record");
+    QTest::newRow("plain") << QStringList{"Bolt", "12.00", "B1"};
+    QTest::newRow("comma and quotes") << QStringList{"Bolt, hex", "5\" long", "\"quoted\""};
+    QTest::newRow("line breaks") << QStringList{"two\r\nlines", "lf\nonly", "cr\ronly"};
+    QTest::newRow("blanks") << QStringList{"  leading", "trailing ", " "};
+    QTest::newRow("empty values") << QStringList{"", "", ""};
+    QTest::newRow("non-Latin") << QStringList{"Болт", "螺丝 M6", "Ελληνικά, ναι"};
+}
+
+void TestCsvExchange::readerReadsWhatWriterWrote()
+{
+    QFETCH(QStringList, record);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    CsvWriter writer(buffer);
+    writer.writeRecord({"a", "b", "c"});
+    writer.writeRecord(record);
+    writer.writeRecord({"last", "x", "y"});
+    buffer.seek(0);
+
+    CsvReader reader(buffer);
+    QStringList got;
+    QVERIFY(reader.readRecord(got));
+    QCOMPARE(got, (QStringList{"a", "b", "c"}));
+    QVERIFY(reader.readRecord(got));
+    QCOMPARE(got, record);
+    QCOMPARE(reader.recordLine(), 2);
+    QVERIFY(reader.readRecord(got));
+    QCOMPARE(got, (QStringList{"last", "x", "y"}));
+    // The last record starts on line 3 plus the line breaks inside the record before it.
+    QCOMPARE(reader.recordLine(),
+             3 + record.join(QString()).count(u'\n') +
+                 record.join(QString()).replace(QLatin1String("\r\n"), QLatin1String("\n")).count(u'\r'));
+    QVERIFY(!reader.readRecord(got));
+    QVERIFY(reader.error().isEmpty());
+}
+
+void TestCsvExchange::malformedFilesAreReported_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unterminated quote") << QByteArray("a,b\r\n1,\"open\r\nstill open\r\n")
+                                        << "The quoted value that begins on line 2 is not closed.";
+    QTest::newRow("quote inside plain value")
+        << QByteArray("a,b\r\n1,x\"y\r\n")
+        << "Line 2: a double quote stands inside a value that does not begin with one.";
+    QTest::newRow("text after closing quote")
+        << QByteArray("a,b\n\n1,\"x\"y\n") << "Line 3: text follows the closing double quote of a value.";
+    QTest::newRow("not UTF-8") << QByteArray("a,b\r\n1,caf\xe9\r\n") << "Line 2 is not UTF-8 text.";
+}
+
+void TestCsvExchange::malformedFilesAreReported()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::ReadOnly);
+    CsvReader reader(buffer);
+    QStringList record;
+    while (reader.readRecord(record)) {
+    }
+    QCOMPARE(reader.error(), error);
+    QVERIFY(!reader.readRecord(record));
+}
+
+void TestCsvExchange::entryValueChecks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");  // the value written when accepted
+    QTest::addColumn<QString>("refusal"); // empty when accepted
+    QTest::newRow("particulars") << "Particulars"
+                                 << "Bolt, 5\" hex"
+                                 << "Bolt, 5\" hex"
+                                 << "";
+    QTest::newRow("empty particulars") << "Particulars"
+                                       << ""
+                                       << ""
+                                       << "Please provide a valid entry.";
+    QTest::newRow("bracket in a user field") << "Colour"
+                                             << "red (dark)"
+                                             << ""
+                                             << ") not allowed."; // ")" comes before "(" in the list
+    QTest::newRow("date") << "Date"
+                          << "29/02/2024"
+                          << "29/02/2024"
+                          << "";
+    QTest::newRow("bad date") << "Date"
+                              << "29/02/2023"
+                              << ""
+                              << "You can't have more than 28 days in this month.";
+    QTest::newRow("price kept as it stands") << "Price"
+                                             << "12"
+                                             << "12"
+                                             << "";
+    QTest::newRow("price with letters") << "Price"
+                                        << "12 EUR"
+                                        << ""
+                                        << "Only digits and a full stop are allowed.";
+    QTest::newRow("quantity") << "Quantity"
+                              << "2.5"
+                              << "2.5"
+                              << "";
+    QTest::newRow("empty picture") << "Picture"
+                                   << ""
+                                   << "Not Set"
+                                   << "";
+    QTest::newRow("picture outside its folder") << "Picture"
+                                                << "../../Config.dll"
+                                                << ""
+                                                << "A picture is named by its file name alone.";
+    QTest::newRow("empty measurement") << "Quantity Measurement"
+                                       << ""
+                                       << "Number"
+                                       << "";
+    QTest::newRow("other measurement") << "Quantity Measurement"
+                                       << "Litres"
+                                       << ""
+                                       << "The measurement is Number, Numbers or Meters.";
+    QTest::newRow("empty qty details") << "Qty Details"
+                                       << ""
+                                       << "0:0;"
+                                       << "";
+    QTest::newRow("empty limits") << "Qty Details"
+                                  << ":;keep (two)"
+                                  << "0:0;keep (two)"
+                                  << "";
+    QTest::newRow("limit with a letter") << "Qty Details"
+                                         << "1x:0;"
+                                         << ""
+                                         << "Only digits and a full stop are allowed.";
+    QTest::newRow("no qty details") << "Qty Details"
+                                    << "25"
+                                    << ""
+                                    << "Quantity details are maximum \":\" minimum \";\" narration.";
+    QTest::newRow("price list") << "Price List"
+                                << "12;12.5;"
+                                << "12;12.5;"
+                                << "";
+    QTest::newRow("empty price list") << "Price List"
+                                      << ""
+                                      << "N/A"
+                                      << "";
+    QTest::newRow("eight prices") << "Price List"
+                                  << "1;2;3;4;5;6;7;8;"
+                                  << ""
+                                  << "A price list is \"N/A\" or up to seven prices each followed by \";\".";
+    QTest::newRow("too long") << "Bin" << QString(256, u'x') << ""
+                              << "The value is longer than 255 characters.";
+}
+
+void TestCsvExchange::entryValueChecks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    QCOMPARE(checkNewEntryValue(field, value), refusal);
+    if (refusal.isEmpty())
+        QCOMPARE(value, stored);
+}
+
+void TestCsvExchange::exportThenImportGivesEqualRows()
+{
+    EntryFixture f({}, {{{"Particulars", "Bolt, hex \"M6\""}, {"Brand", "  Acme"}, {"Bin", "two\r\nlines"}},
+                        {{"Particulars", "Болт 螺丝"}, {"Qty Details", "25:5;Keep two; or three"}, {"Price", "7.5"}},
+                        {{"Price List", "N/A"}, {"Picture", "BOLT.JPG"}}});
+    const QList<QStringList> before = allRows(f.rs());
+    QCOMPARE(before.size(), 3);
+
+    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    const QString file = f.app.path(QStringLiteral("screws.csv"));
+    f.services().saveFiles.enqueue(f.app.path(QStringLiteral("screws"))); // ".csv" is added
+    commands.onExportCsv();
+    QCOMPARE(f.services().suggestedSavePaths.value(0).section(u'/', -1), QStringLiteral("Screws.csv"));
+    QCOMPARE(f.services().lastMessage().text, QStringLiteral("3 entries were written to %1.").arg(file));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray content = written.readAll();
+    QVERIFY(content.startsWith(Header));
+    QVERIFY(content.contains("\"Bolt, hex \"\"M6\"\"\",01/02/2024,\"  Acme\",\"two\r\nlines\","));
+
+    openEmptyCategory(f);
+    QSignalSpy added(&commands, &CsvCommands::entriesAdded);
+    f.services().openFiles.enqueue(file);
+    commands.onImportCsv();
+    QCOMPARE(f.services().lastMessage().text, QStringLiteral("3 entries were added to Nuts."));
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first().first().toLongLong(), 3);
+    f.Adodc1.refresh();
+    QCOMPARE(allRows(f.rs()), before);
+}
+
+void TestCsvExchange::exportWritesOnlyTheSearchResult()
+{
+    EntryFixture f({}, {{{"Particulars", "Bolt"}, {"Brand", "Acme"}},
+                        {{"Particulars", "Nut"}, {"Brand", "Other"}},
+                        {{"Particulars", "Washer"}, {"Brand", "Acme"}}});
+    f.Adodc1.openQuery(QStringLiteral("SELECT rowid, Particulars, Price FROM Screws WHERE Brand = ?"), {"Acme"});
+    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    const QString file = f.app.path(QStringLiteral("found.csv"));
+    f.services().saveFiles.enqueue(file);
+    commands.onExportCsv();
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("Particulars,Price\r\nBolt,12\r\nWasher,12\r\n"));
+}
+
+void TestCsvExchange::blockExportWritesWhatTheRecordSetHolds()
+{
+    // More rows than one block, sorted so the order shown is not the stored one: the file read
+    // in blocks equals the file read value by value.
+    QList<QMap<QString, QString>> records;
+    for (int i = 0; i < 600; ++i)
+        records.append({{"Particulars", QStringLiteral("Item %1").arg((i * 7919) % 600, 3, 10, QLatin1Char('0'))},
+                        {"Quantity", QString::number(i)}});
+    EntryFixture f({}, records);
+    f.rs()->setSort(QStringLiteral("Particulars"));
+    const QString byValue = f.app.path(QStringLiteral("by-value.csv"));
+    const QString byBlock = f.app.path(QStringLiteral("by-block.csv"));
+    QCOMPARE(exportCsv(*f.rs(), byValue), 600);
+    QCOMPARE(exportCsv(*f.rs(), f.Adodc1.database(), byBlock), 600);
+    QFile a(byValue), b(byBlock);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray content = b.readAll();
+    QCOMPARE(content, a.readAll());
+    const QList<QByteArray> lines = content.split('\n');
+    QVERIFY(lines.value(1).startsWith("Item 000,"));
+    QVERIFY(lines.value(600).startsWith("Item 599,"));
+
+    // A query is written as the record set holds it.
+    f.Adodc1.openQuery(QStringLiteral("SELECT rowid, Particulars FROM Screws WHERE Quantity = ?"), {"5"});
+    QCOMPARE(exportCsv(*f.rs(), f.Adodc1.database(), byBlock), 1);
+    QFile c(byBlock);
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    QCOMPARE(c.readAll(), QByteArray("Particulars\r\nItem 595\r\n"));
+}
+
+void TestCsvExchange::badDateRefusesTheWholeFile()
+{
+    EntryFixture f;
+    f.app.writeFile(QStringLiteral("in.csv"), Header +
+                                                  "Bolt,01/02/2024,Acme,B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n"
+                                                  "Nut,\"31/04/2024\",Acme,B2,Number,0:0;,N/A,1,1.00,1,Not Set\r\n"
+                                                  "Washer,01/02/2024,Acme,B3,Number,0:0;,N/A,1,1.00,1,Not Set\r\n");
+    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    QSignalSpy added(&commands, &CsvCommands::entriesAdded);
+    f.services().openFiles.enqueue(f.app.path(QStringLiteral("in.csv")));
+    commands.onImportCsv();
+    const Message &m = f.services().lastMessage();
+    QCOMPARE(m.text, QStringLiteral("Nothing was imported.\r\n\r\nLine 3, field \"Date\": You can't have more than 30 "
+                                    "days in this month."));
+    QCOMPARE(m.icon, MsgIcon::Exclamation);
+    QCOMPARE(added.size(), 0);
+    f.Adodc1.refresh();
+    QCOMPARE(f.rs()->recordCount(), 0);
+}
+
+void TestCsvExchange::unknownAndMissingColumns()
+{
+    EntryFixture f;
+    f.app.writeFile(QStringLiteral("short.csv"), "PARTICULARS,Brand,Bin,Colour,Quantity,Price,Total\r\n"
+                                                 "Bolt,Acme,B1,red,4,12.00,48\r\n"
+                                                 "\r\n"
+                                                 "Nut,Acme,B2,blue,1,1.00,1\r\n");
+    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+
+    // Declining the question adds nothing.
+    f.services().openFiles.enqueue(f.app.path(QStringLiteral("short.csv")));
+    f.services().setNextAnswer(MsgAnswer::No);
+    commands.onImportCsv();
+    const Message question = f.services().lastMessage();
+    QCOMPARE(question.text, QStringLiteral("These columns are not fields of this category and will be left out: "
+                                           "\"Colour\".\r\n\r\nImport the other columns?"));
+    QCOMPARE(question.buttons, MsgButtons::YesNo);
+    QCOMPARE(question.defaultButton, 1);
+    f.Adodc1.refresh();
+    QCOMPARE(f.rs()->recordCount(), 0);
+
+    // Accepting it adds both entries with the entry form's defaults for the missing fields.
+    f.services().openFiles.enqueue(f.app.path(QStringLiteral("short.csv")));
+    f.services().setNextAnswer(MsgAnswer::Yes);
+    commands.onImportCsv();
+    QVERIFY(f.services().lastMessage().text.startsWith(QStringLiteral("2 entries were added to Screws.")));
+    QVERIFY(f.services().lastMessage().text.contains(QStringLiteral("\"Date\", \"Quantity Measurement\"")));
+    f.Adodc1.refresh();
+    QCOMPARE(f.column("Particulars"), (QStringList{"Bolt", "Nut"}));
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(f.column("Date"), (QStringList{today, today}));
+    QCOMPARE(f.column("Picture"), (QStringList{"Not Set", "Not Set"}));
+    QCOMPARE(f.column("Price List"), (QStringList{"N/A", "N/A"}));
+    QCOMPARE(f.column("Qty Details"), (QStringList{"0:0;", "0:0;"}));
+    QCOMPARE(f.column("Quantity Measurement"), (QStringList{"Number", "Number"}));
+
+    // A missing field that every entry needs refuses the file.
+    f.app.writeFile(QStringLiteral("nobrand.csv"), "Particulars,Bin,Quantity,Price,Total\r\nBolt,B1,4,12.00,48\r\n");
+    f.services().openFiles.enqueue(f.app.path(QStringLiteral("nobrand.csv")));
+    commands.onImportCsv();
+    QCOMPARE(f.services().lastMessage().text, QStringLiteral("Nothing was imported.\r\n\r\nThe file has no column for "
+                                                             "\"Brand\". Every entry needs a value there."));
+    f.Adodc1.refresh();
+    QCOMPARE(f.rs()->recordCount(), 2);
+}
+
+void TestCsvExchange::malformedImportAddsNothing()
+{
+    EntryFixture f;
+    const QByteArray good = "Bolt,01/02/2024,Acme,B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n";
+    QByteArray content = Header;
+    for (int i = 0; i < 1200; ++i) // more than one progress step before the fault
+        content += good;
+    content += "Nut,01/02/2024,\"Acme,B1,Number\r\n";
+    f.app.writeFile(QStringLiteral("bad.csv"), content);
+    const qint64 badLine = 1202;
+
+    CsvImport import(f.app.path(QStringLiteral("bad.csv")), f.rs()->fieldNames());
+    QVERIFY(import.open());
+    int reports = 0;
+    QVERIFY(!import.run(f.Adodc1.database(), QStringLiteral("Screws"), [&](qint64, qint64) { return ++reports > 0; }));
+    QVERIFY(reports > 0);
+    QVERIFY(!import.cancelled());
+    QCOMPARE(import.problem().describe(),
+             QStringLiteral("The quoted value that begins on line %1 is not closed.").arg(badLine));
+    f.Adodc1.refresh();
+    QCOMPARE(f.rs()->recordCount(), 0);
+
+    // A wrong number of values names its line.
+    f.app.writeFile(QStringLiteral("short.csv"), Header + good + "Nut,01/02/2024\r\n");
+    CsvImport shortLine(f.app.path(QStringLiteral("short.csv")), f.rs()->fieldNames());
+    QVERIFY(shortLine.open());
+    QVERIFY(!shortLine.run(f.Adodc1.database(), QStringLiteral("Screws")));
+    QCOMPARE(shortLine.problem().describe(), QStringLiteral("Line 3: The line has 2 values where the line of field "
+                                                            "names has 11."));
+}
+
+QTEST_MAIN(TestCsvExchange)
+#include "tst_csvexchange.moc"
