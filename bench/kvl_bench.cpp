@@ -40,42 +40,16 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "BenchTools.h"
+
 using namespace kvl;
+using namespace kvl::bench;
 
 namespace {
 
 const QString tableName = QStringLiteral("Bench Items");
 constexpr int shownRows = 50; // rows a grid shows on its first screen
 constexpr int rounds = 7;
-
-long peakKiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        std::exit(2);
-    }
-}
 
 void buildCategory(const QString &file, int entries)
 {

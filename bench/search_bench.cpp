@@ -21,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
+
 using namespace kvl;
+using namespace kvl::bench;
 
 namespace {
 
@@ -30,28 +33,6 @@ constexpr int mainCategories = 10;
 // Every table holds this many entries of each "Item n"; the search finds them in every table.
 constexpr int distinctItems = 500;
 const QString searchedValue = QStringLiteral("Item 7");
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        std::exit(2);
-    }
-}
 
 void exec(sqlite3 *db, const std::string &sql)
 {
