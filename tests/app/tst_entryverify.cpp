@@ -1,0 +1,133 @@
+// Verify from the entry form, through the main window: Verify turns the field labels red, a click on
+// a label searches the entry's own database for that field's value and shows what it found over the
+// form; a label clicked without Verify does nothing.
+#include "../view/Shop.h"
+#include "records/NewEntry.h"
+#include "search/QryBuilder2.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace kvl;
+using namespace kvl::test;
+
+namespace {
+
+QLabel *labelFor(NewEntry &form, const QString &field)
+{
+    for (QLabel *label : std::as_const(form.Label1))
+        if (label->text() == field)
+            return label;
+    return nullptr;
+}
+
+QStringList redLabels(const NewEntry &form)
+{
+    QStringList red;
+    for (int i = 1; i < form.Label1.size(); ++i)
+        if (form.Label1[i]->autoFillBackground())
+            red << form.Label1[i]->text();
+    return red;
+}
+
+} // namespace
+
+class TestEntryVerify : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verifyFindsTheValueInTheEntrysDatabase_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        // "Long nose" is in Pliers and, a duplicate, in Empty: both tables of the sub category's file.
+        QTest::newRow("duplicate Particulars") << "Particulars" << "Long nose" << 2 << "2 entries found." << "Found";
+        QTest::newRow("a user field") << "Colour" << "Long nose red" << 1 << "1 entries found." << "Found";
+        // A value typed into the form, with a quote: found by its exact text, never pasted into SQL.
+        QTest::newRow("typed value, not stored") << "Particulars" << "O'Neil's" << 0 << "No entries found."
+                                                 << "No Match Found";
+    }
+
+    void verifyFindsTheValueInTheEntrysDatabase()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, rows);
+
+        Shop shop;
+        {
+            Database db(shop.handFile());
+            db.exec("INSERT INTO Empty (Particulars) VALUES (?)", {QString("Long nose")});
+        }
+        shop.open("TOOLSHANDPLIERS");
+        shop.mw->onEdit();
+        QPointer<NewEntry> form = shop.mw->recordCommands().frmNewEntry();
+        QVERIFY(form);
+        QLabel *label = labelFor(*form, field);
+        QVERIFY2(label, qPrintable(field));
+        const int i = form->Label1.indexOf(label);
+        form->Text1[i]->setText(value);
+
+        QVERIFY(redLabels(*form).isEmpty());
+        form->CmdVerify->click();
+        QCOMPARE(redLabels(*form).size(), form->Label1.size() - 1);
+
+        int shownRows = -1;
+        QWidget *shownOver = nullptr;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *screen = qobject_cast<QryBuilder2 *>(QApplication::activeModalWidget());
+            if (!screen || !screen->isVisible())
+                return;
+            watch.stop();
+            shownRows = screen->LV->topLevelItemCount();
+            shownOver = screen->parentWidget();
+            screen->CmdClose->click();
+        });
+        watch.start();
+        QTest::mouseClick(label, Qt::LeftButton);
+        watch.stop();
+
+        QTEST(shop.app.services().lastMessage().text, "text");
+        QTEST(shop.app.services().lastMessage().title, "title");
+        if (rows > 0) {
+            QCOMPARE(shownRows, rows);
+            QCOMPARE(shownOver, static_cast<QWidget *>(form.data()));
+        } else {
+            QCOMPARE(shownRows, -1);
+        }
+        // The labels are plain again, and one search per Verify: a second click does nothing.
+        QVERIFY(redLabels(*form).isEmpty());
+        const qsizetype messages = shop.app.services().messages.size();
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(shop.app.services().messages.size(), messages);
+        QVERIFY(shop.app.services().errors.isEmpty());
+        QVERIFY(form); // the form stays open
+    }
+
+    void labelWithoutVerifyDoesNothing()
+    {
+        Shop shop;
+        shop.open("TOOLSHANDPLIERS");
+        shop.mw->onAddMenu();
+        NewEntry *form = shop.mw->recordCommands().frmNewEntry();
+        QVERIFY(form);
+        QTest::mouseClick(labelFor(*form, "Particulars"), Qt::LeftButton);
+        QVERIFY(shop.app.services().messages.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+QTEST_MAIN(TestEntryVerify)
+#include "tst_entryverify.moc"
