@@ -292,8 +292,8 @@ void largePictureRounds(const QString &appFolder, const QByteArray &file)
         std::fprintf(stderr, "Cannot write the large picture\n");
         std::exit(2);
     }
-    std::printf("\n%-44s %13s %13s %13s %13s %13s %13s\n", "item picture", "first rows", "opened", "new pic: Next",
-                "new pic: shown", "100 moves", "100 held");
+    std::printf("\n%-44s %13s %13s %13s %13s %13s %13s\n", "item picture", "first rows", "opened", "new: Next",
+                "new: shown", "100 moves", "100 held");
     pictureRound(appFolder, file, "every entry shows Default.jpg", "Not Set");
     pictureRound(appFolder, file, "every entry shows a 6000 x 4000 JPEG", "LARGE.JPG");
     setEveryPicture(file, "Not Set");
