@@ -7,12 +7,10 @@
 //   kvl_bench [entries]        (default 100000)
 
 #include "app/MainFrm.h"
-#include "search/SearchQuery.h"
-#include "store/DataControl.h"
-#include "store/RecordSetModel.h"
-#include "view/RecordView.h"
 #include "common/AppContext.h"
 #include "common/Services.h"
+#include "pictures/PictureCommands.h"
+#include "search/SearchQuery.h"
 #include "store/CategoryLayout.h"
 #include "store/DBCreate.h"
 #include "store/DataControl.h"
@@ -20,6 +18,7 @@
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
+#include "view/RecordView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -224,30 +223,63 @@ bool writeLargeJpeg(const QString &path)
     return photo.save(path, "JPG", 90);
 }
 
-// Opening the category in the main window and 100 moves with Next, every entry showing the given
-// picture; the median opening and the 100 moves in all.
+// Waits until the picture pane shows the current entry's picture, and paints it.
+void waitForPicture(MainFrm &mw)
+{
+    while (mw.pictureCommands().pictureLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    mw.Img->repaint();
+}
+
+// Opening the category in the main window and moves with Next, every entry showing the given
+// picture. Opening: the first rows painted, and the picture shown (median of 3; closing the
+// category lets go of the pictures read, so each opening reads its picture anew). A move to a
+// picture not read before: how long Next holds the window, and until the picture shows (median
+// of 5). Then 100 moves with Next, each until its picture shows, and 100 moves as a held scroll
+// button makes them, the pane following the last.
 void pictureRound(const QString &appFolder, const QByteArray &file, const char *what, const char *picture)
 {
     setEveryPicture(file, picture);
     BenchWindow window(appFolder);
     MainFrm &mw = window.mw;
-    std::vector<double> opening;
+    std::vector<double> firstRows, opened, moveHeld, moveShown;
     for (int i = 0; i < 3; ++i) {
         mw.recordView().openMainData(window.mainCategory);
         QApplication::processEvents();
-        opening.push_back(timeMs([&] {
-            mw.recordView().openMainData(window.category);
-            mw.DG1->viewport()->repaint();
-            mw.Img->repaint();
-        }));
+        QElapsedTimer clock;
+        clock.start();
+        mw.recordView().openMainData(window.category);
+        mw.DG1->viewport()->repaint();
+        firstRows.push_back(double(clock.nsecsElapsed()) / 1e6);
+        waitForPicture(mw);
+        opened.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    for (int i = 0; i < 5; ++i) {
+        mw.pictureCommands().forgetPictures();
+        QElapsedTimer clock;
+        clock.start();
+        mw.CmdNext->click();
+        mw.DG1->viewport()->repaint();
+        moveHeld.push_back(double(clock.nsecsElapsed()) / 1e6);
+        waitForPicture(mw);
+        moveShown.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     const double moves = timeMs([&] {
         for (int i = 0; i < 100; ++i) {
             mw.CmdNext->click();
-            mw.Img->repaint();
+            waitForPicture(mw);
         }
     });
-    std::printf("%-44s %10.2f ms %10.2f ms\n", what, median(opening), moves);
+    const double held = timeMs([&] {
+        for (int i = 0; i < 100; ++i) {
+            mw.CmdNext->click();
+            mw.DG1->viewport()->repaint();
+            QApplication::processEvents();
+        }
+        waitForPicture(mw);
+    });
+    std::printf("%-44s %10.2f ms %10.2f ms %10.2f ms %10.2f ms %10.2f ms %10.2f ms\n", what, median(firstRows),
+                median(opened), median(moveHeld), median(moveShown), moves, held);
 }
 
 // The item picture pane while moving through entries whose pictures are large photographs,
@@ -260,7 +292,8 @@ void largePictureRounds(const QString &appFolder, const QByteArray &file)
         std::fprintf(stderr, "Cannot write the large picture\n");
         std::exit(2);
     }
-    std::printf("\n%-44s %13s %13s\n", "item picture (opening: median of 3)", "opening", "100 moves");
+    std::printf("\n%-44s %13s %13s %13s %13s %13s %13s\n", "item picture", "first rows", "opened", "new: Next",
+                "new: shown", "100 moves", "100 held");
     pictureRound(appFolder, file, "every entry shows Default.jpg", "Not Set");
     pictureRound(appFolder, file, "every entry shows a 6000 x 4000 JPEG", "LARGE.JPG");
     setEveryPicture(file, "Not Set");

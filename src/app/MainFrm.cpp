@@ -9,13 +9,13 @@
 #include "frmAbout.h"
 #include "pictures/PictureCommands.h"
 #include "records/EntryStore.h"
-#include "store/FieldCommands.h"
-#include "store/CategoryCommands.h"
 #include "records/RecordCommands.h"
 #include "search/CategorySearch.h"
+#include "store/CategoryCommands.h"
+#include "store/FieldCommands.h"
+#include "tree/CategoryTree.h"
 #include "view/RecordView.h"
 #include "view/SortMenu.h"
-#include "tree/CategoryTree.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -89,11 +89,10 @@ void MainFrm::buildRecordView()
     m_recordView->setObjectName(QStringLiteral("recordView"));
     RecordView *view = m_recordView;
     connect(view, &RecordView::controlPadChanged, this, &MainFrm::EnableDisableControlPad);
-    connect(view, &RecordView::currentEntryChanged, this, &MainFrm::setPicture);
-    connect(view, &RecordView::recordsetClosed, this, [this] {
-        Img->clear();
-        Img->setProperty("tag", QString());
-    });
+    // A move must not wait for a photograph to be decoded: the pane follows when it is read.
+    connect(view, &RecordView::currentEntryChanged, this, [this] { m_pictureCommands->followCurrentEntry(); });
+    connect(view, &RecordView::recordsetClosed, this, [this] { m_pictureCommands->clearPicture(); });
+    connect(view, &RecordView::categoryClosed, this, [this] { m_pictureCommands->forgetPictures(); });
     connect(view, &RecordView::steppingFoundNoRecords, scrollTimer, &QTimer::stop);
     connect(view, &RecordView::categoryClosed, this, &MainFrm::unloadEntryForm);
     connect(view, &RecordView::categoryOpened, this, [this] {
@@ -487,10 +486,9 @@ void MainFrm::EnableDisableControlPad(bool on)
                                                        CmdNext, CmdPrevious, CmdFirst, CmdLast, CmdSort, cmdSearch,
                                                        CmdScrollDown, cmdScrollUp})
         w->setEnabled(on);
-    for (QAction *a :
-         {mnuAdd, mnuEdit, mnuDelete, mnuStock, mnuSetPicture, mnuSortCmd, mnuPictureList, mnuNext, mnuPrevious,
-          mnuFirst, mnuLast, mnuSearch, mnuAddField, mnuRenameField, mnuDeleteFields, mnuPrint, mnuWebPage, mnuPdf,
-          mnuExportCsv, mnuImportCsv})
+    for (QAction *a : {mnuAdd,          mnuEdit,     mnuDelete,  mnuStock, mnuSetPicture, mnuSortCmd,  mnuPictureList,
+                       mnuNext,         mnuPrevious, mnuFirst,   mnuLast,  mnuSearch,     mnuAddField, mnuRenameField,
+                       mnuDeleteFields, mnuPrint,    mnuWebPage, mnuPdf,   mnuExportCsv,  mnuImportCsv})
         a->setEnabled(on);
     for (int position : {8, 10, 12, 14})
         toolbarButton(position)->setEnabled(on);

@@ -117,6 +117,7 @@ public:
     // ---- Record view ----
     // The data control, the grid's model, the current category and moving through the entries.
     RecordView &recordView() const { return *m_recordView; }
+    PictureCommands &pictureCommands() const { return *m_pictureCommands; }
     // The category menus and the tool bar's Category drop-down for the root or any other node.
     void setCategoryMenus(bool rootSelected);
     // Shows the current entry's item picture in Img; a failure goes to the error report.

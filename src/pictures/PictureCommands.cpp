@@ -38,7 +38,9 @@ void makeWritable(const QString &file)
 PictureCommands::PictureCommands(AppContext &context, DataControl &records, QLabel *Img, QWidget *mainWindow,
                                  PrintService *printer)
     : QObject(mainWindow), m_ctx(context), m_data(records), m_img(Img), m_main(mainWindow),
-      m_printer(printer ? *printer : defaultPrintService())
+      m_printer(printer ? *printer : defaultPrintService()),
+      m_loader(new ItemPictureLoader(
+          Img, [this](const KvlError &error) { m_ctx.services().errorReport(error); }, this))
 {
     if (Img)
         Img->installEventFilter(this);
@@ -78,7 +80,29 @@ void PictureCommands::setPicture()
 {
     if (!m_img)
         return;
-    runCommand(m_ctx.services(), [&] { kvl::setPicture(*m_img, *m_data.recordSet(), m_ctx); });
+    runCommand(m_ctx.services(), [&] { m_loader->showNow(*m_data.recordSet(), m_ctx); });
+}
+
+void PictureCommands::followCurrentEntry()
+{
+    m_loader->showLater(*m_data.recordSet(), m_ctx);
+}
+
+void PictureCommands::clearPicture()
+{
+    m_loader->cancel();
+    if (m_img)
+        kvl::clearPicture(*m_img);
+}
+
+void PictureCommands::forgetPictures()
+{
+    m_loader->forget();
+}
+
+bool PictureCommands::pictureLoading() const
+{
+    return m_loader->isLoading();
 }
 
 void PictureCommands::onSetPicture()

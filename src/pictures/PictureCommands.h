@@ -11,6 +11,7 @@ namespace kvl {
 class AppContext;
 class DataControl;
 class FrmPics;
+class ItemPictureLoader;
 class PicFrm;
 class PicMainFrm;
 class PrintService;
@@ -29,6 +30,15 @@ public:
 
     // Shows the current entry's picture in the pane; a failure goes to the error report.
     void setPicture();
+    // The same after a move: the pane's tag follows at once, a picture not read before is read
+    // on a worker thread and shown when it is ready, unless a later move has overtaken it.
+    void followCurrentEntry();
+    // Empties the pane, also of a picture still being read.
+    void clearPicture();
+    // Lets go of the pictures read so far (a category was closed).
+    void forgetPictures();
+    // True while the pane waits for a picture being read.
+    bool pictureLoading() const;
     // Set Picture (CmdPicture, F5): copies a chosen picture into the pictures folder under its
     // upper-cased name and makes it the current entry's picture.
     void onSetPicture();
@@ -57,6 +67,7 @@ private:
     QPointer<QLabel> m_img;
     QPointer<QWidget> m_main;
     PrintService &m_printer;
+    ItemPictureLoader *m_loader;
     QPointer<PicMainFrm> m_frame;
     QPointer<PicFrm> m_picFrm;
     QPointer<FrmPics> m_frmPics;

@@ -1,10 +1,7 @@
-#include "FakeServices.h"
 #include "CategoryApp.h"
+#include "FakeServices.h"
 #include "TestApp.h"
 #include "app/MainFrm.h"
-#include "store/DataControl.h"
-#include "store/RecordSetModel.h"
-#include "view/RecordView.h"
 #include "common/Twips.h"
 #include "pictures/FrmPicList.h"
 #include "pictures/FrmPics.h"
@@ -17,7 +14,10 @@
 #include "store/DataControl.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "store/RecordSetModel.h"
+#include "view/RecordView.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -71,6 +71,15 @@ bool isDefault(const QImage &image) // TestApp's Default.jpg is light grey
 QImage shown(const QLabel &label)
 {
     return label.pixmap().toImage();
+}
+
+bool isColour(const QImage &image, const QColor &colour)
+{
+    if (image.isNull())
+        return false;
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    return qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 &&
+           qAbs(c.blue() - colour.blue()) < 40;
 }
 
 } // namespace
@@ -583,6 +592,64 @@ private slots:
                 QCOMPARE(services().lastMessage().icon, MsgIcon::Critical);
             }
         }
+    }
+
+    // A move in the main window takes the next entry at once: the pane's tag names the new
+    // entry's picture, the pane shows nothing of the entry left, and the picture follows when it
+    // has been read. After quick moves only the last entry's picture ever reaches the pane.
+    void movesDoNotWaitForThePicture()
+    {
+        // A photograph that takes a while to read, ahead of small pictures.
+        QImage photo(3000, 2000, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        QVERIFY(photo.save(pictures() + "PHOTO.JPG", "JPG"));
+        writePicture(pictures() + "BLUE.JPG", Qt::blue);
+        writePicture(pictures() + "GREEN.JPG", Qt::green);
+        MainFrm main(ctx());
+        main.recordView().Adodc1->openDBase(ctx().current.categoryDbPath);
+        main.recordView().Adodc1->openRecordset("Screws");
+        RecordSet &rs = *main.recordView().Adodc1->recordSet();
+        for (const char *picture : {"BLUE.JPG", "PHOTO.JPG", "GREEN.JPG", "Not Set"})
+            rs.addNew({{"Particulars", "Bolt"}, {"Picture", picture}});
+        rs.moveFirst();
+        main.EnableDisableControlPad(true);
+        main.show();
+        main.setPicture();
+        QVERIFY(isColour(shown(*main.Img), Qt::blue));
+        PictureCommands &commands = main.pictureCommands();
+
+        main.CmdNext->click();
+        QCOMPARE(pictureTag(*main.Img), pictures() + "PHOTO.JPG");
+        QVERIFY(main.Img->pixmap().isNull());
+        main.CmdNext->click(); // before the photograph has been shown
+        QCOMPARE(pictureTag(*main.Img), pictures() + "GREEN.JPG");
+        QVERIFY(main.Img->pixmap().isNull());
+        QTRY_VERIFY(!commands.pictureLoading());
+        QVERIFY(isColour(shown(*main.Img), Qt::green));
+
+        // A picture read before is shown at once; a file changed since is read anew.
+        main.CmdPrevious->click(); // the photograph, never shown
+        QVERIFY(main.Img->pixmap().isNull());
+        main.CmdPrevious->click();
+        QVERIFY(isColour(shown(*main.Img), Qt::blue));
+        writePicture(pictures() + "GREEN.JPG", Qt::yellow);
+        QFile changed(pictures() + "GREEN.JPG");
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        changed.close();
+        main.CmdNext->click();
+        main.CmdNext->click();
+        QVERIFY(main.Img->pixmap().isNull());
+        QTRY_VERIFY(!commands.pictureLoading());
+        QVERIFY(isColour(shown(*main.Img), Qt::yellow));
+
+        // The default picture gone: the report comes when the picture has been looked for.
+        QVERIFY(QFile::remove(ctx().paths().defaultPicture()));
+        main.CmdNext->click();
+        QCOMPARE(pictureTag(*main.Img), pictures() + "Not Set");
+        QTRY_COMPARE(services().errors.size(), 1);
+        QVERIFY(main.Img->pixmap().isNull());
+        QCOMPARE(pictureTag(*main.Img), pictures() + "Not Set");
     }
 
     void mainWindowRunsThePictureCommands()

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -313,6 +314,34 @@ private slots:
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
+    // Opening a category paints its rows without waiting for the first entry's picture, which
+    // follows when it has been read.
+    void openingDoesNotWaitForThePicture()
+    {
+        Shop shop;
+        MainFrm &mw = *shop.mw;
+        {
+            Database db(shop.handFile());
+            db.exec("UPDATE Pliers SET Picture = ?", {"RED.JPG"});
+        }
+        QImage red(600, 400, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QDir().mkpath(shop.data("Tools/Pictures"));
+        QVERIFY(red.save(shop.data("Tools/Pictures/RED.JPG"), "JPG"));
+        mw.show();
+        for (int round = 0; round < 2; ++round) { // the second opening reads the picture again
+            shop.open("TOOLS");
+            QVERIFY(mw.Img->pixmap().isNull());
+            shop.open("TOOLSHANDPLIERS");
+            QCOMPARE(mw.Img->property("tag").toString(), shop.data("Tools/Pictures/RED.JPG"));
+            QVERIFY(mw.Img->pixmap().isNull());
+            QTRY_VERIFY(!mw.Img->pixmap().isNull());
+            const QImage shown = mw.Img->pixmap().toImage();
+            QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2).red() > 200);
+        }
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
     // An empty table: every move says so, and Next or Previous stop a held scroll button.
     void emptyTable_data()
     {
@@ -385,7 +414,8 @@ private slots:
     {
         Shop shop;
         MainFrm &mw = *shop.mw;
-        QAbstractItemModelTester tester(mw.recordView().DG1Model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(mw.recordView().DG1Model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         shop.open("TOOLSHANDPLIERS");
         mw.onLast();
         mw.recordView().Adodc1->recordSet()->addNew({{"Particulars", "Flat nose"}});
