@@ -1,10 +1,11 @@
 // Times opening a category of 100,000 entries in the record view's record set and model, up to
 // the first rows a grid shows, and in the main window as a click on its tree node opens it (grid
 // filled, columns sized, first screen painted), against reading the same rows with bare SQLite
-// calls; then the cost of saving one entry. Prints the times, their ratios and the peak memory.
-// Without a display the main window is drawn off screen.
+// calls; then a search, the sorts by a text field, a number and a date, and the cost of saving one
+// entry. Prints the times, their ratios and the peak memory. Without a display the main window is
+// drawn off screen.
 //
-//   kvl_bench [entries]        (default 100000)
+//   kvl_bench [entries] [--sort-only]   (default 100000; --sort-only stops after the sorts)
 
 #include "app/MainFrm.h"
 #include "common/AppContext.h"
@@ -17,6 +18,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
+#include "store/SortKeys.h"
 #include "tree/CategoryTree.h"
 #include "view/RecordView.h"
 
@@ -64,9 +66,12 @@ void buildCategory(const QString &file, int entries)
     sqlite3_stmt *st = nullptr;
     check(sqlite3_prepare_v2(db, "INSERT INTO \"Bench Items\" VALUES (?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr), db,
           "prepare");
+    // Mixed letter case and a few accented words, as a shop's list has them.
+    const char *const kinds[8] = {"Hex bolt",    "hex nut",   "Washer",        "\u00c9crou",
+                                  "Spring Ring", "allen key", "\u00d6lfilter", "shelf"};
     for (int i = 0; i < entries; ++i) {
         const QByteArray v[11] = {
-            QByteArray("Hex bolt M") + QByteArray::number(i % 40) + " x " + QByteArray::number(i),
+            QByteArray(kinds[i % 8]) + " M" + QByteArray::number(i % 40) + " x " + QByteArray::number(i),
             QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/" +
                 QByteArray::number(1 + i % 12).rightJustified(2, '0') + "/20" + QByteArray::number(10 + i % 15),
             "Brand " + QByteArray::number(i % 97),
@@ -75,7 +80,7 @@ void buildCategory(const QString &file, int entries)
             "100:10;shelf " + QByteArray::number(i % 9),
             "11.50;12.00;12.50;",
             QByteArray::number(i % 1000),
-            "12.50",
+            QByteArray::number(0.5 + double((i * 7919) % 4000) / 4, 'f', 2),
             QByteArray::number((i % 1000) * 12.5, 'f', 2),
             "Not Set",
         };
@@ -323,6 +328,35 @@ void row(const char *what, double ours, double bare)
 
 } // namespace
 
+// What a grid reads for its first screen of rows; fails when it shows nothing.
+qsizetype firstScreen(const RecordSetModel &model, const char *failure)
+{
+    qsizetype chars = model.rowCount();
+    for (int r = 0; r < std::min(shownRows, model.rowCount()); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            chars += model.data(model.index(r, c)).toString().size();
+    if (model.rowCount() == 0)
+        throw KvlError(1, QString::fromUtf8(failure));
+    return chars;
+}
+
+// Steps a prepared "SELECT rowid, ..." to its end as a grid needs it: every rowid, the values of
+// the first screen of rows. Finalizes the statement.
+qsizetype stepBare(sqlite3_stmt *st)
+{
+    std::vector<qint64> rowids;
+    qsizetype chars = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        rowids.push_back(sqlite3_column_int64(st, 0));
+        if (int(rowids.size()) <= shownRows)
+            for (int c = 1; c < n; ++c)
+                chars += sqlite3_column_bytes(st, c);
+    }
+    sqlite3_finalize(st);
+    return chars + qsizetype(rowids.size());
+}
+
 // A search of the open category: the query of the search screen (one criterion, three display
 // fields) opened in the record view with the first screen of rows read, against the same query
 // stepped with bare SQLite calls (every rowid, the first rows' values). Prints one row.
@@ -339,12 +373,7 @@ void searchRound(const QString &pathWithoutMdb, const QByteArray &file)
             dc.openDBase(pathWithoutMdb);
             dc.openQuery(query.sql, query.values, tableName);
             RecordSetModel model(dc.recordSet());
-            qsizetype chars = model.rowCount();
-            for (int r = 0; r < std::min(shownRows, model.rowCount()); ++r)
-                for (int c = 0; c < model.columnCount(); ++c)
-                    chars += model.data(model.index(r, c)).toString().size();
-            if (chars == 0)
-                throw KvlError(1, QStringLiteral("the search found nothing"));
+            firstScreen(model, "the search found nothing");
         }));
         bare.push_back(timeMs([&] {
             sqlite3 *db = nullptr;
@@ -353,20 +382,64 @@ void searchRound(const QString &pathWithoutMdb, const QByteArray &file)
             check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, "prepare");
             const QByteArray brand = criteria.first().value.toUtf8();
             sqlite3_bind_text(st, 1, brand.constData(), int(brand.size()), SQLITE_TRANSIENT);
-            std::vector<qint64> rowids;
-            qsizetype chars = 0;
-            const int n = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                rowids.push_back(sqlite3_column_int64(st, 0));
-                if (int(rowids.size()) <= shownRows)
-                    for (int c = 1; c < n; ++c)
-                        chars += sqlite3_column_bytes(st, c);
-            }
-            sqlite3_finalize(st);
+            stepBare(st);
             sqlite3_close(db);
         }));
     }
     row("search 1 category, first 50 rows on screen", median(ours), median(bare));
+}
+
+// Sorting the open category by a text field, by Price and by Date: the record view's sort (ordered
+// as a person reads the values) up to the first screen of rows, against bare SQLite stepping the
+// nearest ORDER BY it has (every rowid, the first rows' values) on a connection kept open as ours
+// is. Then the ordering of the text values alone. Prints one row per field.
+void sortRound(const QString &pathWithoutMdb, const QByteArray &file)
+{
+    struct Case
+    {
+        const char *what;
+        QString field;
+        const char *orderBy;
+    };
+    const Case cases[] = {
+        {"sort by Particulars (text)", QStringLiteral("Particulars"), "\"Particulars\" COLLATE NOCASE"},
+        {"sort by Price (number)", QStringLiteral("Price"), "CAST(\"Price\" AS REAL)"},
+        {"sort by Date (DD/MM/YYYY)", QStringLiteral("Date"),
+         "substr(\"Date\", 7, 4), substr(\"Date\", 4, 2), substr(\"Date\", 1, 2)"},
+    };
+    DataControl dc;
+    dc.openDBase(pathWithoutMdb);
+    dc.openRecordset(tableName);
+    RecordSet *rs = dc.recordSet();
+    RecordSetModel model(rs);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    for (const Case &c : cases) {
+        const QByteArray sql = QByteArray("SELECT rowid, * FROM \"Bench Items\" ORDER BY ") + c.orderBy;
+        std::vector<double> ours, bare;
+        for (int i = 0; i < rounds; ++i) {
+            ours.push_back(timeMs([&] {
+                rs->setSort(c.field);
+                firstScreen(model, "the sorted table shows nothing");
+            }));
+            bare.push_back(timeMs([&] {
+                sqlite3_stmt *st = nullptr;
+                check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, "prepare");
+                stepBare(st);
+            }));
+        }
+        row(c.what, median(ours), median(bare));
+    }
+    sqlite3_close(db);
+
+    QStringList texts;
+    for (int r = 0; r < rs->recordCount(); ++r)
+        texts.append(rs->valueAt(r, rs->fieldIndex(QStringLiteral("Particulars"))).toString());
+    std::vector<double> ordering;
+    for (int i = 0; i < rounds; ++i)
+        ordering.push_back(timeMs([&] { sortedOrder(texts, SortKind::Text); }));
+    std::printf("%-44s %10.2f ms\n", "  of which ordering the texts", median(ordering));
+    dc.close();
 }
 
 int main(int argc, char **argv)
@@ -375,7 +448,14 @@ int main(int argc, char **argv)
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int entries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    int entries = 100000;
+    bool sortOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sort-only") == 0)
+            sortOnly = true;
+        else
+            entries = std::max(1, std::atoi(argv[i]));
+    }
 
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -418,6 +498,9 @@ int main(int argc, char **argv)
         std::printf("(peak memory %ld KiB before the main window, %ld KiB after it)\n", beforeWindow, peakKiB());
 
         searchRound(base, nativeFile);
+        sortRound(base, nativeFile);
+        if (sortOnly)
+            return 0;
 
         DataControl dc;
         dc.openDBase(base);

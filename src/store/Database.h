@@ -70,6 +70,9 @@ public:
     // every row as integers, or every row whole (text as QString, NULL as a null QVariant).
     QVector<qint64> integers(const QString &sql, const QVariantList &values = {});
     QVector<QVector<QVariant>> rows(const QString &sql, const QVariantList &values = {});
+    // The first column of every row as integers and the second as text (NULL as an empty text).
+    void integersAndTexts(const QString &sql, const QVariantList &values, QVector<qint64> &integers,
+                          QStringList &texts);
 
     // The tables of the file by name, without SQLite's own "sqlite_" tables.
     QStringList tables();

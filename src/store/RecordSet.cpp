@@ -138,41 +138,31 @@ RecordSet::Loaded RecordSet::load(const QString &sortField) const
             l.fields.removeFirst();
     }
 
-    if (l.keyed) {
-        QString sql = QStringLiteral("SELECT rowid FROM %1").arg(from);
-        if (m_sql.isEmpty())
-            sql += QStringLiteral(" ORDER BY rowid");
-        l.keys = m_db->integers(sql, m_values);
+    // The engine reads the rowids, and the sort field's values with them in one pass; they are
+    // ordered here, so that numbers, dates and texts each sort as a person reads them.
+    const QString order = m_sql.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QString();
+    QStringList sortValues;
+    if (l.keyed && sortField.isEmpty()) {
+        l.keys = m_db->integers(QStringLiteral("SELECT rowid FROM %1%2").arg(from, order), m_values);
+    } else if (l.keyed) {
+        m_db->integersAndTexts(QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(quoteName(sortField), from, order),
+                               m_values, l.keys, sortValues);
     } else {
         l.rows = m_db->rows(QStringLiteral("SELECT * FROM %1").arg(from), m_values);
+        if (!sortField.isEmpty()) {
+            const int column = int(l.fields.indexOf(sortField));
+            sortValues.reserve(l.rows.size());
+            for (const Row &r : std::as_const(l.rows))
+                sortValues.append(r.value(column).toString());
+        }
     }
     if (!sortField.isEmpty())
-        sortLoaded(l, sortField);
+        applyOrder(l, sortedOrder(sortValues, sortKeyKind(sortField)));
     return l;
 }
 
-// The engine reads the sort field's values once, in the loaded order; they are ordered here, so
-// that numbers, dates and texts each sort as a person reads them.
-void RecordSet::sortLoaded(Loaded &l, const QString &sortField) const
+void RecordSet::applyOrder(Loaded &l, const QVector<int> &order)
 {
-    const int column = int(l.fields.indexOf(sortField));
-    QVector<QVariant> values;
-    if (l.keyed) {
-        QHash<qint64, QVariant> byRowid;
-        byRowid.reserve(l.keys.size());
-        const auto read = m_db->rows(QStringLiteral("SELECT rowid, %1 FROM %2").arg(quoteName(sortField), fromClause()),
-                                     m_values);
-        for (const Row &r : read)
-            byRowid.insert(r.value(0).toLongLong(), r.value(1));
-        values.reserve(l.keys.size());
-        for (qint64 key : std::as_const(l.keys))
-            values.append(byRowid.value(key));
-    } else {
-        values.reserve(l.rows.size());
-        for (const Row &r : std::as_const(l.rows))
-            values.append(r.value(column));
-    }
-    const QVector<int> order = sortedOrder(values, sortKeyKind(sortField));
     if (l.keyed) {
         QVector<qint64> keys(l.keys.size());
         for (int i = 0; i < order.size(); ++i)

@@ -131,7 +131,8 @@ private:
     void open(Database &db, const QString &table, const QString &sql, const QVariantList &values);
     QString fromClause() const;
     Loaded load(const QString &sortField) const;
-    void sortLoaded(Loaded &l, const QString &sortField) const;
+    // Puts the loaded records in the given order of their positions.
+    static void applyOrder(Loaded &l, const QVector<int> &order);
     void apply(Loaded &&loaded);
     void requireUpdatable() const;
     void requireCurrent() const;

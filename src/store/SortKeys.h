@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 #include <QVector>
 
 namespace kvl {
@@ -18,6 +18,8 @@ SortKind sortKeyKind(const QString &field);
 
 // The positions of the values in ascending order for the kind; equal values keep their order.
 // A value that is no number (or no date) comes after every one that is, ordered as text.
-QVector<int> sortedOrder(const QVector<QVariant> &values, SortKind kind);
+// Texts are ordered exactly as a QCollator of the user's language (letter case ignored, digit runs
+// by value) compares them; each text is turned into a key once, so a long list sorts quickly.
+QVector<int> sortedOrder(const QStringList &values, SortKind kind);
 
 } // namespace kvl

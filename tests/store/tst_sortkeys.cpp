@@ -1,0 +1,135 @@
+#include "store/SortKeys.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+#include <numeric>
+
+using namespace kvl;
+
+namespace {
+
+QStringList inOrder(const QStringList &values, SortKind kind)
+{
+    QStringList sorted;
+    for (int i : sortedOrder(values, kind))
+        sorted << values[i];
+    return sorted;
+}
+
+// The order the collator itself gives, one comparison at a time, equal texts by position.
+QVector<int> collatorOrder(const QStringList &values, const QLocale &locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    QVector<int> order(values.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return collator.compare(values[a], values[b]) < 0; });
+    return order;
+}
+
+// Every text of one and two printable ASCII characters, and random texts of a shop's kind:
+// letters of both cases, accented letters, blanks, punctuation, digit runs with leading zeros,
+// a tab, long numbers, and a few texts repeated.
+QStringList manyTexts()
+{
+    QStringList texts{QString(), QString(300, u'7'), QString(300, u'7') + u'1', QStringLiteral("Shelf 2"),
+                      QStringLiteral("shelf 10")};
+    for (char16_t a = 0x20; a < 0x7f; ++a) {
+        texts << QString(QChar(a));
+        for (char16_t b = 0x20; b < 0x7f; ++b)
+            texts << QString(QChar(a)) + QChar(b);
+    }
+    const QString alphabet = QStringLiteral("aAbBcChHiIjJlLnNsSyYzZ  0001239-_.,'/&()\t\u00e9\u00c9\u00f6\u00d6\u00e5"
+                                            "\u00c5\u00df\u00f1\u010d");
+    QRandomGenerator random(12);
+    for (int i = 0; i < 4000; ++i) {
+        QString text = random.bounded(4) == 0 ? QStringLiteral("Shelf ") : QString();
+        const int length = random.bounded(9);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        texts << text;
+        if (random.bounded(10) == 0)
+            texts << text;
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestSortKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
+    void orderAsAPersonReads_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("expected");
+        const int text = int(SortKind::Text), number = int(SortKind::Number), date = int(SortKind::Date);
+        QTest::newRow("letter case ignored")
+            << text << QStringList{"bolt", "Axe", "nut", "AXLE"} << QStringList{"Axe", "AXLE", "bolt", "nut"};
+        QTest::newRow("accents among their base letters")
+            << text << QStringList{"ezel", "\u00c9crou", "eagle", "\u00d6lfilter", "ox", "oil"}
+            << QStringList{"eagle", "\u00c9crou", "ezel", "oil", "\u00d6lfilter", "ox"};
+        QTest::newRow("digit runs by value") << text << QStringList{"Shelf 10", "shelf 2", "Shelf 1", "Shelf 9b"}
+                                             << QStringList{"Shelf 1", "shelf 2", "Shelf 9b", "Shelf 10"};
+        QTest::newRow("leading zeros count for nothing") << text << QStringList{"007", "7", "06", "Bin 010", "bin 9"}
+                                                         << QStringList{"06", "007", "7", "bin 9", "Bin 010"};
+        QTest::newRow("equal texts keep their order")
+            << text << QStringList{"b", "A", "a", "B", "\u00fcber", "uber", "Uber"}
+            << QStringList{"A", "a", "b", "B", "uber", "Uber", "\u00fcber"};
+        QTest::newRow("numbers by value, then the rest as text")
+            << number << QStringList{"10", "9", "100", "x", "12.5 pcs", " 3", "+7", "-.5", "5.", "Apple", ""}
+            << QStringList{"-.5", " 3", "5.", "+7", "9", "10", "12.5 pcs", "100", "", "Apple", "x"};
+        QTest::newRow("dates by year, month, day")
+            << date << QStringList{"02/01/2024", "15/12/2023", "not a date", "30/06/2022", "01/01/2024"}
+            << QStringList{"30/06/2022", "15/12/2023", "01/01/2024", "02/01/2024", "not a date"};
+    }
+    void orderAsAPersonReads()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, expected);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(inOrder(values, SortKind(kind)), expected);
+    }
+
+    void sameOrderAsTheCollator_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France);
+        QTest::newRow("Spanish") << QLocale(QLocale::Spanish, QLocale::Spain);
+        QTest::newRow("Danish (aa after z)") << QLocale(QLocale::Danish, QLocale::Denmark);
+        QTest::newRow("Czech (ch after h)") << QLocale(QLocale::Czech, QLocale::CzechRepublic);
+        QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden);
+    }
+    void sameOrderAsTheCollator()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        static const QStringList texts = manyTexts();
+        const QVector<int> expected = collatorOrder(texts, locale);
+        const QVector<int> order = sortedOrder(texts, SortKind::Text);
+        QCOMPARE(order.size(), expected.size());
+        for (int i = 0; i < order.size(); ++i) {
+            if (order[i] != expected[i])
+                QFAIL(qPrintable(QStringLiteral("place %1: \"%2\" where the collator has \"%3\"")
+                                     .arg(i)
+                                     .arg(texts[order[i]], texts[expected[i]])));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSortKeys)
+#include "tst_sortkeys.moc"
