@@ -1,6 +1,13 @@
 // The category list reader (Config.dll) on any bytes: the file is read, rewritten by the
-// program's own writer and read again; the rewrite must come back unchanged, so no line is ever
-// lost or altered.
+// program's own writer and read again. No line is ever lost or altered (a level written as
+// another character than 1 or 2 reads as 3 and may come back so), and a rewritten file is written
+// back as it stands.
+//
+// The lines of a rewrite may stand in another order than the file read: siblings are sorted, and
+// a line kept aside because its key clashes with a category already read (two names run together
+// can make one key, as "Hands" and "Hand" with "S" under it do) goes back under its parent. Which
+// of two clashing categories is shown then follows the new order; such a file cannot be made with
+// the program's own commands.
 #include "FuzzFile.h"
 #include "common/KvlError.h"
 #include "tree/CategoryList.h"
@@ -19,6 +26,18 @@ void walk(const kvl::CategoryList &list, const kvl::CategoryNode &node, const QS
         walk(list, child, path + QLatin1Char('\\') + child.text);
 }
 
+// A line as the reader takes it: any first character other than 1 or 2 stands for level 3, and
+// the writer writes such a line with a 3 once its category is placed.
+QStringList asRead(QStringList lines)
+{
+    for (QString &line : lines) {
+        if (!line.isEmpty() && line.front() != QLatin1Char('1') && line.front() != QLatin1Char('2'))
+            line[0] = QLatin1Char('3');
+    }
+    lines.sort();
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -33,16 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     walk(list, list.root(), kvl::CategoryList::rootText);
     const QStringList lines = list.lines();
 
-    // Written back as the program writes it, and read again.
+    // Written back as the program writes it, and read again: the same lines.
     static const QString rewritten = fuzzFile(nullptr, 0, "Config-rewritten.dll");
+    const auto rewrite = [&](const kvl::CategoryList &from, kvl::CategoryList &to) {
+        try {
+            from.performSave(rewritten);
+            to.openCategories(rewritten, ignore);
+        } catch (const kvl::KvlError &) {
+            abort(); // the scratch file is always writable
+        }
+    };
     kvl::CategoryList again;
-    try {
-        list.performSave(rewritten);
-        again.openCategories(rewritten, ignore);
-    } catch (const kvl::KvlError &) {
-        abort(); // the scratch file is always writable
-    }
-    if (again.lines() != lines)
+    rewrite(list, again);
+    const QStringList linesAgain = again.lines();
+    if (asRead(linesAgain) != asRead(lines))
+        abort();
+    // The rewritten file is a fixed point.
+    kvl::CategoryList third;
+    rewrite(again, third);
+    if (third.lines() != linesAgain)
         abort();
     return 0;
 }

@@ -274,7 +274,8 @@ void MainFrm::enterSearchMode()
     TV1->setEnabled(false);
     EnableDisableControlPad(false);
     DG1->show();
-    for (QAction *a : {mnuNext, mnuPrevious, mnuFirst, mnuLast, mnuSetPicture, mnuSortCmd, mnuPrint, mnuWebPage})
+    for (QAction *a : {mnuNext, mnuPrevious, mnuFirst, mnuLast, mnuSetPicture, mnuSortCmd, mnuPrint, mnuWebPage,
+                       mnuPdf, mnuExportCsv})
         a->setEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{CmdPics, CmdPicture, CmdNext, CmdPrevious, CmdFirst, CmdLast,
                                                        CmdSort, toolbarButton(12), toolbarButton(14)})

@@ -63,9 +63,10 @@ CsvCommands::CsvCommands(AppContext &context, DataControl &Adodc1, QWidget *wind
     setObjectName(QStringLiteral("CsvCommands"));
 }
 
-bool CsvCommands::categoryOpen(const QString &title)
+bool CsvCommands::categoryOpen(const QString &title, bool searchResult)
 {
-    if (m_control.isBound() && m_control.recordSet()->isOpen() && !m_ctx.current.categoryTable.isEmpty())
+    const bool shown = m_control.isBound() || (searchResult && m_control.isQuery() && m_control.isConnected());
+    if (shown && m_control.recordSet()->isOpen() && !m_ctx.current.categoryTable.isEmpty())
         return true;
     m_ctx.services().message(QStringLiteral("Please open a category first."), title, MsgIcon::Exclamation);
     return false;
@@ -73,7 +74,7 @@ bool CsvCommands::categoryOpen(const QString &title)
 
 void CsvCommands::onExportCsv()
 {
-    if (!categoryOpen(ExportTitle))
+    if (!categoryOpen(ExportTitle, true))
         return;
     runCommand(m_ctx.services(), [&] {
         const QString home = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -100,7 +101,7 @@ void CsvCommands::onExportCsv()
 
 void CsvCommands::onImportCsv()
 {
-    if (!categoryOpen(ImportTitle))
+    if (!categoryOpen(ImportTitle, false))
         return;
     runCommand(m_ctx.services(), [&] {
         const QString home = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

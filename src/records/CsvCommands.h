@@ -30,7 +30,9 @@ signals:
     void entriesAdded(qint64 count);
 
 private:
-    bool categoryOpen(const QString &title);
+    // Whether the grid shows a category's entries; says so when not. A search result counts
+    // when searchResult is true (the control is unbound then, its query still open).
+    bool categoryOpen(const QString &title, bool searchResult);
 
     AppContext &m_ctx;
     DataControl &m_control;

@@ -1,17 +1,27 @@
-// The main window's password, output and backup commands: each menu item and tool bar button
+// The main window's password, output, CSV, low-stock and backup commands: each menu item and tool bar button
 // reaches its command, and the window does its part around them (the entry form, the open
 // category, the prompt at start-up). What the commands themselves do is tested with them.
 #include "../view/Shop.h"
+#include "output/OutputCommands.h"
+#include "output/PrintParams.h"
 #include "password/StoredPassword.h"
+#include "records/CsvExchange.h"
 #include "records/NewEntry.h"
+#include "search/FrmLowStock.h"
+#include "search/QryBuilder.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +73,39 @@ void run(MainFrm &mw, const QString &name)
         QVERIFY2(b->isEnabled(), qPrintable(name));
         b->click();
     }
+}
+
+// The rows of a CSV file, its header first.
+QList<QStringList> readCsv(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    CsvReader reader(file);
+    QList<QStringList> rows;
+    QStringList fields;
+    while (reader.readRecord(fields))
+        rows << fields;
+    if (!reader.error().isEmpty())
+        rows << QStringList{QStringLiteral("error: ") + reader.error()};
+    return rows;
+}
+
+// What the grid shows, its header first.
+QList<QStringList> gridRows(const QAbstractItemModel &model)
+{
+    QList<QStringList> rows;
+    QStringList header;
+    for (int c = 0; c < model.columnCount(); ++c)
+        header << model.headerData(c, Qt::Horizontal).toString();
+    rows << header;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c)
+            row << model.index(r, c).data().toString();
+        rows << row;
+    }
+    return rows;
 }
 
 } // namespace
@@ -206,6 +249,153 @@ private slots:
         QCOMPARE(watch.owner.data(), static_cast<QWidget *>(shop.mw.get()));
         QCOMPARE(shop.app.services().lastMessage().title, QString("Quit Application"));
         QCOMPARE(shop.app.services().exitCode, 0);
+    }
+
+    // Export to CSV writes exactly what the grid holds: the whole category, or the entries a search
+    // found with the fields it shows. Values with commas, quotes, line breaks and other scripts
+    // come back whole.
+    void exportWritesTheGridsRows_data()
+    {
+        QTest::addColumn<bool>("searched");
+        QTest::newRow("whole category") << false;
+        QTest::newRow("search result") << true;
+    }
+    void exportWritesTheGridsRows()
+    {
+        QFETCH(bool, searched);
+        Shop shop;
+        {
+            Database db(shop.handFile());
+            db.exec("UPDATE Pliers SET Brand = ?, Colour = ? WHERE Particulars <> 'Diagonal'",
+                    {QString("Acme, \"Pro\""), QString("dark\r\nred · Grün")});
+        }
+        shop.open("TOOLSHANDPLIERS");
+        std::unique_ptr<QryBuilder> builder;
+        if (searched) {
+            builder = std::make_unique<QryBuilder>(shop.app.context(), shop.mw->recordView(), shop.mw.get());
+            QObject::connect(builder.get(), &QryBuilder::searchModeEntered, shop.mw.get(), &MainFrm::enterSearchMode);
+            builder->Combo1->setCurrentText("Brand");
+            builder->TxtVal->setText("Acme, \"Pro\"");
+            builder->onAdd();
+            for (const char *field : {"Particulars", "Colour"}) {
+                builder->Combo2->setCurrentText(field);
+                builder->onShow();
+            }
+            builder->onOK();
+            QVERIFY(shop.mw->CmdNormal->isVisibleTo(shop.mw.get()));
+        }
+        const QList<QStringList> grid = gridRows(*shop.mw->recordView().DG1Model);
+        QCOMPARE(grid.size(), searched ? 3 : 4);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Pliers.csv");
+        shop.app.services().saveFiles.enqueue(file);
+        run(*shop.mw, "mnuExportCsv");
+
+        QCOMPARE(readCsv(file), grid);
+        QCOMPARE(shop.app.services().lastMessage().title, QString("Export to CSV"));
+        QVERIFY(shop.app.services().lastMessage().text.startsWith(QString("%1 entries").arg(grid.size() - 1)));
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // Import from CSV adds the file's entries to the open category, and the grid shows them.
+    void importedEntriesShowInTheGrid()
+    {
+        Shop shop;
+        shop.open("TOOLSHANDPLIERS");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("new.csv");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Particulars,Colour,SKU,Quantity,Brand,Bin,Price,Total\r\n"
+                    "\"Bent, 45\xc2\xb0\",\"say \"\"blue\"\"\",BEN,7,Acme,A1,2.5,17.5\r\n"
+                    "Slip joint,grey,SLI,2,Acme,A2,3,6\r\n");
+        }
+        shop.app.services().openFiles.enqueue(file);
+        run(*shop.mw, "mnuImportCsv");
+
+        QCOMPARE(shop.app.services().lastMessage().title, QString("Import from CSV"));
+        QVERIFY2(shop.app.services().lastMessage().text.startsWith("2 entries were added to Pliers."),
+                 qPrintable(shop.app.services().lastMessage().text));
+        const QAbstractItemModel &model = *shop.mw->recordView().DG1Model;
+        QCOMPARE(model.rowCount(), 5);
+        QStringList particulars, colours;
+        const QStringList header = gridRows(model).first();
+        for (int r = 0; r < model.rowCount(); ++r) {
+            particulars << model.index(r, int(header.indexOf("Particulars"))).data().toString();
+            colours << model.index(r, int(header.indexOf("Colour"))).data().toString();
+        }
+        QCOMPARE(particulars, (QStringList{"Long nose", "Combination", "Diagonal", "Bent, 45°", "Slip joint"}));
+        QCOMPARE(colours.mid(3), (QStringList{"say \"blue\"", "grey"}));
+        QCOMPARE(shop.column("Pliers", "Quantity").mid(3), (QStringList{"7", "2"}));
+        QVERIFY(shop.mw->recordView().isConnected());
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // The Low Stock Report lists the entry outside its limits; Open Entry brings the main window to
+    // its category and row, from another open category.
+    void lowStockReportOpensTheEntry()
+    {
+        Shop shop;
+        {
+            Database db(shop.handFile());
+            db.exec("UPDATE Pliers SET \"Qty Details\" = '50:10;' WHERE Particulars = 'Combination'");
+        }
+        shop.open("TOOLSHANDEMPTY");
+        run(*shop.mw, "mnuLowStock");
+        QPointer<FrmLowStock> report = shop.mw->findChild<FrmLowStock *>();
+        QVERIFY(report);
+        QTRY_COMPARE(report->LV->topLevelItemCount(), 1);
+        QCOMPARE(report->rows().first().particulars, QString("Combination"));
+
+        report->LV->setCurrentItem(report->LV->topLevelItem(0));
+        report->CmdOpen->click();
+
+        QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
+        QCOMPARE(shop.mw->TV1->currentItem(), shop.node("TOOLSHANDPLIERS"));
+        QVERIFY(shop.mw->recordView().isConnected());
+        QCOMPARE(shop.mw->recordView().Adodc1->recordSet()->currentRow(), 1);
+        QCOMPARE(shop.mw->DG1->currentIndex().row(), 1);
+        QVERIFY(report->isVisible()); // the report stays open beside the entry
+        QVERIFY(shop.app.services().messages.isEmpty());
+        QVERIFY(shop.app.services().errors.isEmpty());
+        report->close();
+        QTRY_VERIFY(!report);
+    }
+
+    // Generate PDF writes the printed list as a PDF file and opens it.
+    void generatePdfWritesAPdfFile()
+    {
+        Shop shop;
+        shop.open("TOOLSHANDPLIERS");
+        QTemporaryDir dir;
+        auto *output = shop.mw->findChild<OutputCommands *>("outputCommands");
+        QVERIFY(output);
+        output->setPrintFolder(dir.path());
+
+        ModalWatch watch([](QDialog *d) {
+            auto *params = qobject_cast<PrintParams *>(d);
+            for (QCheckBox *box : std::as_const(params->ChkOptions))
+                if (box != params->ChkOptions[0] && (box->text() == "Particulars" || box->text() == "Colour"))
+                    box->setChecked(true);
+            params->CmdPrint->click();
+        });
+        run(*shop.mw, "mnuPdf");
+        QCOMPARE(watch.seen, QString("PrintParams"));
+
+        QCOMPARE(shop.app.services().openedDocuments.size(), 1);
+        const QString pdf = shop.app.services().openedDocuments.first();
+        QVERIFY(pdf.endsWith(".pdf"));
+        QCOMPARE(QFileInfo(pdf).path(), dir.path());
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+        QVERIFY2(bytes.size() > 2000, QByteArray::number(bytes.size()));
+        QVERIFY(shop.app.services().messages.isEmpty());
+        QVERIFY(shop.app.services().errors.isEmpty());
     }
 };
 
