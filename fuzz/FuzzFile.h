@@ -8,11 +8,16 @@
 #include <cstdlib>
 #include <unistd.h>
 
-// The readers under test take a path: each input is written to one scratch file per process.
+// A scratch file of this process, one for each name.
+inline QString scratchPath(const char *name)
+{
+    return QDir::temp().filePath(QStringLiteral("kvl-fuzz-%1-%2").arg(getpid()).arg(QLatin1String(name)));
+}
+
+// The readers under test take a path: each input is written to the scratch file of that name.
 inline QString fuzzFile(const uint8_t *data, size_t size, const char *name)
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("kvl-fuzz-%1-%2").arg(getpid()).arg(QLatin1String(name)));
+    const QString path = scratchPath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(reinterpret_cast<const char *>(data), qint64(size));
@@ -25,7 +30,7 @@ inline QString fuzzFile(const uint8_t *data, size_t size, const char *name)
 template<typename Value, typename Write, typename Read>
 Value rewritten(const Value &value, const char *name, Write write, Read read)
 {
-    static const QString path = fuzzFile(nullptr, 0, name);
+    const QString path = scratchPath(name);
     try {
         write(path, value);
         return read(path);

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList lines = list.lines();
 
     // Written back as the program writes it, and read again: the same lines.
-    static const QString rewritten = fuzzFile(nullptr, 0, "Config-rewritten.dll");
+    const QString rewritten = scratchPath("Config-rewritten.dll");
     const auto rewrite = [&](const kvl::CategoryList &from, kvl::CategoryList &to) {
         try {
             from.performSave(rewritten);
