@@ -5,6 +5,7 @@
 #include "common/BoxChecks.h"
 #include "common/KvlError.h"
 #include "common/Twips.h"
+#include "common/WindowLook.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,9 +42,7 @@ int driveOf(const QList<Drive> &drives, const QString &folder)
 } // namespace
 
 FrmDriveSelector::FrmDriveSelector(AppContext &context, MakePage makePage, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_ctx(context), m_makePage(std::move(makePage))
+    : QDialog(parent, fixedToolWindow), m_ctx(context), m_makePage(std::move(makePage))
 {
     setObjectName(QStringLiteral("FrmDriveSelector"));
     setWindowTitle(QStringLiteral("Select Drive"));

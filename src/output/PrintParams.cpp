@@ -2,6 +2,7 @@
 
 #include "common/Services.h"
 #include "common/Twips.h"
+#include "common/WindowLook.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,10 +37,7 @@ QFont captionFont(const QFont &base)
 
 } // namespace
 
-PrintParams::PrintParams(Services &services, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_services(services)
+PrintParams::PrintParams(Services &services, QWidget *parent) : QDialog(parent, fixedToolWindow), m_services(services)
 {
     setObjectName(QStringLiteral("PrintParams"));
     setWindowTitle(QStringLiteral("Print Parameters"));

@@ -6,6 +6,7 @@
 #include "common/BoxChecks.h"
 #include "common/Services.h"
 #include "common/Twips.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +15,7 @@
 namespace kvl {
 
 FrmChangePWD::FrmChangePWD(AppContext &context, QWidget *owner, bool quitOnCancel)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
-      m_context(context), m_owner(owner), m_quitOnCancel(quitOnCancel)
+    : QDialog(owner, fixedToolWindow), m_context(context), m_owner(owner), m_quitOnCancel(quitOnCancel)
 {
     setObjectName(QStringLiteral("FrmChangePWD"));
     setWindowTitle(QStringLiteral("Change Password"));

@@ -1,6 +1,7 @@
 #include "FrmQtyN.h"
 
 #include "common/Twips.h"
+#include "common/WindowLook.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,9 +11,7 @@
 namespace kvl {
 
 FrmQtyN::FrmQtyN(QWidget *opener, QString *narration)
-    : QDialog(opener, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      FrmToOperate(opener), m_narration(narration)
+    : QDialog(opener, fixedToolWindow), FrmToOperate(opener), m_narration(narration)
 {
     setObjectName(QStringLiteral("FrmQtyN"));
     setAttribute(Qt::WA_DeleteOnClose);
