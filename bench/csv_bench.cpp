@@ -44,44 +44,17 @@ void createTable(const QString &file, const QString &table, bool newFile)
     dbc.update();
 }
 
-// One entry as the program stores it, in table order.
+// One entry as the program stores it, in table order; its Particulars hold a comma and quotes.
 std::vector<QByteArray> entry(int i)
 {
-    return {
-        QByteArray("Hex bolt M") + QByteArray::number(i % 40) + ", " + QByteArray::number(i) + " \"zinc\"",
-        QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/" +
-            QByteArray::number(1 + i % 12).rightJustified(2, '0') + "/20" + QByteArray::number(10 + i % 15),
-        "Brand " + QByteArray::number(i % 97),
-        "B" + QByteArray::number(i % 500),
-        "Numbers",
-        "100:10;shelf " + QByteArray::number(i % 9),
-        "11.50;12.00;12.50;",
-        QByteArray::number(i % 1000),
-        "12.50",
-        QByteArray::number((i % 1000) * 12.5, 'f', 2),
-        "Not Set",
-    };
+    return stockEntry(
+        i, QByteArray("Hex bolt M") + QByteArray::number(i % 40) + ", " + QByteArray::number(i) + " \"zinc\"", "12.50");
 }
 
 // The baseline: the same rows inserted with one prepared statement in one transaction.
 void bareInsert(const QString &file, const QString &table, int entries)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt *st = nullptr;
-    const QByteArray sql = "INSERT INTO \"" + table.toUtf8() + "\" VALUES (?,?,?,?,?,?,?,?,?,?,?)";
-    check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, "prepare");
-    for (int i = 0; i < entries; ++i) {
-        const std::vector<QByteArray> v = entry(i);
-        for (int c = 0; c < fieldCount; ++c)
-            sqlite3_bind_text(st, c + 1, v[c].constData(), int(v[c].size()), SQLITE_TRANSIENT);
-        check(sqlite3_step(st), db, "insert");
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
+    insertEntries(file, table, entries, entry);
 }
 
 // The baseline of the export: every value of every row read with bare SQLite calls.

@@ -60,38 +60,14 @@ void buildCategory(const QString &file, int entries)
     dbc.startEditing(file);
     createCategoryTable(dbc, tableName, {});
 
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt *st = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO \"Bench Items\" VALUES (?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr), db,
-          "prepare");
     // Mixed letter case and a few accented words, as a shop's list has them.
     const char *const kinds[8] = {"Hex bolt",    "hex nut",   "Washer",        "\u00c9crou",
                                   "Spring Ring", "allen key", "\u00d6lfilter", "shelf"};
-    for (int i = 0; i < entries; ++i) {
-        const QByteArray v[11] = {
-            QByteArray(kinds[i % 8]) + " M" + QByteArray::number(i % 40) + " x " + QByteArray::number(i),
-            QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/" +
-                QByteArray::number(1 + i % 12).rightJustified(2, '0') + "/20" + QByteArray::number(10 + i % 15),
-            "Brand " + QByteArray::number(i % 97),
-            "B" + QByteArray::number(i % 500),
-            "Numbers",
-            "100:10;shelf " + QByteArray::number(i % 9),
-            "11.50;12.00;12.50;",
-            QByteArray::number(i % 1000),
-            QByteArray::number(0.5 + double((i * 7919) % 4000) / 4, 'f', 2),
-            QByteArray::number((i % 1000) * 12.5, 'f', 2),
-            "Not Set",
-        };
-        for (int c = 0; c < 11; ++c)
-            sqlite3_bind_text(st, c + 1, v[c].constData(), int(v[c].size()), SQLITE_TRANSIENT);
-        check(sqlite3_step(st), db, "insert");
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
+    insertEntries(file, tableName, entries, [&](int i) {
+        return stockEntry(i,
+                          QByteArray(kinds[i % 8]) + " M" + QByteArray::number(i % 40) + " x " + QByteArray::number(i),
+                          QByteArray::number(0.5 + double((i * 7919) % 4000) / 4, 'f', 2));
+    });
 }
 
 // The record view: open the table, then what a grid asks for its first screen.
