@@ -2,6 +2,7 @@
 // a label searches the entry's own database for that field's value and shows what it found over the
 // form; a label clicked without Verify does nothing.
 #include "../view/Shop.h"
+#include "ModalDialogs.h"
 #include "records/NewEntry.h"
 #include "search/QryBuilder2.h"
 
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace kvl;
@@ -83,27 +83,22 @@ private slots:
         QCOMPARE(redLabels(*form).size(), form->Label1.size() - 1);
 
         int shownRows = -1;
-        QWidget *shownOver = nullptr;
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, this, [&] {
-            auto *screen = qobject_cast<QryBuilder2 *>(QApplication::activeModalWidget());
-            if (!screen || !screen->isVisible())
+        ModalWatch watch([&](QDialog *d) {
+            auto *screen = qobject_cast<QryBuilder2 *>(d);
+            if (!screen) {
+                d->reject(); // another dialog: the comparisons below fail
                 return;
-            watch.stop();
+            }
             shownRows = screen->LV->topLevelItemCount();
-            shownOver = screen->parentWidget();
             screen->CmdClose->click();
         });
-        watch.start();
         QTest::mouseClick(label, Qt::LeftButton);
-        watch.stop();
 
         QTEST(shop.app.services().lastMessage().text, "text");
         QTEST(shop.app.services().lastMessage().title, "title");
         if (rows > 0) {
             QCOMPARE(shownRows, rows);
-            QCOMPARE(shownOver, static_cast<QWidget *>(form.data()));
+            QCOMPARE(watch.owner.data(), static_cast<QWidget *>(form.data()));
         } else {
             QCOMPARE(shownRows, -1);
         }

@@ -2,6 +2,7 @@
 // reaches its command, and the window does its part around them (the entry form, the open
 // category, the prompt at start-up). What the commands themselves do is tested with them.
 #include "../view/Shop.h"
+#include "ModalDialogs.h"
 #include "output/OutputCommands.h"
 #include "output/PrintParams.h"
 #include "password/StoredPassword.h"
@@ -31,35 +32,6 @@ using namespace kvl;
 using namespace kvl::test;
 
 namespace {
-
-// Watches for a modal dialog while a command runs and acts on the first one that opens: by
-// default it cancels it. Modal dialogs run their own event loop, so the watch is a timer.
-class ModalWatch
-{
-public:
-    explicit ModalWatch(std::function<void(QDialog *)> act = [](QDialog *d) { d->reject(); })
-        : m_act(std::move(act))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            m_timer.stop();
-            seen = dialog->objectName();
-            owner = dialog->parentWidget();
-            m_act(dialog);
-        });
-        m_timer.start();
-    }
-
-    QString seen;               // the dialog's object name
-    QPointer<QWidget> owner;    // the window it stands over
-
-private:
-    std::function<void(QDialog *)> m_act;
-    QTimer m_timer;
-};
 
 // Runs a menu item or a tool bar button of the window by its object name.
 void run(MainFrm &mw, const QString &name)

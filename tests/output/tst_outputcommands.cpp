@@ -1,4 +1,5 @@
 #include "DocReaders.h"
+#include "ModalDialogs.h"
 #include "OutputFixture.h"
 #include "common/Twips.h"
 #include "output/FrmDriveSelector.h"
@@ -30,15 +31,6 @@ using namespace kvl;
 using namespace kvl::test;
 
 namespace {
-
-// Runs the action on the modal dialog of that type as soon as it is shown.
-template<typename Dialog> void whenShown(std::function<void(Dialog *)> action)
-{
-    QTimer::singleShot(0, [action] {
-        QTRY_VERIFY(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
-        action(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
-    });
-}
 
 QCheckBox *box(PrintParams *d, const QString &field)
 {
@@ -149,7 +141,7 @@ private slots:
         QStringList expected = s.f.app.context().current.fieldNames;
         expected.removeAll(QStringLiteral("Picture"));
 
-        whenShown<PrintParams>([&](PrintParams *d) {
+        whenModal<PrintParams>([&](PrintParams *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Print Parameters"));
             QCOMPARE(d->TxtHeading->text(), QStringLiteral("Pliers"));
             QCOMPARE(d->CmdPrint->text(), QStringLiteral("Print"));
@@ -184,7 +176,7 @@ private slots:
         for (int i = 0; i < 80; ++i)
             extra << QStringLiteral("Extra%1").arg(i);
         s.f.app.context().current.fieldNames = categoryColumns(extra);
-        whenShown<PrintParams>([&](PrintParams *d) {
+        whenModal<PrintParams>([&](PrintParams *d) {
             const QRect screen = d->screen()->availableGeometry();
             QVERIFY(d->height() <= screen.height());
             QVERIFY(d->CmdPrint->geometry().bottom() < d->height());
@@ -197,7 +189,7 @@ private slots:
     void tickOrderAndEmptyChoice()
     {
         Setup s;
-        whenShown<PrintParams>([&](PrintParams *d) {
+        whenModal<PrintParams>([&](PrintParams *d) {
             d->CmdPrint->click();
             QCOMPARE(s.services().lastMessage().text, QStringLiteral("Atleast one category is required for printing."));
             QCOMPARE(s.services().lastMessage().title, QStringLiteral("No Category Selected"));
@@ -231,7 +223,7 @@ private slots:
         Setup s;
         bool printingSeen = false;
         QObject::connect(&s.commands, &OutputCommands::documentWritten, [&] { printingSeen = true; });
-        whenShown<PrintParams>([&](PrintParams *d) {
+        whenModal<PrintParams>([&](PrintParams *d) {
             d->TxtHeading->setText(QStringLiteral("Stock of {pliers}"));
             tick(d, {"Particulars"});
             d->CmdPrint->click();
@@ -251,12 +243,12 @@ private slots:
     void pdfBesideTheDocument()
     {
         Setup s;
-        whenShown<PrintParams>([&](PrintParams *d) {
+        whenModal<PrintParams>([&](PrintParams *d) {
             tick(d, {"Particulars"});
             d->CmdPrint->click();
         });
         s.commands.onPrint();
-        whenShown<PrintParams>([&](PrintParams *d) {
+        whenModal<PrintParams>([&](PrintParams *d) {
             QCOMPARE(d->TxtHeading->text(), s.f.app.context().current.categoryTable);
             tick(d, {"Particulars"});
             d->CmdPrint->click();
@@ -278,7 +270,7 @@ private slots:
     {
         Setup s;
         s.services().openSucceeds = false;
-        whenShown<PrintParams>([&](PrintParams *d) {
+        whenModal<PrintParams>([&](PrintParams *d) {
             tick(d, {"Particulars"});
             d->CmdPrint->click();
         });
@@ -296,7 +288,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         s.commands.setPrintFolder(s.printed.filePath(QStringLiteral("file/Korvelle")));
-        whenShown<PrintParams>([&](PrintParams *d) {
+        whenModal<PrintParams>([&](PrintParams *d) {
             tick(d, {"Particulars"});
             d->CmdPrint->click();
         });
@@ -347,7 +339,7 @@ private slots:
         QFile old(webPagePath(s.drive.path(), QStringLiteral("Old Page")));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.close();
-        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+        whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
             d->Drive1->setCurrentIndex(1);
             d->Text1->setText(name);
             d->CmdOK->click();
@@ -364,7 +356,7 @@ private slots:
     void webPageMade()
     {
         Setup s;
-        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+        whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Select Drive"));
             QCOMPARE(d->Drive1->count(), 2);
             QCOMPARE(d->Text1->maxLength(), 20);
@@ -373,7 +365,7 @@ private slots:
             d->Text1->setText(QStringLiteral("Shop Pliers"));
             d->Drive1->setCurrentIndex(1);
             d->grab().save(QStringLiteral("FrmDriveSelector.png"));
-            whenShown<PrintParams>([&](PrintParams *p) {
+            whenModal<PrintParams>([&](PrintParams *p) {
                 QCOMPARE(p->CmdPrint->text(), QStringLiteral("Make Web"));
                 QVERIFY(p->BlnMakeWeb);
                 QCOMPARE(p->webPageName, QStringLiteral("Shop Pliers"));
@@ -403,10 +395,10 @@ private slots:
     {
         Setup s;
         // Cancel in Print Parameters: the folder stays, no page, no message.
-        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+        whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
             d->Drive1->setCurrentIndex(1);
             d->Text1->setText(QStringLiteral("Stock"));
-            whenShown<PrintParams>([](PrintParams *p) { p->CmdCancel->click(); });
+            whenModal<PrintParams>([](PrintParams *p) { p->CmdCancel->click(); });
             d->CmdOK->click();
         });
         s.commands.onWebPage();
@@ -418,10 +410,10 @@ private slots:
         QFile blocker(webPageFolder(s.drive.path()) + QStringLiteral("/Stock_files"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+        whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
             d->Drive1->setCurrentIndex(1);
             d->Text1->setText(QStringLiteral("Stock"));
-            whenShown<PrintParams>([](PrintParams *p) {
+            whenModal<PrintParams>([](PrintParams *p) {
                 tick(p, {"Particulars"});
                 p->CmdPrint->click();
             });
@@ -437,7 +429,7 @@ private slots:
     {
         Setup s;
         s.services().driveList = {{QStringLiteral("Gone"), s.drive.filePath(QStringLiteral("not-mounted"))}};
-        whenShown<FrmDriveSelector>([&](FrmDriveSelector *d) {
+        whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
             d->Text1->setText(QStringLiteral("Stock"));
             d->CmdOK->click();
             QCOMPARE(s.services().errors.size(), 1);

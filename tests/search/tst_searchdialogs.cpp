@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "ShopData.h"
 #include "TestApp.h"
 #include "search/FrmTotal.h"
@@ -18,20 +19,9 @@
 #include <QTreeWidget>
 
 using namespace kvl;
+using kvl::test::whenModal;
 
 namespace {
-
-// Acts on the next modal dialog once it is open.
-template<typename Dialog> void whenModal(std::function<void(Dialog *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (d)
-            act(d);
-        else
-            whenModal<Dialog>(act);
-    });
-}
 
 QStringList titles(const QList<Message> &messages)
 {

@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "Shop.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
@@ -34,9 +35,7 @@ const QStringList shopLines{"1Tools", "2Hand", "3Empty", "3Pliers", "2Power", "3
 // cancelled, so a refusal does not hang the test. Records whether it stayed open.
 void renameTo(const QString &name, bool *stayedOpen = nullptr)
 {
-    QTimer::singleShot(0, [name, stayedOpen] {
-        QTRY_VERIFY(qobject_cast<FrmRename *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<FrmRename *>(QApplication::activeModalWidget());
+    test::whenModal<FrmRename>([name, stayedOpen](FrmRename *dialog) {
         dialog->txtName->setText(name);
         QTest::keyClick(dialog->txtName, Qt::Key_Return);
         if (stayedOpen)

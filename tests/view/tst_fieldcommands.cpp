@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "Shop.h"
 #include "common/Twips.h"
 #include "common/Validation.h"
@@ -27,9 +28,7 @@ namespace {
 // that is cancelled, so a refusal fails the test instead of hanging it.
 void onModal(const std::function<void(QDialog *)> &act)
 {
-    QTimer::singleShot(0, [act] {
-        QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    test::whenModal<QDialog>([act](QDialog *dialog) {
         act(dialog);
         if (QApplication::activeModalWidget() == dialog)
             dialog->reject();
