@@ -66,8 +66,6 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     m_pictureCommands = new PictureCommands(m_ctx, *m_recordView->Adodc1, Img, this);
     m_fieldCommands = new FieldCommands(m_ctx, *m_recordView, this);
     m_sortMenu = new SortMenu(*m_recordView, mnuSort, sortmenu1, this);
-    m_categorySearch = new CategorySearch(m_ctx, *m_recordView, this, this);
-    connect(m_categorySearch, &CategorySearch::searchModeEntered, this, &MainFrm::enterSearchMode);
     buildCommandObjects();
 
     m_clock = new QTimer(this);
@@ -94,6 +92,7 @@ void MainFrm::buildRecordView()
     connect(view, &RecordView::recordsetClosed, this, [this] { m_pictureCommands->clearPicture(); });
     connect(view, &RecordView::categoryClosed, this, [this] { m_pictureCommands->forgetPictures(); });
     connect(view, &RecordView::steppingFoundNoRecords, scrollTimer, &QTimer::stop);
+    connect(view, &RecordView::modeChanged, this, &MainFrm::showMode);
     connect(view, &RecordView::categoryClosed, this, &MainFrm::unloadEntryForm);
     connect(view, &RecordView::categoryOpened, this, [this] {
         if (!recordCommands().frmNE())
@@ -383,8 +382,6 @@ void MainFrm::connectCommands()
 void MainFrm::load()
 {
     try {
-        m_ctx.flags.BlnPrint = false;
-        m_ctx.flags.closeDB = true;
         formatFrame();
         newNode = TV1->addRoot();
 
@@ -427,10 +424,7 @@ void MainFrm::startUp()
 
 void MainFrm::shutDownData()
 {
-    if (m_recordView->isConnected()) {
-        DG1->hide();
-        m_recordView->closeRecordset();
-    }
+    m_recordView->release();
     const QString data = m_ctx.paths().dataFolder();
     setTreeFileAttributes(data, AttrReadOnly);
     const QString list = m_ctx.paths().categoryListFile();
@@ -552,17 +546,16 @@ void MainFrm::onShrinkAll()
     TV1->setEnabled(false);
     TV1->collapseAll();
     cmdShowAll->setEnabled(true);
-    TV1->setEnabled(true);
+    TV1->setEnabled(true); // the table closes below, which ends search mode
     if (QTreeWidgetItem *root = TV1->root())
         root->setExpanded(true);
     if (QTreeWidgetItem *selected = TV1->currentItem())
         TV1->scrollToItem(selected);
     EnableDisableControlPad(false);
     allExpanded = false;
-    if (m_recordView->isConnected()) {
-        m_recordView->closeRecordset();
-        DG1->hide();
-    }
+    // Closing the table also ends search mode.
+    if (m_recordView->isOpen())
+        m_recordView->release();
     TV1->setFocus();
 }
 
@@ -570,7 +563,8 @@ void MainFrm::onShowAll()
 {
     TV1->setEnabled(false);
     TV1->expandAll();
-    TV1->setEnabled(true);
+    // In search mode the tree stays locked: a category opened now would leave search mode halfway.
+    TV1->setEnabled(m_recordView->mode() != RecordView::Mode::Searching);
     allExpanded = true;
     cmdShowAll->setEnabled(false);
     CmdShrinkAll->setEnabled(true);

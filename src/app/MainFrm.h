@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DBCreate.h"
+#include "view/RecordView.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -157,7 +158,8 @@ public:
     void onNormalMode();                      // CmdNormal: ends search mode
     // A search found entries: the commands that work on them stay on, the others go off, and
     // CmdNormal shows and blinks.
-    void enterSearchMode();
+    // The window's look follows the record view's mode (search mode and back).
+    void showMode(RecordView::Mode mode);
     SortMenu &sortMenu() const { return *m_sortMenu; }
     CategorySearch &categorySearch() const { return *m_categorySearch; }
     void askPassword();                       // the password prompt at start-up
@@ -302,6 +304,7 @@ private:
     FieldCommands *m_fieldCommands = nullptr;
     SortMenu *m_sortMenu = nullptr;
     CategorySearch *m_categorySearch = nullptr;
+    bool m_searchLook = false; // the window shows search mode
     PasswordCommands *m_passwordCommands = nullptr;
     OutputCommands *m_outputCommands = nullptr;
     BackupCommands *m_backupCommands = nullptr;

@@ -39,36 +39,16 @@ void MainFrm::buildCommandObjects()
     m_passwordCommands->setObjectName(QStringLiteral("passwordCommands"));
     connect(m_passwordCommands, &PasswordCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
 
-    m_outputCommands = new OutputCommands(m_ctx, *m_recordView->Adodc1, this);
+    m_outputCommands = new OutputCommands(m_ctx, *m_recordView, this);
     m_outputCommands->setObjectName(QStringLiteral("outputCommands"));
 
-    SearchViewHooks searchView;
-    searchView.selectedLevel = [this] { return int(TV1->getLevel()); };
-    searchView.displayAll = [this] { m_recordView->displayAll(); };
-    searchView.categoryOpen = [this] { return m_recordView->isConnected(); };
-    m_searchCommands = new SearchCommands(m_ctx, std::move(searchView), this);
+    m_searchCommands = new SearchCommands(m_ctx, *m_recordView, this);
     m_searchCommands->setObjectName(QStringLiteral("searchCommands"));
-    connect(m_categorySearch, &CategorySearch::allCategoriesSearchRequested, m_searchCommands,
-            &SearchCommands::onSearchAllCategories);
-
+    m_categorySearch = new CategorySearch(m_ctx, *m_recordView, *m_searchCommands, this, this);
     connect(mnuLowStock, &QAction::triggered, m_searchCommands, &SearchCommands::onLowStock);
-    connect(m_searchCommands, &SearchCommands::openEntryRequested, this,
-            [this](const QString &nodeKey, const QString &, qint64 rowid) {
-                runCommand([this, nodeKey, rowid] {
-                    QTreeWidgetItem *node = TV1->nodeByKey(nodeKey);
-                    if (!node)
-                        return;
-                    TV1->setCurrentItem(node);
-                    m_recordView->openMainData(node);
-                    RecordSet *rs = m_recordView->Adodc1->recordSet();
-                    const int row = rs->rowOf(rowid);
-                    if (row >= 0)
-                        rs->moveTo(row);
-                });
-            });
     connect(mnuPdf, &QAction::triggered, m_outputCommands, &OutputCommands::onPdf);
 
-    m_csvCommands = new CsvCommands(m_ctx, *m_recordView->Adodc1, this, this);
+    m_csvCommands = new CsvCommands(m_ctx, *m_recordView, this, this);
     m_csvCommands->setObjectName(QStringLiteral("csvCommands"));
     connect(mnuExportCsv, &QAction::triggered, m_csvCommands, &CsvCommands::onExportCsv);
     connect(mnuImportCsv, &QAction::triggered, m_csvCommands, &CsvCommands::onImportCsv);
@@ -77,16 +57,8 @@ void MainFrm::buildCommandObjects()
             runCommand([this, node] { m_recordView->openMainData(node); });
     });
 
-    m_backupCommands = new BackupCommands(m_ctx, *m_recordView->Adodc1, this);
+    m_backupCommands = new BackupCommands(m_ctx, *m_recordView, this);
     connect(m_backupCommands, &BackupCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
-    connect(m_backupCommands, &BackupCommands::categoryCloseRequested, this, [this] {
-        // The data files are about to be copied or replaced: the category's database is let go
-        // of, and the commands that need an open table go off with the grid.
-        m_ctx.flags.closeDB = true;
-        if (m_recordView->isConnected())
-            m_recordView->closeRecordset();
-        EnableDisableControlPad(false);
-    });
 }
 
 // Unloads an open entry form and switches the control pad on, before a command that changes the
@@ -185,7 +157,7 @@ void MainFrm::onDeleteFields()
 RecordCommands &MainFrm::recordCommands()
 {
     if (!m_recordCommands) {
-        m_recordCommands = new RecordCommands(m_ctx, *m_recordView->Adodc1, this);
+        m_recordCommands = new RecordCommands(m_ctx, *m_recordView, this);
         RecordCommands *commands = m_recordCommands;
         auto reselectNode = [this] {
             if (QTreeWidgetItem *node = TV1->currentItem())
@@ -200,7 +172,6 @@ RecordCommands &MainFrm::recordCommands()
             DG1->viewport()->update();
             setPicture();
         });
-        connect(commands, &RecordCommands::displayAllRequested, m_recordView, &RecordView::displayAll);
         connect(commands, &RecordCommands::verifyRequested, this,
                 [this](const QString &field, const QString &value, QWidget *form) {
                     m_searchCommands->verify(field, value, form);
@@ -232,7 +203,7 @@ void MainFrm::onDelete()
 
 void MainFrm::onStock()
 {
-    openStockOperation(m_ctx, *m_recordView->Adodc1, this, [this] { recordCommands().displayAllKeepingRecord(); });
+    openStockOperation(m_ctx, *m_recordView, this);
 }
 
 // ---- Pictures ----
@@ -264,55 +235,56 @@ void MainFrm::onSearch()
     m_categorySearch->onSearch();
 }
 
-// Search mode: navigation, sorting, pictures, printing and web pages work on the entries found;
-// adding, editing, deleting, stock operations, Search, Total, the tree, the field and category
-// commands are off until normal mode.
-void MainFrm::enterSearchMode()
+// The window follows the record view's mode. Search mode: navigation, sorting, pictures,
+// printing, web pages and CSV export work on the entries found; adding, editing, deleting, stock
+// operations, Search, Total, the tree, the field and category commands are off, and the
+// normal-mode button blinks, until normal mode.
+void MainFrm::showMode(RecordView::Mode mode)
 {
-    CmdNormal->show();
-    CmdTotal->setEnabled(false);
-    TV1->setEnabled(false);
-    EnableDisableControlPad(false);
-    DG1->show();
-    for (QAction *a : {mnuNext, mnuPrevious, mnuFirst, mnuLast, mnuSetPicture, mnuSortCmd, mnuPrint, mnuWebPage,
-                       mnuPdf, mnuExportCsv})
-        a->setEnabled(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{CmdPics, CmdPicture, CmdNext, CmdPrevious, CmdFirst, CmdLast,
-                                                       CmdSort, toolbarButton(12), toolbarButton(14)})
-        w->setEnabled(true);
-    mnuCategory->setEnabled(false);
-    mnuFields->setEnabled(false);
-    for (int position : {2, 4, 6})
-        toolbarButton(position)->setEnabled(false);
-    Timer1->start();
-}
-
-// Ends search mode: the whole table again, the commands back on, CmdNormal hidden and still.
-void MainFrm::onNormalMode()
-{
-    const auto still = [this] {
-        CmdNormal->hide();
-        m_ctx.flags.fieldsHidden = false;
-        Timer1->stop();
-        setNormalBackColour(QColor(0, 255, 0));
-    };
-    try {
-        m_recordView->leaveSearch();
-    } catch (...) {
-        // The table cannot be shown again: the tree stays usable to open a category.
-        TV1->setEnabled(true);
-        still();
-        throw;
+    if (mode == RecordView::Mode::Searching) {
+        m_searchLook = true;
+        CmdNormal->show();
+        CmdNormal->raise();
+        CmdTotal->setEnabled(false);
+        TV1->setEnabled(false);
+        EnableDisableControlPad(false);
+        DG1->show();
+        for (QAction *a : {mnuNext, mnuPrevious, mnuFirst, mnuLast, mnuSetPicture, mnuPrint, mnuWebPage, mnuPdf,
+                           mnuExportCsv})
+            a->setEnabled(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{CmdPics, CmdPicture, CmdNext, CmdPrevious, CmdFirst, CmdLast,
+                                                           CmdSort, toolbarButton(12), toolbarButton(14)})
+            w->setEnabled(true);
+        mnuCategory->setEnabled(false);
+        mnuFields->setEnabled(false);
+        for (int position : {2, 4, 6})
+            toolbarButton(position)->setEnabled(false);
+        Timer1->start();
+        return;
     }
+    if (!m_searchLook)
+        return;
+    // Normal mode: the whole table again (or none, when it could not be shown or was closed),
+    // the commands back on, the normal-mode button hidden and still.
+    m_searchLook = false;
     TV1->setEnabled(true);
-    EnableDisableControlPad(true);
+    EnableDisableControlPad(mode == RecordView::Mode::Browsing);
     mnuCategory->setEnabled(true);
     mnuFields->setEnabled(true);
     CmdTotal->setEnabled(true);
     for (int position : {2, 4, 6})
         toolbarButton(position)->setEnabled(true);
-    still();
+    CmdNormal->hide();
+    Timer1->stop();
+    setNormalBackColour(QColor(0, 255, 0));
 }
+
+// CmdNormal: ends search mode.
+void MainFrm::onNormalMode()
+{
+    m_recordView->leaveSearch();
+}
+
 void MainFrm::onTotal()
 {
     m_searchCommands->onTotal();

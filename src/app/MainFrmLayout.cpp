@@ -165,9 +165,10 @@ void MainFrm::buildPanes()
     setTwipsGeometry(CmdTotal, cell(2, 1));
     CmdPics = button(Frame3, "CmdPics", QStringLiteral("Show Small Pictures"), false);
     setTwipsGeometry(CmdPics, cell(3, 0, 2));
-    // Search mode shows this button over the others and makes it blink.
+    // Search mode shows this button and makes it blink, over the entry and stock commands that it
+    // switches off; Set Picture and Show Small Pictures below it work on the entries found.
     CmdNormal = button(Frame3, "CmdNormal", QStringLiteral("N O R M A L      M O D E"));
-    setTwipsGeometry(CmdNormal, QRect(120, 270, 2 * col + 120, 4 * row + 3 * gap));
+    setTwipsGeometry(CmdNormal, cell(0, 0, 2).united(cell(1, 0, 2)));
     setNormalBackColour(normalGreen);
     CmdNormal->hide();
 

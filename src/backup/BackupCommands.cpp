@@ -5,12 +5,12 @@
 #include "common/AppContext.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
-#include "store/DataControl.h"
+#include "view/RecordView.h"
 
 namespace kvl {
 
-BackupCommands::BackupCommands(AppContext &context, const DataControl &recordView, QWidget *window)
-    : QObject(window), m_ctx(context), m_data(recordView), m_window(window)
+BackupCommands::BackupCommands(AppContext &context, RecordView &view, QWidget *window)
+    : QObject(window), m_ctx(context), m_view(view), m_window(window)
 {
     setObjectName(QStringLiteral("backupCommands"));
 }
@@ -18,7 +18,7 @@ BackupCommands::BackupCommands(AppContext &context, const DataControl &recordVie
 void BackupCommands::makeBackup()
 {
     emit entryFormCloseRequested();
-    if (m_data.isBound()) {
+    if (m_view.isOpen()) {
         const QString question =
             m_ctx.current.categoryTable +
             QStringLiteral(" category is currently open. You can make or restore data only when none of the "
@@ -26,9 +26,9 @@ void BackupCommands::makeBackup()
         if (m_ctx.services().message(question, QStringLiteral("Open Category found"), MsgIcon::Exclamation,
                                      MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
-        emit categoryCloseRequested();
-        if (m_data.isBound())
-            return; // the category could not be closed: nothing is copied from an open database
+        // The data files are about to be copied: the category's database is let go of, and the
+        // commands that need an open table go off with the grid.
+        m_view.release();
     }
     FrmFBackup dialog(m_ctx, m_window);
     dialog.exec();
@@ -54,8 +54,7 @@ void BackupCommands::restoreBackup()
         MsgAnswer::Yes)
         return;
     // Every change is committed when its command ends; releasing the file is all that is left to do.
-    if (m_data.isBound())
-        emit categoryCloseRequested();
+    m_view.release();
     const QString program = m_ctx.paths().program(QStringLiteral("restore"));
     if (!m_ctx.services().startProgram(program)) {
         m_ctx.services().errorReport(

@@ -8,10 +8,11 @@ class QWidget;
 namespace kvl {
 
 class AppContext;
-class DataControl;
+class RecordView;
 
-// The main window's backup commands. What they need of the main window they ask for through
-// the two signals, which must be connected directly (they are acted on before the command goes on).
+// The main window's backup commands. An open category is closed through the record view before
+// the data files are copied or replaced; closing the entry form the main window does on the
+// signal, which must be connected directly (it is acted on before the command goes on).
 class BackupCommands : public QObject
 {
     Q_OBJECT
@@ -19,8 +20,8 @@ class BackupCommands : public QObject
 public:
     // The window parents the File Backup and Paper Backup dialogs. Message boxes, the drive list and
     // the start of the restore program go through the context's services.
-    // recordView is the record view's data control, which tells whether a category is open.
-    BackupCommands(AppContext &context, const DataControl &recordView, QWidget *window = nullptr);
+    // The record view tells whether a category is open and lets go of it.
+    BackupCommands(AppContext &context, RecordView &view, QWidget *window = nullptr);
 
 public slots:
     // Make Backup (Shift+F2): closes the entry form; with a category open, asks to close it first
@@ -39,13 +40,10 @@ public slots:
 signals:
     // Unload the entry form if it is open and switch the control pad on.
     void entryFormCloseRequested();
-    // Close the open category's record set with its database (closeDB true) and hide the grid; the
-    // record view's data control must no longer be bound afterwards.
-    void categoryCloseRequested();
 
 private:
     AppContext &m_ctx;
-    const DataControl &m_data;
+    RecordView &m_view;
     QPointer<QWidget> m_window;
 };
 

@@ -21,14 +21,6 @@ struct CurrentCategory
     QStringList fieldNames;  // the open table's fields in table order
 };
 
-// The main window's public flags that other windows read and set.
-struct MainFlags
-{
-    bool BlnPrint = false;     // code is moving the current entry; leave the item picture alone
-    bool fieldsHidden = false; // the grid shows a search result with some fields only
-    bool closeDB = true;       // closing the record set also releases the database file
-};
-
 // Shared state, passed to every screen instead of living in globals.
 class AppContext
 {
@@ -42,7 +34,6 @@ public:
     std::unique_ptr<QSettings> settings() const;
 
     CurrentCategory current;
-    MainFlags flags;
 
 private:
     AppPaths m_paths;

@@ -10,6 +10,7 @@
 #include "common/KvlError.h"
 #include "common/Services.h"
 #include "store/DataControl.h"
+#include "view/RecordView.h"
 #include "store/RecordSet.h"
 
 #include <QCoreApplication>
@@ -20,25 +21,9 @@
 
 namespace kvl {
 
-namespace {
-
-// Sets the main window's BlnPrint for as long as the list is being made.
-class PrintingFlag
-{
-public:
-    explicit PrintingFlag(AppContext &context) : m_ctx(context) { m_ctx.flags.BlnPrint = true; }
-    ~PrintingFlag() { m_ctx.flags.BlnPrint = false; }
-    PrintingFlag(const PrintingFlag &) = delete;
-    PrintingFlag &operator=(const PrintingFlag &) = delete;
-
-private:
-    AppContext &m_ctx;
-};
-
-} // namespace
-
-OutputCommands::OutputCommands(AppContext &context, DataControl &records, QWidget *mainWindow)
-    : QObject(mainWindow), m_ctx(context), m_data(records), m_main(mainWindow), m_printFolder(defaultPrintFolder())
+OutputCommands::OutputCommands(AppContext &context, RecordView &view, QWidget *mainWindow)
+    : QObject(mainWindow), m_ctx(context), m_view(view), m_data(*view.Adodc1), m_main(mainWindow),
+      m_printFolder(defaultPrintFolder())
 {}
 
 PrintParams *OutputCommands::printParams() const
@@ -54,7 +39,7 @@ FrmDriveSelector *OutputCommands::driveSelector() const
 bool OutputCommands::canGenerate()
 {
     Services &services = m_ctx.services();
-    if (m_ctx.flags.fieldsHidden) {
+    if (m_view.fieldsHidden()) {
         services.message(QStringLiteral("All the fields are required to perform this task."),
                          QStringLiteral("All Fields Required"), MsgIcon::Exclamation);
         return false;
@@ -121,7 +106,7 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
 
     QString written;
     {
-        PrintingFlag printing(m_ctx);
+        const auto quiet = m_data.recordSet()->quietMoves();
         runCommand(services, [&] {
             const RecordSet &records = *m_data.recordSet();
             const QString heading = dialog.TxtHeading->text();

@@ -12,6 +12,7 @@ namespace kvl {
 
 class AppContext;
 class DataControl;
+class RecordView;
 class FrmDriveSelector;
 class PrintParams;
 
@@ -27,8 +28,8 @@ class OutputCommands : public QObject
     Q_OBJECT
 
 public:
-    // records: the record view's data control; mainWindow parents and centres the dialogs.
-    OutputCommands(AppContext &context, DataControl &records, QWidget *mainWindow);
+    // The lists are made of what the record view shows; mainWindow parents and centres the dialogs.
+    OutputCommands(AppContext &context, RecordView &view, QWidget *mainWindow);
 
     // Where printed lists are written; defaultPrintFolder() unless set.
     const QString &printFolder() const { return m_printFolder; }
@@ -58,6 +59,7 @@ private:
     void generate(PrintParams &dialog, ListFormat format);
 
     AppContext &m_ctx;
+    RecordView &m_view;
     DataControl &m_data;
     QPointer<QWidget> m_main;
     QString m_printFolder;

@@ -16,9 +16,9 @@
 
 namespace kvl {
 
-FrmPics::FrmPics(AppContext &context, RecordSet &records, std::function<void()> showPicture, PrintService &printer,
+FrmPics::FrmPics(AppContext &context, RecordSet &records, PrintService &printer,
                  QWidget *parent)
-    : QWidget(parent), picset(&records), m_ctx(context), m_showPicture(std::move(showPicture)), m_printer(printer)
+    : QWidget(parent), picset(&records), m_ctx(context), m_printer(printer)
 {
     setObjectName(QStringLiteral("FrmPics"));
     setAutoFillBackground(true);
@@ -93,9 +93,7 @@ void FrmPics::load()
     layoutThumbnails();
     if (window() != this)
         window()->setWindowTitle(QStringLiteral("Picture Thumbnails"));
-    m_ctx.flags.BlnPrint = false;
-    if (m_showPicture)
-        m_showPicture();
+    emit pictureDue();
 }
 
 void FrmPics::addThumbnail(const QString &particulars, const QString &file)
@@ -184,20 +182,16 @@ void FrmPics::thumbnailClick(int index)
                              QStringLiteral("Entry Not Found"), MsgIcon::Exclamation);
             return;
         }
-        m_ctx.flags.BlnPrint = true;
+        const auto quiet = picset->quietMoves();
         picset->moveTo(row);
-        m_ctx.flags.BlnPrint = false;
     } catch (const KvlError &e) {
-        m_ctx.flags.BlnPrint = false;
         services.errorReport(e);
         return;
     } catch (const std::exception &e) {
-        m_ctx.flags.BlnPrint = false;
         services.errorReport(KvlError(KvlError::Unexpected, QString::fromLocal8Bit(e.what())));
         return;
     }
-    if (m_showPicture)
-        m_showPicture();
+    emit pictureDue();
 }
 
 void FrmPics::print()
@@ -220,11 +214,9 @@ bool FrmPics::eventFilter(QObject *watched, QEvent *event)
 
 void FrmPics::closeEvent(QCloseEvent *event)
 {
-    m_ctx.flags.BlnPrint = false;
     picset = nullptr;
     event->accept();
-    if (m_showPicture)
-        m_showPicture();
+    emit pictureDue();
     emit closed();
 }
 

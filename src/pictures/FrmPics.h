@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 
 class QAction;
 class QLabel;
@@ -24,9 +23,7 @@ class FrmPics : public QWidget
     Q_OBJECT
 
 public:
-    // showPicture shows the current entry's picture in the main window.
-    FrmPics(AppContext &context, RecordSet &records, std::function<void()> showPicture, PrintService &printer,
-            QWidget *parent = nullptr);
+    FrmPics(AppContext &context, RecordSet &records, PrintService &printer, QWidget *parent = nullptr);
 
     // Builds the thumbnails from picset, lays them out and returns to the first entry.
     void load();
@@ -46,6 +43,8 @@ public:
 signals:
     // The window was closed (not merely destroyed with its frame).
     void closed();
+    // The window made an entry the current one (or closed): its picture is due in the main window.
+    void pictureDue();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,7 +63,6 @@ private:
     int findEntry(const Entry &entry) const;
 
     AppContext &m_ctx;
-    std::function<void()> m_showPicture;
     PrintService &m_printer;
     QList<Entry> m_entries; // index i - 1 belongs to thumbnail i
     QString m_database;     // the category the thumbnails were built from

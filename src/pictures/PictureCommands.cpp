@@ -192,24 +192,18 @@ void PictureCommands::onShowSmallPictures()
         emptyRecords();
         return;
     }
-    m_ctx.flags.BlnPrint = true;
+    // Building the thumbnails steps through the entries; the item picture follows only the end.
+    const auto quiet = m_data.recordSet()->quietMoves();
     if (m_frmPics) {
         m_frame->activateChild(m_frmPics);
         m_frame->show();
         m_frame->raise();
         m_frame->activateWindow();
-        m_ctx.flags.BlnPrint = false;
         return;
     }
     PicMainFrm *f = frame();
-    QPointer<PictureCommands> self(this);
-    auto *pics = new FrmPics(
-        m_ctx, *m_data.recordSet(),
-        [self] {
-            if (self)
-                self->setPicture();
-        },
-        m_printer);
+    auto *pics = new FrmPics(m_ctx, *m_data.recordSet(), m_printer);
+    connect(pics, &FrmPics::pictureDue, this, &PictureCommands::setPicture);
     m_frmPics = pics;
     f->addChild(pics, pics->mnuFile);
     pics->load();

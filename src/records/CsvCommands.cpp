@@ -6,6 +6,7 @@
 #include "records/CsvExchange.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
+#include "view/RecordView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,15 +58,16 @@ private:
 
 } // namespace
 
-CsvCommands::CsvCommands(AppContext &context, DataControl &Adodc1, QWidget *window, QObject *parent)
-    : QObject(parent), m_ctx(context), m_control(Adodc1), m_window(window)
+CsvCommands::CsvCommands(AppContext &context, RecordView &view, QWidget *window, QObject *parent)
+    : QObject(parent), m_ctx(context), m_view(view), m_control(*view.Adodc1), m_window(window)
 {
     setObjectName(QStringLiteral("CsvCommands"));
 }
 
 bool CsvCommands::categoryOpen(const QString &title, bool searchResult)
 {
-    const bool shown = m_control.isBound() || (searchResult && m_control.isQuery() && m_control.isConnected());
+    const bool shown = m_view.mode() == RecordView::Mode::Browsing ||
+                       (searchResult && m_view.mode() == RecordView::Mode::Searching);
     if (shown && m_control.recordSet()->isOpen() && !m_ctx.current.categoryTable.isEmpty())
         return true;
     m_ctx.services().message(QStringLiteral("Please open a category first."), title, MsgIcon::Exclamation);

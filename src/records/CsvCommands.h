@@ -9,6 +9,7 @@ namespace kvl {
 
 class AppContext;
 class DataControl;
+class RecordView;
 
 // The CSV commands of the open category: Export writes the rows and fields the grid shows (a
 // search result too) to a CSV file; Import adds the entries of a CSV file to the category's
@@ -19,7 +20,7 @@ class CsvCommands : public QObject
     Q_OBJECT
 
 public:
-    CsvCommands(AppContext &context, DataControl &Adodc1, QWidget *window, QObject *parent = nullptr);
+    CsvCommands(AppContext &context, RecordView &view, QWidget *window, QObject *parent = nullptr);
 
 public slots:
     void onExportCsv();
@@ -35,6 +36,7 @@ private:
     bool categoryOpen(const QString &title, bool searchResult);
 
     AppContext &m_ctx;
+    RecordView &m_view;
     DataControl &m_control;
     QPointer<QWidget> m_window;
 };

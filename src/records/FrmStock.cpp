@@ -13,6 +13,7 @@
 #include "common/WindowLook.h"
 #include "store/DataControl.h"
 #include "store/RecordSet.h"
+#include "view/RecordView.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -362,19 +363,17 @@ bool FrmStock::operate(StockOperation operation)
     return written;
 }
 
-void openStockOperation(AppContext &context, DataControl &adodc, QWidget *owner,
-                        const std::function<void()> &displayAll)
+void openStockOperation(AppContext &context, RecordView &view, QWidget *owner)
 {
     Services &services = context.services();
     runCommand(services, [&] {
-        const RecordSet *rs = adodc.recordSet();
+        const RecordSet *rs = view.Adodc1->recordSet();
         if (!rs->isOpen() || rs->recordCount() == 0) {
             showNoRecords(services);
             return;
         }
-        if (context.flags.fieldsHidden && displayAll)
-            displayAll();
-        FrmStock form(context, adodc, owner);
+        view.showAllFields();
+        FrmStock form(context, *view.Adodc1, owner);
         form.exec();
     });
 }

@@ -19,6 +19,7 @@ namespace kvl {
 
 class AppContext;
 class DataControl;
+class RecordView;
 
 // The stock operation on the current entry of the record view: raises or lowers its stock by a
 // typed quantity valued at the current price, an old price from the entry's price list or a new
@@ -96,9 +97,8 @@ private:
 };
 
 // The main window's Stock Operation command (CmdStock, mnuStock): refuses on an empty record
-// view, shows every field again when a search result hides some (displayAll), then shows the
-// stock operation on the current entry modally.
-void openStockOperation(AppContext &context, DataControl &adodc, QWidget *owner,
-                        const std::function<void()> &displayAll);
+// view, shows every field again when a search result hides some, then shows the stock
+// operation on the current entry modally.
+void openStockOperation(AppContext &context, RecordView &view, QWidget *owner);
 
 } // namespace kvl

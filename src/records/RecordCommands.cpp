@@ -8,11 +8,12 @@
 #include "records/NewEntry.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
+#include "view/RecordView.h"
 
 namespace kvl {
 
-RecordCommands::RecordCommands(AppContext &context, DataControl &Adodc1, QWidget *mainWindow)
-    : QObject(mainWindow), m_ctx(context), m_control(Adodc1), m_mainWindow(mainWindow)
+RecordCommands::RecordCommands(AppContext &context, RecordView &view, QWidget *mainWindow)
+    : QObject(mainWindow), m_ctx(context), m_view(view), m_control(*view.Adodc1), m_mainWindow(mainWindow)
 {}
 
 RecordCommands::~RecordCommands()
@@ -67,24 +68,6 @@ bool RecordCommands::reportNoRecords()
     return true;
 }
 
-void RecordCommands::displayAllKeepingRecord()
-{
-    // Showing the whole table again reopens it at its first record; the record the user chose
-    // in the search result stays the current one.
-    // When that record cannot be found again the command stops, rather than act on another one.
-    RecordSet *rs = m_control.recordSet();
-    const bool chosen = rs->isOpen() && rs->recordCount() > 0 && !rs->isBOF() && !rs->isEOF();
-    const qint64 rowid = chosen ? rs->rowid() : -1;
-    emit displayAllRequested();
-    if (!chosen || !rs->isOpen())
-        return;
-    const int row = rowid >= 0 ? rs->rowOf(rowid) : -1;
-    if (row < 0)
-        throw KvlError(dberr::RecordDeleted, QStringLiteral("The chosen entry cannot be found in the table again."));
-    if (row != rs->currentRow())
-        rs->moveTo(row);
-}
-
 void RecordCommands::onAddMenu()
 {
     run([this] {
@@ -99,8 +82,7 @@ void RecordCommands::onAddMenu()
 void RecordCommands::onAdd()
 {
     run([this] {
-        if (m_ctx.flags.fieldsHidden)
-            emit displayAllRequested();
+        m_view.showAllFields();
     });
     onAddMenu();
     run([this] { emit treeFocusRequested(); });
@@ -111,8 +93,7 @@ void RecordCommands::onEdit()
     run([this] {
         if (reportNoRecords())
             return;
-        if (m_ctx.flags.fieldsHidden)
-            displayAllKeepingRecord();
+        m_view.showAllFields();
         const RecordSet *rs = m_control.recordSet();
         const QString part = rs->value(QStringLiteral("Particulars")).toString();
         const QString date = rs->value(QStringLiteral("Date")).toString();
@@ -134,8 +115,7 @@ void RecordCommands::onEdit()
 void RecordCommands::onDelete()
 {
     run([this] {
-        if (m_ctx.flags.fieldsHidden)
-            displayAllKeepingRecord();
+        m_view.showAllFields();
         if (reportNoRecords())
             return;
         Services &services = m_ctx.services();

@@ -12,19 +12,20 @@ namespace kvl {
 class AppContext;
 class DataControl;
 class NewEntry;
+class RecordView;
 
 // The record commands of the main window: Add (button and menu item differ), Edit and Delete,
-// working on the current record of the record view's data control. The commands own the
-// entry form while it is open. Every failure goes to the error report.
+// working on the current record of the record view. The commands own the entry form while it is
+// open. Every failure goes to the error report.
 //
-// What the commands need of the record view and the main window they ask for through their
-// signals, which must be connected directly: the command goes on once the request is done.
+// What the commands need of the main window they ask for through their signals, which must be
+// connected directly: the command goes on once the request is done.
 class RecordCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    RecordCommands(AppContext &context, DataControl &Adodc1, QWidget *mainWindow);
+    RecordCommands(AppContext &context, RecordView &view, QWidget *mainWindow);
     ~RecordCommands() override;
 
     void onAdd();     // CmdAdd: the whole table first when fields are hidden, then the menu item's steps
@@ -42,13 +43,7 @@ public:
     // pad as its own steps say.
     void unloadNewEntry();
 
-    // Shows the whole table again after a search that hid fields, with the chosen record still
-    // the current one.
-    void displayAllKeepingRecord();
-
 signals:
-    // Show every field of the open table again (a search had hidden some).
-    void displayAllRequested();
     // Switch the control pad on or off.
     void controlPadRequested(bool on);
     // Make the grid DG1 visible (the control pad hides it).
@@ -68,6 +63,7 @@ private:
     void run(const std::function<void()> &command);
 
     AppContext &m_ctx;
+    RecordView &m_view;
     DataControl &m_control;
     QWidget *m_mainWindow;
     QPointer<NewEntry> m_form;

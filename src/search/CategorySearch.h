@@ -8,29 +8,26 @@ namespace kvl {
 
 class AppContext;
 class RecordView;
+class SearchCommands;
 
-// The Search command over the open category: Qry Settings, then the query builder. While it
-// runs, closing the record set keeps the category database attached (closeDB false); it is
-// true again on every way out.
+// The Search command over the open category: Qry Settings, then the query builder, or the
+// search across all categories.
 class CategorySearch : public QObject
 {
     Q_OBJECT
 
 public:
     // Dialogs open over the window.
-    CategorySearch(AppContext &context, RecordView &view, QWidget *window, QObject *parent = nullptr);
+    CategorySearch(AppContext &context, RecordView &view, SearchCommands &allCategories, QWidget *window,
+                   QObject *parent = nullptr);
 
+public slots:
     void onSearch();
-
-signals:
-    // A query found entries: the record view shows them; the window goes into search mode.
-    void searchModeEntered();
-    // "All Categories" was chosen in Qry Settings.
-    void allCategoriesSearchRequested();
 
 private:
     AppContext &m_ctx;
     RecordView &m_view;
+    SearchCommands &m_allCategories;
     QWidget *m_window;
 };
 

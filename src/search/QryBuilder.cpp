@@ -368,15 +368,6 @@ void QryBuilder::saveSet(int n)
     });
 }
 
-void QryBuilder::restoreWholeTable()
-{
-    runCommand(m_ctx.services(), [this] {
-        if (m_view.isConnected())
-            m_view.closeRecordset();
-        m_view.openRecordset(m_ctx.current.categoryTable);
-    });
-}
-
 void QryBuilder::onOK()
 {
     const Criteria list = criteria();
@@ -387,32 +378,22 @@ void QryBuilder::onOK()
     const QStringList display = displayFields();
     const SearchQuery query = buildSearchQuery(m_ctx.current.categoryTable, list, display);
 
-    m_view.closeRecordset(); // closeDB is false: the database stays attached
+    // Search mode shows only the display fields (and the picture) when some are chosen; a query
+    // that fails or finds nothing leaves the whole table shown.
+    bool found = false;
     try {
-        m_view.openSearch(query.sql, query.values);
+        found = m_view.enterSearch(query.sql, query.values, display);
     } catch (const KvlError &e) {
         if (isUnknownName(e))
             message(QStringLiteral("Problem searching with this field."), QStringLiteral("Problem in Search"));
         else
             m_ctx.services().errorReport(e);
-        restoreWholeTable();
         return;
     }
-
-    if (m_view.Adodc1->recordSet()->recordCount() == 0) {
+    if (!found) {
         message(QStringLiteral("No Records Found meeting your criteria."), QStringLiteral("Nothing Found"));
-        restoreWholeTable();
         return;
     }
-
-    // Search mode: only the display fields (and the picture) when some are chosen.
-    m_ctx.flags.fieldsHidden = !display.isEmpty();
-    if (m_ctx.flags.fieldsHidden) {
-        m_view.clearSortMenu();
-        m_view.makeSortMenu(display);
-    }
-    m_ctx.flags.closeDB = true;
-    emit searchModeEntered();
     try {
         writeQueries(queriesFile(), list);
     } catch (const KvlError &e) {

@@ -17,8 +17,8 @@ class AppContext;
 class RecordView;
 
 // "Search": criteria (field equals value, joined by AND) and the fields to display for a search
-// of the open category. OK runs the query; when it finds entries the record view shows them,
-// the criteria are saved and searchModeEntered is emitted before the screen closes. The last
+// of the open category. OK runs the query; when it finds entries the record view shows them in
+// search mode and the criteria are saved before the screen closes. The last
 // criteria and the three field sets come back from the data folder when the screen opens.
 class QryBuilder : public QDialog
 {
@@ -68,10 +68,6 @@ public:
     QList<QAction *> mnuLSet; // mnuLSet1 to mnuLSet3
     QList<QAction *> mnuSSet; // mnuSSet1 to mnuSSet3
 
-signals:
-    // The query found entries: the record view shows them, the criteria are saved.
-    void searchModeEntered();
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -82,7 +78,6 @@ private:
     void appendCriterion(const Criterion &criterion);
     void displaySets(const QStringList &set);
     void CheckandRemove();
-    void restoreWholeTable();
     void message(const QString &text, const QString &title);
 
     AppContext &m_ctx;

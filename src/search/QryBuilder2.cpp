@@ -235,10 +235,4 @@ void QryBuilder2::onSearch()
     reportSkippedFiles(services, m_skipped);
 }
 
-void QryBuilder2::done(int result)
-{
-    m_ctx.flags.closeDB = true;
-    QDialog::done(result);
-}
-
 } // namespace kvl

@@ -61,7 +61,6 @@ public:
     QProgressBar *PrgSearch; // the databases searched so far while a search runs
     QPushButton *CmdClose;
 
-    void done(int result) override;
 
 private:
     void onFieldChosen();

@@ -6,6 +6,8 @@
 #include "WalkFeedback.h"
 #include "common/AppContext.h"
 #include "common/Services.h"
+#include "tree/CategoryTree.h"
+#include "view/RecordView.h"
 
 #include <QFileInfo>
 #include <QRadioButton>
@@ -13,8 +15,8 @@
 
 namespace kvl {
 
-SearchCommands::SearchCommands(AppContext &context, SearchViewHooks hooks, QWidget *window)
-    : QObject(window), m_ctx(context), m_hooks(std::move(hooks)), m_window(window), m_printFolder(defaultPrintFolder())
+SearchCommands::SearchCommands(AppContext &context, RecordView &view, QWidget *window)
+    : QObject(window), m_ctx(context), m_view(view), m_window(window), m_printFolder(defaultPrintFolder())
 {}
 
 FrmLowStock *SearchCommands::lowStock() const
@@ -40,7 +42,10 @@ void SearchCommands::onLowStock()
     auto *window = new FrmLowStock(m_ctx, parentFor(nullptr));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPrintFolder(m_printFolder);
-    connect(window, &FrmLowStock::openEntryRequested, this, &SearchCommands::openEntryRequested);
+    connect(window, &FrmLowStock::openEntryRequested, this,
+            [this](const QString &nodeKey, const QString &, qint64 rowid) {
+                runCommand(m_ctx.services(), [&] { m_view.showEntry(nodeKey, rowid); });
+            });
     m_lowStock = window;
     window->show();
 }
@@ -53,16 +58,15 @@ QWidget *SearchCommands::parentFor(QWidget *over) const
 void SearchCommands::onTotal()
 {
     runCommand(m_ctx.services(), [&] {
-        const int level = m_hooks.selectedLevel ? m_hooks.selectedLevel() : 0;
+        const int level = m_view.tree().getLevel();
         if (level <= 0) {
             m_ctx.services().message(QStringLiteral("Please select a category to calculate total."),
                                      QStringLiteral("No Category Selected"), MsgIcon::Exclamation);
             return;
         }
         FrmTotal dialog(m_ctx, level, parentFor(nullptr));
-        if (m_hooks.categoryOpen && m_hooks.categoryOpen()) {
-            if (m_ctx.flags.fieldsHidden && m_hooks.displayAll)
-                m_hooks.displayAll();
+        if (m_view.isOpen()) {
+            m_view.showAllFields();
             dialog.Option2->setEnabled(false);
         } else {
             dialog.Option1->setEnabled(false);
@@ -74,10 +78,8 @@ void SearchCommands::onTotal()
 
 void SearchCommands::onSearchAllCategories()
 {
-    m_ctx.flags.closeDB = false;
     QryBuilder2 dialog(m_ctx, parentFor(nullptr));
-    dialog.exec(); // closing it sets closeDB back to true
-    m_ctx.flags.closeDB = true;
+    dialog.exec();
 }
 
 int SearchCommands::verify(const QString &field, const QString &value, QWidget *over)

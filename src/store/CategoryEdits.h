@@ -14,8 +14,8 @@ class CategoryView
 {
 public:
     virtual ~CategoryView() = default;
-    // Lets go of the category database file the view holds (the open table is closed with its
-    // file released, closeDB or not) and hides the grid; the commands that need a table go off.
+    // Lets go of the category database file the view holds (the open table or search result is
+    // closed with its file released) and hides the grid; the commands that need a table go off.
     virtual void releaseDatabase() = 0;
     // Makes a node the current category, as a click on it does.
     virtual void openMainData(QTreeWidgetItem *node) = 0;

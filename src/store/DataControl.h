@@ -42,11 +42,7 @@ public:
     // Closes the record set and the connection, which releases the database file; the control
     // is no longer bound.
     void close();
-    // The control no longer stands for its database, while the connection may stay open (a
-    // search keeps it for its query).
-    void unbind() { m_bound = false; }
-
-    // True from openDBase until unbind or close: the control stands for a category database,
+    // True from openDBase until close: the control stands for a category database,
     // whether or not the connection has been opened yet.
     bool isBound() const { return m_bound; }
 

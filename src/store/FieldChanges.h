@@ -11,8 +11,9 @@ class FieldView
 {
 public:
     virtual ~FieldView() = default;
-    // Shows every field of the open table again after a search that showed some only.
-    virtual void displayAll() = 0;
+    // After a search that shows some fields only, shows the whole table again with every field;
+    // otherwise nothing changes.
+    virtual void showAllFields() = 0;
     // Closes the record view's hold on the database file and hides the grid; throws KvlError when
     // no category is open.
     virtual void closeView() = 0;

@@ -13,29 +13,23 @@ FieldCommands::FieldCommands(AppContext &context, FieldView &view, QWidget *wind
     : QObject(window), m_ctx(context), m_view(view), m_window(window)
 {}
 
-void FieldCommands::showAllFields()
-{
-    if (m_ctx.flags.fieldsHidden)
-        m_view.displayAll();
-}
-
 void FieldCommands::onAddField()
 {
-    showAllFields();
+    m_view.showAllFields();
     FrmAddCol dialog(m_ctx, m_view, m_window);
     dialog.exec();
 }
 
 void FieldCommands::onRenameField()
 {
-    showAllFields();
+    m_view.showAllFields();
     FrmDelCol dialog(m_ctx, QStringLiteral("RENAME"), m_view, m_window);
     dialog.exec();
 }
 
 void FieldCommands::onDeleteFields()
 {
-    showAllFields();
+    m_view.showAllFields();
     FrmDelCol dialog(m_ctx, QStringLiteral("DELETE"), m_view, m_window);
     dialog.exec();
 }

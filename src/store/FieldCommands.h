@@ -26,7 +26,6 @@ public:
     void onDeleteFields(); // "&Delete Fields", tool bar "Delete Field"
 
 private:
-    void showAllFields();
 
     AppContext &m_ctx;
     FieldView &m_view;

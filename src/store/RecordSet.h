@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -106,6 +107,11 @@ public:
     void setSort(const QString &field);
     const QString &sort() const { return m_sort; }
 
+    // Moves made while the returned guard lives are a command's own steps through the entries:
+    // whoever follows the current entry (the item picture) leaves them alone until it ends.
+    [[nodiscard]] QScopedValueRollback<bool> quietMoves() { return QScopedValueRollback<bool>(m_quiet, true); }
+    bool movingQuietly() const { return m_quiet; }
+
 signals:
     void aboutToReload();
     void reloaded();
@@ -148,6 +154,7 @@ private:
     QString m_sql;
     QVariantList m_values;
     QString m_sort;
+    bool m_quiet = false;
     bool m_keyed = true;
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;

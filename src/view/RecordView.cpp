@@ -8,6 +8,7 @@
 #include "common/Messages.h"
 #include "common/Services.h"
 #include "store/DataControl.h"
+#include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
@@ -35,19 +36,6 @@ public:
 
 private:
     QWidget *m_tree;
-};
-
-// BlnPrint is true while a command moves the record set itself, and false again however it ends.
-class MovingRecords
-{
-public:
-    explicit MovingRecords(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~MovingRecords() { m_flag = false; }
-    MovingRecords(const MovingRecords &) = delete;
-    MovingRecords &operator=(const MovingRecords &) = delete;
-
-private:
-    bool &m_flag;
 };
 
 } // namespace
@@ -103,7 +91,7 @@ void RecordView::followRecordSet(int row)
 
 void RecordView::DG1_RowColChange()
 {
-    if (m_ctx.flags.BlnPrint)
+    if (Adodc1->recordSet()->movingQuietly())
         return;
     if (Adodc1->recordSet()->recordCount() > 0)
         emit currentEntryChanged();
@@ -139,8 +127,8 @@ void RecordView::openMainData(QTreeWidgetItem *node)
             current.mainFolderPath = diskPath(node->parent());
             current.categoryDbPath = current.mainFolderPath + QLatin1Char('/') + node->text(0);
         }
-        if (isConnected()) {
-            closeRecordset();
+        if (isOpen()) {
+            closeTable();
             m_grid.hide();
         }
         m_openKey.clear();
@@ -163,17 +151,19 @@ void RecordView::openMainData(QTreeWidgetItem *node)
         current.picturesPath = current.mainFolderPath + QStringLiteral("/Pictures/");
         m_currentKey = key;
         m_openKey.clear();
-        if (isConnected())
-            closeRecordset();
+        if (isOpen())
+            closeTable();
         try {
-            openDBase(current.categoryDbPath);
-            openRecordset(current.categoryTable);
+            openTable(current.categoryDbPath, current.categoryTable);
         } catch (...) {
             // No table is open: the commands that need one stay off.
+            closeTable();
             emit controlPadChanged(false);
             throw;
         }
         m_openKey = key;
+        m_searchFields.clear();
+        setMode(Mode::Browsing);
         emit controlPadChanged(true);
         getFields();
         clearSortMenu();
@@ -195,38 +185,54 @@ QTreeWidgetItem *RecordView::openCategoryNode() const
     return m_openKey.isEmpty() ? nullptr : m_tree.nodeByKey(m_openKey);
 }
 
+bool RecordView::showEntry(const QString &nodeKey, qint64 rowid)
+{
+    QTreeWidgetItem *node = m_tree.nodeByKey(nodeKey);
+    if (!node)
+        return false;
+    m_tree.setCurrentItem(node);
+    openMainData(node);
+    if (openCategoryNode() != node)
+        return false;
+    RecordSet *records = Adodc1->recordSet();
+    const int row = records->rowOf(rowid);
+    if (row < 0)
+        return false;
+    records->moveTo(row);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening and closing the table
 
-void RecordView::openDBase(const QString &path)
+void RecordView::openTable(const QString &path, const QString &table)
 {
-    Adodc1->openDBase(path);
-}
-
-void RecordView::openRecordset(const QString &table)
-{
+    Adodc1->openDBase(path); // the same file keeps its connection
     Adodc1->openRecordset(table);
     sizeGridColumns(&m_grid);
 }
 
-void RecordView::closeRecordset()
-{
-    Adodc1->closeRecordset();
-    Adodc1->unbind();
-    emit recordsetClosed();
-    if (m_ctx.flags.closeDB)
-        closeDBase();
-}
-
-void RecordView::closeDBase()
+// Closes the record set and lets go of the database file.
+void RecordView::closeTable()
 {
     Adodc1->close();
     m_openKey.clear();
+    m_searchFields.clear();
+    emit recordsetClosed();
+    setMode(Mode::Closed);
 }
 
-bool RecordView::isConnected() const
+void RecordView::setMode(Mode mode)
 {
-    return Adodc1->isBound();
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
+bool RecordView::holdsDatabase() const
+{
+    return Adodc1->isConnected();
 }
 
 void RecordView::getFields()
@@ -239,17 +245,23 @@ void RecordView::clearCollection()
     m_ctx.current.fieldNames.clear();
 }
 
-void RecordView::displayAll()
+void RecordView::showAllFields()
 {
-    // The same database stays the connection; only the record source changes back to the table.
-    if (isConnected()) {
-        Adodc1->closeRecordset();
-        emit recordsetClosed();
-    }
-    openRecordset(m_ctx.current.categoryTable);
-    m_ctx.flags.fieldsHidden = false;
-    clearSortMenu();
-    makeSortMenu(m_ctx.current.fieldNames);
+    if (!fieldsHidden())
+        return;
+    // The whole table opens at its first entry; the entry chosen in the search result stays the
+    // current one. When it cannot be found again the caller stops rather than act on another.
+    RecordSet *records = Adodc1->recordSet();
+    const bool chosen = records->recordCount() > 0 && !records->isBOF() && !records->isEOF();
+    const qint64 rowid = chosen ? records->rowid() : -1;
+    leaveSearch();
+    if (!chosen)
+        return;
+    const int row = records->rowOf(rowid);
+    if (row < 0)
+        throw KvlError(dberr::RecordDeleted, QStringLiteral("The chosen entry cannot be found in the table again."));
+    if (row != records->currentRow())
+        records->moveTo(row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,14 +309,14 @@ bool RecordView::stepWrapping(bool forward)
 
 void RecordView::onNext()
 {
-    const MovingRecords moving(m_ctx.flags.BlnPrint);
+    const auto quiet = Adodc1->recordSet()->quietMoves();
     if (stepWrapping(true))
         emit currentEntryChanged();
 }
 
 void RecordView::onPrevious()
 {
-    const MovingRecords moving(m_ctx.flags.BlnPrint);
+    const auto quiet = Adodc1->recordSet()->quietMoves();
     if (stepWrapping(false))
         emit currentEntryChanged();
 }
@@ -355,21 +367,47 @@ void RecordView::sortBy(const QString &field)
 // ---------------------------------------------------------------------------------------------
 // Search mode
 
-void RecordView::openSearch(const QString &sql, const QVariantList &values)
+bool RecordView::enterSearch(const QString &sql, const QVariantList &values, const QStringList &shownFields)
 {
+    const CurrentCategory &current = m_ctx.current;
     // The found rows belong to the open table: they are changed and deleted by rowid like its own.
-    Adodc1->openQuery(sql, values, m_ctx.current.categoryTable);
+    Adodc1->closeRecordset();
+    emit recordsetClosed();
+    try {
+        Adodc1->openQuery(sql, values, current.categoryTable);
+    } catch (...) {
+        openTable(current.categoryDbPath, current.categoryTable);
+        throw;
+    }
+    if (Adodc1->recordSet()->recordCount() == 0) {
+        openTable(current.categoryDbPath, current.categoryTable);
+        return false;
+    }
     sizeGridColumns(&m_grid);
+    m_searchFields = shownFields;
+    if (!shownFields.isEmpty()) {
+        clearSortMenu();
+        makeSortMenu(shownFields);
+    }
+    setMode(Mode::Searching);
+    return true;
 }
 
 void RecordView::leaveSearch()
 {
     const CurrentCategory &current = m_ctx.current;
-    openDBase(current.categoryDbPath); // the same file: the connection stays
-    openRecordset(current.categoryTable);
-    m_ctx.flags.fieldsHidden = false;
+    m_searchFields.clear();
+    try {
+        if (Adodc1->isConnected())
+            Adodc1->closeRecordset();
+        openTable(current.categoryDbPath, current.categoryTable);
+    } catch (...) {
+        closeTable();
+        throw;
+    }
     clearSortMenu();
     makeSortMenu(current.fieldNames);
+    setMode(Mode::Browsing);
     emit currentEntryChanged();
 }
 
@@ -384,7 +422,7 @@ void RecordView::closeView()
     m_changingKey = CategoryTree::keyOf(node);
     node->setSelected(false);
     m_grid.hide();
-    closeRecordset();
+    closeTable();
 }
 
 void RecordView::reopenView()
@@ -395,16 +433,10 @@ void RecordView::reopenView()
     openMainData(node);
 }
 
-void RecordView::releaseDatabase()
+void RecordView::release()
 {
     m_grid.hide();
-    if (isConnected()) {
-        const QScopedValueRollback release(m_ctx.flags.closeDB, true);
-        closeRecordset();
-    } else if (Adodc1->isConnected()) {
-        closeDBase();
-    }
-    m_openKey.clear();
+    closeTable();
     emit controlPadChanged(false);
 }
 

@@ -37,41 +37,53 @@ public:
     DataControl *const Adodc1;
     RecordSetModel *const DG1Model;
 
+    // What the view shows: no table (Closed), a third-level category's whole table (Browsing), or
+    // the entries of it that a search found (Searching, "search mode").
+    enum class Mode { Closed, Browsing, Searching };
+    Q_ENUM(Mode)
+    Mode mode() const { return m_mode; }
+    // True while a category's table or a search result of it is open, whether or not the grid
+    // is shown (a click on the root hides it and keeps the table).
+    bool isOpen() const { return m_mode != Mode::Closed; }
+    // True while the view holds the category database file open.
+    bool holdsDatabase() const;
+    // True in search mode when the search shows some of the table's fields only.
+    bool fieldsHidden() const { return m_mode == Mode::Searching && !m_searchFields.isEmpty(); }
+
     // Makes a tree node the current category: sets the current-category values for its level,
     // opens a third-level category's table in the grid, switches the control pad. Throws
     // KvlError; a missing database file is a message and changes nothing.
     void openMainData(QTreeWidgetItem *node) override;
-    // Names the category database (path without ".mdb"); nothing is opened yet.
-    void openDBase(const QString &path);
-    // Opens every row of a table of the named database in the grid.
-    void openRecordset(const QString &table);
-    // Closes the open table; while closeDB also releases the file.
-    void closeRecordset();
-    // Releases the category database file.
-    void closeDBase();
-    // True while the data control is bound to a category database.
-    bool isConnected() const;
-    // Adds the open record set's field names, in table order, to fieldNames.
-    void getFields();
-    // Empties fieldNames.
-    void clearCollection();
-    // Shows every field of the current table again after a search that showed some only.
-    void displayAll() override;
+    // After a search that shows some fields only: the whole table again, every field, the same
+    // entry current. Otherwise nothing changes.
+    void showAllFields() override;
     // The grid's current row changed (by the user or by a move of the record set).
     void DG1_RowColChange();
     // The tree node whose table is open in the grid; nullptr when none is.
     QTreeWidgetItem *openCategoryNode() const;
+    // The category tree the view follows.
+    CategoryTree &tree() const { return m_tree; }
+    // Shows one entry, from wherever it is asked for: the node with that key becomes the current
+    // category, its table opens and the entry with that rowid becomes the current one. False
+    // when the node or the entry is no longer there (the category is still opened). Throws
+    // KvlError.
+    bool showEntry(const QString &nodeKey, qint64 rowid);
 
     // Sorts the entries shown by one field until the record set is opened again; a failure is a
     // message ("Sorting aborted") and leaves the order as it was.
     void sortBy(const QString &field);
 
-    // Search mode: the open category's entries that a query finds, with their rowids, on the
-    // present connection (closeRecordset with closeDB false keeps it). Throws KvlError.
-    void openSearch(const QString &sql, const QVariantList &values);
-    // Normal mode again: the whole table on the present connection, every field, the sort menu
-    // from all fields. Throws KvlError.
+    // Search mode: the open table's entries that a query finds (their rowids first), on the same
+    // connection, showing shownFields only when some are named. Returns false, with the whole
+    // table shown again, when the query finds nothing; throws KvlError with the whole table shown
+    // again when it cannot run.
+    bool enterSearch(const QString &sql, const QVariantList &values, const QStringList &shownFields);
+    // Normal mode again: the whole table, every field, the sort menu from all fields. When the
+    // table cannot be shown the view closes and the KvlError is thrown.
     void leaveSearch();
+    // Lets go of the database file: the table closes, the grid hides and the commands that need
+    // a table go off.
+    void release();
 
     AppContext &context() const { return m_ctx; }
 
@@ -89,9 +101,8 @@ public:
     // opens the changed table again. Throw KvlError when no category is open.
     void closeView() override;
     void reopenView() override;
-    // Before a category's store is renamed or removed: lets go of the database file, closeDB or
-    // not, hides the grid and switches the control pad off.
-    void releaseDatabase() override;
+    // Before a category's store is renamed or removed: the same as release.
+    void releaseDatabase() override { release(); }
 
 signals:
     // A third-level category's table is open in the grid, its fields read.
@@ -111,8 +122,17 @@ signals:
     void sortMenuMade(const QStringList &fields);
     // Next or Previous found no entries (the message has been shown): a held scroll button stops.
     void steppingFoundNoRecords();
+    // The view went from one mode to another.
+    void modeChanged(kvl::RecordView::Mode mode);
 
 private:
+    // Adds the open record set's field names, in table order, to fieldNames.
+    void getFields();
+    // Empties fieldNames.
+    void clearCollection();
+    void openTable(const QString &path, const QString &table);
+    void closeTable();
+    void setMode(Mode mode);
     void followRecordSet(int row);
     bool stepWrapping(bool forward);
     void reportNoRecords();
@@ -124,6 +144,8 @@ private:
     QString m_currentKey;  // key of the node that last became the current category
     QString m_changingKey; // key of the node whose table is being changed (closeView/reopenView)
     bool m_followingRecordSet = false;
+    Mode m_mode = Mode::Closed;
+    QStringList m_searchFields; // in search mode, the fields shown when not all are
 };
 
 } // namespace kvl

@@ -254,9 +254,7 @@ private slots:
         for (int i = 0; i < root->childCount(); ++i)
             children << root->child(i)->text(0);
         QCOMPARE(children, mainCategories);
-        QVERIFY(!mw.recordView().isConnected());
-        QVERIFY(!app.context().flags.BlnPrint);
-        QVERIFY(app.context().flags.closeDB);
+        QCOMPARE(mw.recordView().mode(), RecordView::Mode::Closed);
         QVERIFY(!mw.recordCommands().frmNE());
     }
 
@@ -297,7 +295,7 @@ private slots:
             QVERIFY(!app.services().quitCalled);
         }
         QVERIFY(app.services().errors.isEmpty());
-        QVERIFY(!mw.recordView().isConnected());
+        QVERIFY(!mw.recordView().isOpen());
         QVERIFY(!mw.DG1->isVisibleTo(&mw));
         for (const char *f :
              {"All Categories/Prs.mdb", "All Categories/Tools/Hand.mdb", "All Categories/Tools/Pictures/A.JPG"}) {
@@ -511,7 +509,7 @@ private slots:
         emit tree->expandCollapseKey();
         QVERIFY(!mw.allExpanded);
         QVERIFY(mw.cmdShowAll->isEnabled());
-        QVERIFY(!mw.recordView().isConnected());
+        QVERIFY(!mw.recordView().isOpen());
         QVERIFY(!mw.DG1->isVisibleTo(&mw));
         QVERIFY(!mw.CmdNext->isEnabled());
         QCOMPARE(tree->currentItem(), pliers);

@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!shop.mw->recordCommands().frmNE());
         QTRY_VERIFY(!form);
         QVERIFY(shop.mw->CmdAdd->isEnabled());
-        QVERIFY(shop.mw->recordView().isConnected());
+        QVERIFY(shop.mw->recordView().isOpen());
     }
 
     // With a category open, Make Backup closes it on Yes before the dialog opens: the database is let
@@ -166,12 +166,12 @@ private slots:
     {
         Shop shop;
         shop.open("TOOLSHANDPLIERS");
-        QVERIFY(shop.mw->recordView().isConnected());
+        QVERIFY(shop.mw->recordView().isOpen());
         shop.app.services().setNextAnswer(MsgAnswer::Yes);
 
         bool connectedWhileOpen = true;
         ModalWatch watch([&](QDialog *d) {
-            connectedWhileOpen = shop.mw->recordView().isConnected();
+            connectedWhileOpen = shop.mw->recordView().isOpen();
             d->reject();
         });
         run(*shop.mw, "mnuMakeBackup");
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(shop.app.services().lastMessage().title, QString("Open Category found"));
         QCOMPARE(watch.seen, QString("FrmFBackup"));
         QVERIFY(!connectedWhileOpen);
-        QVERIFY(!shop.mw->recordView().isConnected());
+        QVERIFY(!shop.mw->recordView().isOpen());
         QVERIFY(!shop.mw->recordView().Adodc1->isBound());
         QVERIFY(shop.mw->DG1->isHidden());
         QVERIFY(!shop.mw->CmdAdd->isEnabled());
@@ -245,7 +245,6 @@ private slots:
         std::unique_ptr<QryBuilder> builder;
         if (searched) {
             builder = std::make_unique<QryBuilder>(shop.app.context(), shop.mw->recordView(), shop.mw.get());
-            QObject::connect(builder.get(), &QryBuilder::searchModeEntered, shop.mw.get(), &MainFrm::enterSearchMode);
             builder->Combo1->setCurrentText("Brand");
             builder->TxtVal->setText("Acme, \"Pro\"");
             builder->onAdd();
@@ -301,7 +300,7 @@ private slots:
         QCOMPARE(particulars, (QStringList{"Long nose", "Combination", "Diagonal", "Bent, 45°", "Slip joint"}));
         QCOMPARE(colours.mid(3), (QStringList{"say \"blue\"", "grey"}));
         QCOMPARE(shop.column("Pliers", "Quantity").mid(3), (QStringList{"7", "2"}));
-        QVERIFY(shop.mw->recordView().isConnected());
+        QVERIFY(shop.mw->recordView().isOpen());
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
@@ -326,7 +325,7 @@ private slots:
 
         QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
         QCOMPARE(shop.mw->TV1->currentItem(), shop.node("TOOLSHANDPLIERS"));
-        QVERIFY(shop.mw->recordView().isConnected());
+        QVERIFY(shop.mw->recordView().isOpen());
         QCOMPARE(shop.mw->recordView().Adodc1->recordSet()->currentRow(), 1);
         QCOMPARE(shop.mw->DG1->currentIndex().row(), 1);
         QVERIFY(report->isVisible()); // the report stays open beside the entry

@@ -1,4 +1,5 @@
 #include "TestApp.h"
+#include "ViewApp.h"
 #include "backup/BackupCommands.h"
 #include "backup/FileBackup.h"
 #include "backup/FrmFBackup.h"
@@ -245,45 +246,52 @@ private slots:
     }
 
     // Make Backup with a category open asks to close it; the dialog opens only once it is closed.
+    // Make Backup with a category open asks to close it first: after a search that found
+    // nothing and in search mode too, and a Yes lets go of the database before the dialog opens.
     void makeBackupClosesTheOpenCategoryFirst_data()
     {
+        QTest::addColumn<QString>("searched");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("dialogShown");
-        QTest::newRow("yes") << int(MsgAnswer::Yes) << true;
-        QTest::newRow("no") << int(MsgAnswer::No) << false;
+        QTest::newRow("yes") << "" << int(MsgAnswer::Yes) << true;
+        QTest::newRow("no") << "" << int(MsgAnswer::No) << false;
+        QTest::newRow("after a search that found nothing") << "Hammer" << int(MsgAnswer::Yes) << true;
+        QTest::newRow("search mode") << "Bolt" << int(MsgAnswer::Yes) << true;
     }
     void makeBackupClosesTheOpenCategoryFirst()
     {
+        QFETCH(QString, searched);
         QFETCH(int, answer);
         QFETCH(bool, dialogShown);
-        test::TestApp app;
-        DataControl recordView;
-        recordView.openDBase(app.paths().dataFolder() + "/Tools/Hand");
-        app.context().current.categoryTable = "Spanners";
-        BackupCommands commands(app.context(), recordView);
+        test::ViewApp shop;
+        shop.rs()->addNew({{"Particulars", "Bolt"}});
+        if (!searched.isEmpty())
+            QCOMPARE(shop.search(searched), searched == "Bolt");
+        BackupCommands commands(shop.ctx(), shop.view);
         QSignalSpy entryForm(&commands, &BackupCommands::entryFormCloseRequested);
-        connect(&commands, &BackupCommands::categoryCloseRequested, this,
-                [&] { recordView.close(); });
-        QSignalSpy category(&commands, &BackupCommands::categoryCloseRequested);
-        app.services().setNextAnswer(MsgAnswer(answer));
-        bool sawDialog = false;
+        shop.services().setNextAnswer(MsgAnswer(answer));
+        bool sawDialog = false, heldWhileShown = true;
         QObject guard; // the check dies with this test when no dialog opened
         QTimer::singleShot(0, &guard, [&] {
             if (auto *d = qobject_cast<FrmFBackup *>(QApplication::activeModalWidget())) {
                 sawDialog = true;
+                heldWhileShown = shop.view.holdsDatabase();
                 d->CmdCancel->click();
             }
         });
         commands.makeBackup();
         QCOMPARE(entryForm.count(), 1);
-        const Message &question = app.services().messages.first();
-        QCOMPARE(question.text, QStringLiteral("Spanners category is currently open. You can make or restore data only "
+        QVERIFY(!shop.services().messages.isEmpty());
+        const Message &question = shop.services().messages.first();
+        QCOMPARE(question.text, QStringLiteral("Screws category is currently open. You can make or restore data only "
                                                "when none of the categories are open. Do you want to close this "
                                                "category now?"));
         QCOMPARE(question.title, QStringLiteral("Open Category found"));
         QCOMPARE(question.icon, MsgIcon::Exclamation);
-        QCOMPARE(category.count(), dialogShown ? 1 : 0);
         QCOMPARE(sawDialog, dialogShown);
+        QVERIFY(!dialogShown || !heldWhileShown);
+        QCOMPARE(shop.view.isOpen(), !dialogShown);
+        QVERIFY(shop.services().errors.isEmpty());
     }
 
     void restoreBackupHandsOverToTheRestoreProgram_data()
@@ -298,11 +306,9 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, startSucceeds);
-        test::TestApp app;
-        DataControl recordView;
-        recordView.openDBase(app.paths().dataFolder() + "/Tools/Hand");
-        BackupCommands commands(app.context(), recordView);
-        QSignalSpy category(&commands, &BackupCommands::categoryCloseRequested);
+        test::ViewApp shop;
+        test::TestApp &app = shop.app;
+        BackupCommands commands(app.context(), shop.view);
         app.services().startSucceeds = startSucceeds;
         app.services().setNextAnswer(MsgAnswer(answer));
         commands.restoreBackup();
@@ -316,7 +322,7 @@ private slots:
         QCOMPARE(question.defaultButton, 1);
         const bool yes = answer == int(MsgAnswer::Yes);
         QCOMPARE(app.services().startedPrograms, yes ? QStringList{app.path("restore")} : QStringList());
-        QCOMPARE(category.count(), yes ? 1 : 0);
+        QCOMPARE(shop.view.isOpen(), !yes);
         QCOMPARE(app.services().quitCalled, yes && startSucceeds);
         QCOMPARE(app.services().errors.size(), yes && !startSucceeds ? 1 : 0);
     }

@@ -1,5 +1,5 @@
 #include "../output/DocReaders.h"
-#include "CategoryApp.h"
+#include "ViewApp.h"
 #include "TestApp.h"
 #include "backup/BackupCommands.h"
 #include "backup/FrmPBackup.h"
@@ -322,10 +322,9 @@ private slots:
     // Paper Backup closes the entry form and shows the dialog; an open category stays open.
     void paperBackupCommandShowsTheDialog()
     {
-        test::CategoryApp shop;
-        BackupCommands commands(shop.ctx(), shop.Adodc1);
+        test::ViewApp shop;
+        BackupCommands commands(shop.ctx(), shop.view);
         QSignalSpy entryForm(&commands, &BackupCommands::entryFormCloseRequested);
-        QSignalSpy category(&commands, &BackupCommands::categoryCloseRequested);
         bool sawDialog = false;
         QObject guard;
         QTimer::singleShot(0, &guard, [&] {
@@ -337,9 +336,8 @@ private slots:
         commands.paperBackup();
         QVERIFY(sawDialog);
         QCOMPARE(entryForm.count(), 1);
-        QCOMPARE(category.count(), 0);
         QVERIFY(shop.services().messages.isEmpty());
-        QVERIFY(shop.Adodc1.isBound());
+        QVERIFY(shop.view.isOpen() && shop.Adodc1.isBound());
     }
 };
 

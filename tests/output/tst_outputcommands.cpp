@@ -7,7 +7,10 @@
 #include "output/OutputCommands.h"
 #include "output/OutputFiles.h"
 #include "output/PrintParams.h"
+#include "store/DataControl.h"
 #include "store/RecordSet.h"
+#include "tree/CategoryTree.h"
+#include "view/RecordView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,6 +62,20 @@ int topIn(QWidget *w, QWidget *dialog)
     return w->mapTo(dialog, QPoint(0, 0)).y();
 }
 
+// The fixture's category open in a record view, as the main window has it.
+struct ShownIn
+{
+    CategoryTree tree;
+    QTableView grid;
+    RecordView view;
+
+    explicit ShownIn(OutputFixture &f) : view(f.app.context(), tree, grid)
+    {
+        QTreeWidgetItem *hand = tree.addNode(tree.addNode(tree.addRoot(), "TOOLS", "Tools"), "TOOLSHAND", "Hand");
+        view.openMainData(tree.addNode(hand, "TOOLSHANDPLIERS", "Pliers"));
+    }
+};
+
 } // namespace
 
 class TestOutputCommands : public QObject
@@ -67,10 +85,11 @@ class TestOutputCommands : public QObject
     struct Setup
     {
         OutputFixture f{OutputFixture::threeEntries()};
+        ShownIn shown{f};
         QWidget main;
         QTemporaryDir drive;
         QTemporaryDir printed;
-        OutputCommands commands{f.app.context(), f.Adodc1, &main};
+        OutputCommands commands{f.app.context(), shown.view, &main};
         FakeServices &services() { return f.app.services(); }
 
         Setup()
@@ -112,9 +131,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         OutputFixture f(hidden ? OutputFixture::threeEntries() : QList<QMap<QString, QString>>{});
-        f.app.context().flags.fieldsHidden = hidden;
+        ShownIn shown(f);
+        if (hidden)
+            QVERIFY(shown.view.enterSearch("SELECT rowid, Particulars, Picture FROM Pliers", {}, {"Particulars"}));
         QWidget main;
-        OutputCommands commands(f.app.context(), f.Adodc1, &main);
+        OutputCommands commands(f.app.context(), shown.view, &main);
         web ? commands.onWebPage() : commands.onPrint();
         QCOMPARE(f.app.services().messages.size(), 1);
         QCOMPARE(f.app.services().lastMessage().text, text);
@@ -214,7 +235,7 @@ private slots:
         QCOMPARE(doc.rows[0], (QStringList{"Price", "Particulars"}));
         QCOMPARE(doc.rows[2], (QStringList{"2.5", "{\\b Combination}"}));
         QCOMPARE(doc.rows[4], (QStringList{"TOTAL: ", "Rs. 12.5"}));
-        QVERIFY(!s.f.app.context().flags.BlnPrint);
+        QVERIFY(!s.shown.view.Adodc1->recordSet()->movingQuietly());
         QVERIFY(!QApplication::activeModalWidget());
     }
 
@@ -296,7 +317,7 @@ private slots:
         QCOMPARE(s.services().errors.size(), 1);
         QVERIFY(s.services().openedDocuments.isEmpty());
         QVERIFY(s.services().messages.isEmpty());
-        QVERIFY(!s.f.app.context().flags.BlnPrint);
+        QVERIFY(!s.shown.view.Adodc1->recordSet()->movingQuietly());
         QVERIFY(!QApplication::activeModalWidget());
     }
 

@@ -70,7 +70,6 @@ private slots:
         // One text line a row: about fifty rows a page.
         QTest::newRow("empty table") << 0 << false << 1 << 1;
         QTest::newRow("small list") << 5 << false << 1 << 1;
-        QTest::newRow("long list") << 200 << false << 3 << 6;
         // A picture below its line of text, shrunk to the width of a third of the page, makes a
         // row about 90 point high: seven rows a page.
         QTest::newRow("pictures") << 12 << true << 2 << 2;
@@ -99,6 +98,18 @@ private slots:
         QFETCH(int, maxPages);
         QVERIFY2(pages >= minPages && pages <= maxPages, qPrintable(QString::number(pages)));
         QCOMPARE(pdf.contains("/Subtype /Image"), withPictures);
+    }
+
+    // A long list runs over as many pages as its rows need, whatever the height of the fonts the
+    // machine has: twice the rows take twice the pages, give or take the last one.
+    void longListsGrowPageByPage()
+    {
+        int pages200 = 0, pages400 = 0;
+        const QByteArray pdf = pdfOf(listOf(200, {}), &pages200);
+        pdfOf(listOf(400, {}), &pages400);
+        QCOMPARE(pagesOf(pdf), pages200);
+        QVERIFY2(pages200 >= 2, qPrintable(QString::number(pages200)));
+        QVERIFY2(qAbs(pages400 - 2 * pages200) <= 1, qPrintable(QStringLiteral("%1 %2").arg(pages200).arg(pages400)));
     }
 
     void picturesThatCannotBeReadAreLeftOut()

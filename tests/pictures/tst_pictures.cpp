@@ -344,7 +344,7 @@ private slots:
             QCOMPARE(m.icon, MsgIcon::Exclamation);
         }
         QVERIFY(!commands->picMainFrm());
-        QVERIFY(!ctx().flags.BlnPrint);
+        QVERIFY(!records().movingQuietly());
     }
 
     void doubleClickOnThePane_data()
@@ -436,7 +436,7 @@ private slots:
         QVERIFY(pics);
         QCOMPARE(pics->Img.size(), 9); // the template, seven pictures and a blank one for the missing file
         QCOMPARE(commands->picMainFrm()->windowTitle(), QString("Picture Thumbnails"));
-        QVERIFY(!ctx().flags.BlnPrint);
+        QVERIFY(!records().movingQuietly());
         QCOMPARE(records().currentRow(), 0);
         QCOMPARE(pictureTag(*Img), pictures() + "P1.JPG");
 
@@ -459,7 +459,7 @@ private slots:
         commands->onShowSmallPictures();
         QCOMPARE(commands->frmPics(), pics);
         QCOMPARE(pics->Img.size(), 9);
-        QVERIFY(!ctx().flags.BlnPrint);
+        QVERIFY(!records().movingQuietly());
 
         // Closing the frame closes the thumbnails and shows the current entry's picture again.
         records().moveTo(4);
@@ -501,12 +501,12 @@ private slots:
 
         QList<bool> guarded;
         QObject probe;
-        connect(&records(), &RecordSet::currentRowChanged, &probe, [&] { guarded << ctx().flags.BlnPrint; });
+        connect(&records(), &RecordSet::currentRowChanged, &probe, [&] { guarded << records().movingQuietly(); });
         // The second of two entries with the same Particulars is the one clicked.
         QTest::mouseClick(pics->Img[2], Qt::LeftButton);
         QCOMPARE(records().currentRow(), 2);
         QCOMPARE(guarded, QList<bool>{true});
-        QVERIFY(!ctx().flags.BlnPrint);
+        QVERIFY(!records().movingQuietly());
         QCOMPARE(pictureTag(*Img), pictures() + "B.JPG");
 
         // A sorted view still finds it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CategoryApp.h"
+#include "ViewApp.h"
 #include "records/NewEntry.h"
 #include "records/RecordCommands.h"
 
@@ -14,14 +14,13 @@
 namespace kvl::test {
 
 // An application folder with one open category "Tools\Hand\Screws" (default fields plus the
-// given user fields) holding the given records, the record view's data control on its table, and
-// counters of what the entry form and the record commands asked of the record view and the main
-// window.
-class EntryFixture : public CategoryApp
+// given user fields) holding the given records, open in a record view, and counters of what the
+// entry form and the record commands asked of the main window.
+class EntryFixture : public ViewApp
 {
 public:
     explicit EntryFixture(const QStringList &userFields = {}, const QList<QMap<QString, QString>> &records = {})
-        : CategoryApp(userFields)
+        : ViewApp(userFields)
     {
         for (const auto &r : records) {
             FieldValues values = entry(r);
@@ -42,15 +41,9 @@ public:
             delete f.data();
     }
 
-    // Counts what the record commands ask for; the whole table is shown again as the record view
-    // does it.
+    // Counts what the record commands ask of the main window.
     void follow(RecordCommands &commands)
     {
-        QObject::connect(&commands, &RecordCommands::displayAllRequested, &commands, [this] {
-            ++displayAllCalls;
-            ctx().flags.fieldsHidden = false;
-            Adodc1.openRecordset(QStringLiteral("Screws"));
-        });
         QObject::connect(&commands, &RecordCommands::controlPadRequested, &commands, [this](bool on) { padCalls << on; });
         QObject::connect(&commands, &RecordCommands::gridShowRequested, &commands, [this] { ++showGridCalls; });
         QObject::connect(&commands, &RecordCommands::treeFocusRequested, &commands, [this] { ++focusTreeCalls; });
@@ -109,7 +102,7 @@ public:
         return QTest::qWaitForWindowActive(w);
     }
 
-    int displayAllCalls = 0, showGridCalls = 0, focusTreeCalls = 0, reselectCalls = 0, refreshCalls = 0;
+    int showGridCalls = 0, focusTreeCalls = 0, reselectCalls = 0, refreshCalls = 0;
     QList<bool> padCalls;
 
 private:

@@ -237,7 +237,7 @@ void TestCsvExchange::exportThenImportGivesEqualRows()
     const QList<QStringList> before = allRows(f.rs());
     QCOMPARE(before.size(), 3);
 
-    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    CsvCommands commands(f.ctx(), f.view, nullptr);
     const QString file = f.app.path(QStringLiteral("screws.csv"));
     f.services().saveFiles.enqueue(f.app.path(QStringLiteral("screws"))); // ".csv" is added
     commands.onExportCsv();
@@ -265,8 +265,9 @@ void TestCsvExchange::exportWritesOnlyTheSearchResult()
     EntryFixture f({}, {{{"Particulars", "Bolt"}, {"Brand", "Acme"}},
                         {{"Particulars", "Nut"}, {"Brand", "Other"}},
                         {{"Particulars", "Washer"}, {"Brand", "Acme"}}});
-    f.Adodc1.openQuery(QStringLiteral("SELECT rowid, Particulars, Price FROM Screws WHERE Brand = ?"), {"Acme"});
-    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    QVERIFY(f.view.enterSearch(QStringLiteral("SELECT rowid, Particulars, Price FROM Screws WHERE Brand = ?"), {"Acme"},
+                               {"Particulars", "Price"}));
+    CsvCommands commands(f.ctx(), f.view, nullptr);
     const QString file = f.app.path(QStringLiteral("found.csv"));
     f.services().saveFiles.enqueue(file);
     commands.onExportCsv();
@@ -312,7 +313,7 @@ void TestCsvExchange::badDateRefusesTheWholeFile()
                                                   "Bolt,01/02/2024,Acme,B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n"
                                                   "Nut,\"31/04/2024\",Acme,B2,Number,0:0;,N/A,1,1.00,1,Not Set\r\n"
                                                   "Washer,01/02/2024,Acme,B3,Number,0:0;,N/A,1,1.00,1,Not Set\r\n");
-    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    CsvCommands commands(f.ctx(), f.view, nullptr);
     QSignalSpy added(&commands, &CsvCommands::entriesAdded);
     f.services().openFiles.enqueue(f.app.path(QStringLiteral("in.csv")));
     commands.onImportCsv();
@@ -332,7 +333,7 @@ void TestCsvExchange::unknownAndMissingColumns()
                                                  "Bolt,Acme,B1,red,4,12.00,48\r\n"
                                                  "\r\n"
                                                  "Nut,Acme,B2,blue,1,1.00,1\r\n");
-    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    CsvCommands commands(f.ctx(), f.view, nullptr);
 
     // Declining the question adds nothing.
     f.services().openFiles.enqueue(f.app.path(QStringLiteral("short.csv")));

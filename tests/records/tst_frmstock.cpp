@@ -1,4 +1,4 @@
-#include "CategoryApp.h"
+#include "ViewApp.h"
 #include "app/MainFrm.h"
 #include "store/DataControl.h"
 #include "store/RecordSetModel.h"
@@ -31,8 +31,8 @@ namespace {
 
 const QString particulars = QStringLiteral("O'Brien's \"big\" bolt");
 
-// One category database with one entry, open in a data control as the record view has it.
-struct Shop : kvl::test::CategoryApp
+// One category database with two entries, open in a record view.
+struct Shop : kvl::test::ViewApp
 {
     DataControl &adodc = Adodc1;
     QString prs = app.paths().priceHistoryDb();
@@ -424,25 +424,25 @@ private slots:
     {
         Shop shop;
         QWidget owner;
-        int displayed = 0;
-        shop.app.context().flags.fieldsHidden = true;
+        // A search that shows some fields only: the operation works on the whole entry found.
+        QVERIFY(shop.search(particulars, {"Particulars"}));
         bool shown = false;
         QTimer::singleShot(0, [&] {
             auto *form = qobject_cast<FrmStock *>(QApplication::activeModalWidget());
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QString("Stock Operation"));
-            QCOMPARE(displayed, 1);
+            QVERIFY(!shop.view.fieldsHidden());
             shown = true;
             QTest::keyClick(form, Qt::Key_Escape); // Cancel: nothing written
         });
-        openStockOperation(shop.app.context(), shop.adodc, &owner, [&] { ++displayed; });
+        openStockOperation(shop.app.context(), shop.view, &owner);
         QVERIFY(shown);
+        QCOMPARE(shop.field("Particulars"), particulars);
         QCOMPARE(shop.field("Quantity"), QString("10"));
 
         shop.adodc.openQuery("SELECT * FROM \"Screws\" WHERE Particulars = ?", {"nothing"});
-        openStockOperation(shop.app.context(), shop.adodc, &owner, [&] { ++displayed; });
+        openStockOperation(shop.app.context(), shop.view, &owner);
         QCOMPARE(shop.messages(), QStringList{"No records available to perform this task|Empty Records"});
-        QCOMPARE(displayed, 1);
     }
 
     void mainWindowCommand()

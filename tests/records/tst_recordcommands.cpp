@@ -34,21 +34,22 @@ private slots:
     void addButtonAndMenuItem_data()
     {
         QTest::addColumn<bool>("button");
-        QTest::addColumn<int>("displayAll");
+        QTest::addColumn<bool>("showsAllFields");
         QTest::addColumn<int>("treeFocus");
 
-        QTest::newRow("menu item") << false << 0 << 1;
-        QTest::newRow("button") << true << 1 << 2;
+        QTest::newRow("menu item") << false << false << 1;
+        QTest::newRow("button") << true << true << 2;
     }
 
+    // The button shows the whole table first when a search shows some fields only.
     void addButtonAndMenuItem()
     {
         QFETCH(bool, button);
-        QFETCH(int, displayAll);
+        QFETCH(bool, showsAllFields);
         QFETCH(int, treeFocus);
         EntryFixture f({}, threeEntries());
-        f.ctx().flags.fieldsHidden = true;
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        QVERIFY(f.search("Nut", {"Particulars"}));
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
 
         button ? commands.onAdd() : commands.onAddMenu();
@@ -60,7 +61,8 @@ private slots:
         QVERIFY(commands.frmNE());
         QCOMPARE(f.padCalls, QList<bool>{false});
         QCOMPARE(f.showGridCalls, 1);
-        QCOMPARE(f.displayAllCalls, displayAll);
+        QCOMPARE(!f.view.fieldsHidden(), showsAllFields);
+        QCOMPARE(f.rs()->recordCount(), showsAllFields ? 3 : 1);
         QCOMPARE(f.focusTreeCalls, treeFocus);
 
         commands.unloadNewEntry();
@@ -79,7 +81,7 @@ private slots:
     {
         QFETCH(bool, edit);
         EntryFixture f;
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         edit ? commands.onEdit() : commands.onDelete();
         QCOMPARE(f.services().messages.size(), 1);
@@ -93,7 +95,7 @@ private slots:
     {
         EntryFixture f({}, threeEntries());
         f.app.writeFile("All Categories/Brnd.brd", "Acme\r\n");
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         f.rs()->moveTo(1);
         commands.onEdit();
@@ -129,7 +131,7 @@ private slots:
     void updateKeepsChangesMadeMeanwhile()
     {
         EntryFixture f({}, threeEntries());
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         f.rs()->moveTo(1);
         commands.onEdit();
@@ -153,7 +155,7 @@ private slots:
     void updateOfADeletedRecordIsRefused()
     {
         EntryFixture f({}, threeEntries());
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         commands.onEdit();
         QPointer<NewEntry> form = commands.frmNewEntry();
@@ -170,7 +172,7 @@ private slots:
     void editAgainReopensOnTheNewRecord()
     {
         EntryFixture f({}, threeEntries());
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         commands.onEdit();
         QPointer<NewEntry> first = commands.frmNewEntry();
@@ -188,18 +190,18 @@ private slots:
     void editAfterASearchKeepsTheChosenRecord()
     {
         EntryFixture f({}, threeEntries());
-        f.Adodc1.openQuery("SELECT rowid, Particulars FROM Screws WHERE Particulars = ?", {"Washer"});
-        f.ctx().flags.fieldsHidden = true;
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        QVERIFY(f.search("Washer", {"Particulars"}));
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         commands.onEdit();
-        QCOMPARE(f.displayAllCalls, 1);
+        QCOMPARE(f.view.mode(), RecordView::Mode::Browsing);
+        QCOMPARE(f.rs()->recordCount(), 3);
         QCOMPARE(commands.frmNewEntry()->fieldBox("Particulars")->text(), QString("Washer"));
         QCOMPARE(commands.frmNewEntry()->BkPart, QString("Washer"));
     }
 
-    // A search result whose rows cannot be found in the table again: the command stops instead of
-    // acting on the table's first entry.
+    // An entry found by a search and gone from the table since (another program removed it): the
+    // command stops instead of acting on the table's first entry.
     void commandsAfterASearchWithoutRowidsStop_data()
     {
         QTest::addColumn<bool>("edit");
@@ -210,17 +212,17 @@ private slots:
     {
         QFETCH(bool, edit);
         EntryFixture f({}, threeEntries());
-        f.Adodc1.openQuery("SELECT Particulars FROM Screws WHERE Particulars = ?", {"Washer"});
-        f.ctx().flags.fieldsHidden = true;
+        QVERIFY(f.search("Washer", {"Particulars"}));
+        f.Adodc1.database().exec("DELETE FROM Screws WHERE Particulars = 'Washer'");
         f.services().setNextAnswer(MsgAnswer::Yes);
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         edit ? commands.onEdit() : commands.onDelete();
         QVERIFY(!commands.frmNewEntry());
         QCOMPARE(f.services().errors.size(), 1);
         QCOMPARE(f.services().errors.at(0).number(), 3167);
         QVERIFY(f.services().messages.isEmpty());
-        QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Nut", "Washer"}));
+        QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Nut"}));
     }
 
     void updateCarriesThePriceHistory_data()
@@ -247,7 +249,7 @@ private slots:
                 priceHistory::add(prs, {"Nut", "01/02/2024", "03/04/2024", "Acme", "B1", historyPrice, "13", stock});
             priceHistory::add(prs, {"Bolt", "01/02/2024", "03/04/2024", "Acme", "B1", historyPrice, "13", "1"});
         }
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         commands.onEdit();
         commands.frmNewEntry()->fieldBox("Particulars")->setText("Nut M6");
@@ -298,7 +300,7 @@ private slots:
         f.app.writeFile("All Categories/Tools/Pictures/PHOTO.JPG", "jpg");
         for (MsgAnswer a : answers)
             f.services().setNextAnswer(a);
-        RecordCommands commands(f.ctx(), f.Adodc1, nullptr);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         f.rs()->moveTo(1);
 

@@ -2,6 +2,10 @@
 #include "TestApp.h"
 #include "search/FrmLowStock.h"
 #include "search/SearchCommands.h"
+#include "store/DataControl.h"
+#include "store/RecordSet.h"
+#include "tree/CategoryTree.h"
+#include "view/RecordView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -39,11 +44,16 @@ private slots:
 
     void listsTheEntriesAndOpensOne()
     {
-        SearchCommands commands(m_app->context(), {});
+        CategoryTree tree;
+        QTreeWidgetItem *hand = tree.addNode(tree.addNode(tree.addRoot(), "TOOLS", "Tools"), "TOOLSHAND", "Hand");
+        tree.addNode(hand, "TOOLSHANDSPANNERS", "Spanners");
+        QTableView grid;
+        RecordView view(m_app->context(), tree, grid);
+        SearchCommands commands(m_app->context(), view);
         commands.setPrintFolder(printFolder());
-        QSignalSpy open(&commands, &SearchCommands::openEntryRequested);
         commands.onLowStock();
         FrmLowStock *w = commands.lowStock();
+        QSignalSpy open(w, &FrmLowStock::openEntryRequested);
         QVERIFY(w && w->isVisible() && !w->isModal());
         QTRY_COMPARE(w->LV->topLevelItemCount(), 2);
         QTRY_VERIFY(w->CmdRefresh->isEnabled());
@@ -71,6 +81,9 @@ private slots:
         QCOMPARE(open.at(0).at(0).toString(), "TOOLSHANDSPANNERS");
         QCOMPARE(open.at(0).at(1).toString(), "All Categories\\Tools\\Hand\\Spanners");
         QCOMPARE(open.at(0).at(2).toLongLong(), 3);
+        // The record view shows that entry of its category.
+        QCOMPARE(CategoryTree::keyOf(view.openCategoryNode()), "TOOLSHANDSPANNERS");
+        QCOMPARE(view.Adodc1->recordSet()->value("Particulars").toString(), "Open spanner");
         QVERIFY(w->isVisible()); // stays open beside the main window
 
         // A second call brings the same window forward.

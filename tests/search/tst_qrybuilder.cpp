@@ -1,4 +1,5 @@
 #include "Shop.h"
+#include "records/NewEntry.h"
 #include "search/CategorySearch.h"
 #include "search/FrmCV.h"
 #include "search/FrmQrySet.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,15 +55,20 @@ struct SearchShop : Shop
     }
     std::unique_ptr<QryBuilder> builder()
     {
-        auto b = std::make_unique<QryBuilder>(app.context(), mw->recordView(), mw.get());
-        QObject::connect(b.get(), &QryBuilder::searchModeEntered, mw.get(), &MainFrm::enterSearchMode);
-        return b;
+        return std::make_unique<QryBuilder>(app.context(), mw->recordView(), mw.get());
     }
     void add(QryBuilder &b, const QString &field, const QString &value)
     {
         b.Combo1->setCurrentText(field);
         b.TxtVal->setText(value);
         b.onAdd();
+    }
+    // A search of the Brand through the screen's OK.
+    void searchBrand(const QString &brand)
+    {
+        auto b = builder();
+        add(*b, "Brand", brand);
+        b->onOK();
     }
 };
 
@@ -195,12 +202,16 @@ private slots:
         RecordSet *rs = mw.recordView().Adodc1->recordSet();
         QCOMPARE(rs->recordCount(), 2);
         QCOMPARE(gridHeaders(mw.recordView().DG1Model), QStringList({"Particulars", "Quantity", "SKU", "Picture"}));
-        QVERIFY(shop.app.context().flags.fieldsHidden);
-        QVERIFY(shop.app.context().flags.closeDB);
+        QCOMPARE(mw.recordView().mode(), RecordView::Mode::Searching);
+        QVERIFY(mw.recordView().fieldsHidden());
         QVERIFY(mw.CmdNormal->isVisibleTo(&mw));
         QVERIFY(mw.Timer1->isActive());
         for (QWidget *on : std::initializer_list<QWidget *>{mw.CmdPicture, mw.CmdPics, mw.CmdNext, mw.CmdSort, mw.DG1})
             QVERIFY2(on->isEnabled() && on->isVisibleTo(&mw), qPrintable(on->objectName()));
+        // The blinking normal-mode button covers none of the commands that search mode leaves on.
+        for (QWidget *on : std::initializer_list<QWidget *>{mw.CmdPicture, mw.CmdPics})
+            QCOMPARE(on->parentWidget()->childAt(on->geometry().center()), on);
+        QVERIFY(!mw.mnuSortCmd->isEnabled()); // the pop-up sort menu and the Sort button only
         for (QWidget *off : std::initializer_list<QWidget *>{mw.CmdAdd, mw.CmdEdit, mw.CmdDelete, mw.CmdStock,
                                                              mw.cmdSearch, mw.CmdTotal, mw.TV1})
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
@@ -225,7 +236,7 @@ private slots:
         mw.onNormalMode();
         QCOMPARE(rs->recordCount(), 3);
         QCOMPARE(mw.recordView().DG1Model->columnCount(), Shop::pliersFields().size());
-        QVERIFY(!shop.app.context().flags.fieldsHidden);
+        QCOMPARE(mw.recordView().mode(), RecordView::Mode::Browsing);
         QVERIFY(mw.CmdNormal->isHidden());
         QVERIFY(!mw.Timer1->isActive());
         QCOMPARE(mw.normalBackColour(), QColor(0, 255, 0));
@@ -233,6 +244,51 @@ private slots:
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
         QVERIFY(mw.mnuCategory->isEnabled() && mw.mnuFields->isEnabled());
         QCOMPARE(mw.sortMenu().captions().size(), 9);
+    }
+
+    // A search that finds nothing leaves the category open as it was: closing the entry form
+    // afterwards gives the control pad back.
+    void searchThatFindsNothingKeepsTheCategoryOpen()
+    {
+        SearchShop shop;
+        MainFrm &mw = *shop.mw;
+        shop.searchBrand("Nobody");
+        QCOMPARE(shop.app.services().lastMessage().text, QString("No Records Found meeting your criteria."));
+        QCOMPARE(mw.recordView().mode(), RecordView::Mode::Browsing);
+        QVERIFY(mw.recordView().Adodc1->isBound());
+        QCOMPARE(mw.recordView().DG1Model->rowCount(), 3);
+        mw.onAddMenu();
+        QPointer<NewEntry> form = mw.recordCommands().frmNewEntry();
+        QVERIFY(form && !mw.CmdAdd->isEnabled());
+        form->onClose();
+        QVERIFY(mw.CmdAdd->isEnabled() && mw.CmdEdit->isEnabled());
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // In search mode the tree stays locked: expanding it leaves it so, and collapsing it closes
+    // the table, which ends search mode cleanly.
+    void treeStaysLockedInSearchMode()
+    {
+        SearchShop shop;
+        MainFrm &mw = *shop.mw;
+        shop.searchBrand("O'Neil");
+        QCOMPARE(mw.recordView().mode(), RecordView::Mode::Searching);
+        mw.onShowAll();
+        QVERIFY(!mw.TV1->isEnabled());
+        QVERIFY(mw.CmdNormal->isVisibleTo(&mw));
+
+        mw.onShrinkAll();
+        QCOMPARE(mw.recordView().mode(), RecordView::Mode::Closed);
+        QVERIFY(mw.TV1->isEnabled());
+        QVERIFY(mw.CmdNormal->isHidden() && !mw.Timer1->isActive());
+        QVERIFY(mw.mnuCategory->isEnabled() && mw.mnuFields->isEnabled() && mw.CmdTotal->isEnabled());
+        QVERIFY(!mw.CmdAdd->isEnabled() && mw.DG1->isHidden());
+
+        shop.open("TOOLSHANDPLIERS");
+        QCOMPARE(mw.recordView().mode(), RecordView::Mode::Browsing);
+        QVERIFY(mw.CmdAdd->isEnabled() && mw.DG1->isVisibleTo(&mw));
+        QCOMPARE(mw.recordView().DG1Model->columnCount(), Shop::pliersFields().size());
+        QVERIFY(shop.app.services().errors.isEmpty());
     }
 
     // Criteria and sets come back on the next opening, without the names the category lacks;
@@ -281,8 +337,8 @@ private slots:
         QVERIFY(!b->isVisible());
     }
 
-    // "All Categories" in Qry Settings opens the search across categories; the open category's
-    // database is kept (closeDB false) while it is open and let go again afterwards.
+    // "All Categories" in Qry Settings opens the search across categories; the open category
+    // stays open.
     void allCategoriesOpensTheSearchAcrossCategories()
     {
         SearchShop shop;
@@ -295,14 +351,13 @@ private slots:
                 auto *all = qobject_cast<QryBuilder2 *>(QApplication::activeModalWidget());
                 QVERIFY(all);
                 opened = true;
-                QVERIFY(!shop.app.context().flags.closeDB);
                 all->CmdClose->click();
             });
             set->CmdOK->click();
         });
         shop.mw->onSearch();
         QTRY_VERIFY(opened);
-        QVERIFY(shop.app.context().flags.closeDB);
+        QCOMPARE(shop.mw->recordView().mode(), RecordView::Mode::Browsing);
         QVERIFY(shop.app.services().messages.isEmpty());
     }
 };

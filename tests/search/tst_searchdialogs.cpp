@@ -4,6 +4,8 @@
 #include "search/FrmTotal.h"
 #include "search/QryBuilder2.h"
 #include "search/SearchCommands.h"
+#include "tree/CategoryTree.h"
+#include "view/RecordView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -48,6 +51,20 @@ private:
     test::FakeServices &fake() { return m_app->services(); }
     QString data(const QString &rel) const { return m_app->paths().dataFolder() + QLatin1Char('/') + rel; }
 
+    // The tree down to Tools\Hand\Spanners and the record view on it, as the main window has them.
+    std::unique_ptr<CategoryTree> m_tree;
+    std::unique_ptr<QTableView> m_grid;
+    std::unique_ptr<RecordView> m_view;
+
+    // Chooses the node of a level on the way to Tools\Hand\Spanners (0 the root) as a click does.
+    void choose(int level)
+    {
+        static const char *keys[] = {"main", "TOOLS", "TOOLSHAND", "TOOLSHANDSPANNERS"};
+        QTreeWidgetItem *node = m_tree->nodeByKey(keys[level]);
+        m_tree->setCurrentItem(node);
+        m_view->openMainData(node);
+    }
+
     // The current-category values as a click on a node sets them.
     void select(int level)
     {
@@ -65,35 +82,55 @@ private slots:
     {
         m_app = std::make_unique<test::TestApp>();
         shop::build(*m_app);
+        m_tree = std::make_unique<CategoryTree>();
+        QTreeWidgetItem *tools = m_tree->addNode(m_tree->addRoot(), "TOOLS", "Tools");
+        QTreeWidgetItem *hand = m_tree->addNode(tools, "TOOLSHAND", "Hand");
+        m_tree->addNode(hand, "TOOLSHANDSPANNERS", "Spanners");
+        m_grid = std::make_unique<QTableView>();
+        m_view = std::make_unique<RecordView>(ctx(), *m_tree, *m_grid);
     }
 
+    void cleanup()
+    {
+        m_view.reset();
+        m_grid.reset();
+        m_tree.reset();
+    }
+
+    // With a third-level category open, even after a search that found nothing or one that shows
+    // some fields only, Total offers the current category; with a main or sub category chosen,
+    // the selected one.
     void totalCommandOffersTheScopesOfTheSelection_data()
     {
         QTest::addColumn<int>("level");
-        QTest::addColumn<bool>("fieldsHidden");
+        QTest::addColumn<QString>("searched");
         QTest::addColumn<int>("op");
         QTest::addColumn<bool>("currentEnabled");
         QTest::addColumn<bool>("selectedEnabled");
-        QTest::addColumn<bool>("displayAllCalled");
-        QTest::newRow("third level open") << 3 << false << 1 << true << false << false;
-        QTest::newRow("open with fields hidden") << 3 << true << 1 << true << false << true;
-        QTest::newRow("sub category") << 2 << false << 2 << false << true << false;
-        QTest::newRow("main category") << 1 << false << 2 << false << true << false;
+        QTest::newRow("third level open") << 3 << "" << 1 << true << false;
+        QTest::newRow("after a search that found nothing") << 3 << "Hammer" << 1 << true << false;
+        QTest::newRow("search mode with fields hidden") << 3 << "Bolt" << 1 << true << false;
+        QTest::newRow("sub category") << 2 << "" << 2 << false << true;
+        QTest::newRow("main category") << 1 << "" << 2 << false << true;
     }
     void totalCommandOffersTheScopesOfTheSelection()
     {
         QFETCH(int, level);
-        select(level);
-        ctx().flags.fieldsHidden = QTest::currentDataTag() == QByteArray("open with fields hidden");
-        bool displayAllCalled = false;
-        SearchCommands commands(ctx(), {[level] { return level; }, [&] { displayAllCalled = true; }, [level] { return level == 3; }});
+        QFETCH(QString, searched);
+        choose(level);
+        if (!searched.isEmpty())
+            QCOMPARE(m_view->enterSearch("SELECT rowid, Particulars, Picture FROM Spanners WHERE Particulars = ?",
+                                         {searched}, {"Particulars"}),
+                     searched == "Bolt");
+        SearchCommands commands(ctx(), *m_view);
         int op = 0;
-        bool currentEnabled = false, selectedEnabled = false, checked = false;
+        bool currentEnabled = false, selectedEnabled = false, checked = false, allFields = false;
         whenModal<FrmTotal>([&](FrmTotal *d) {
             op = d->OP;
             currentEnabled = d->Option1->isEnabled();
             selectedEnabled = d->Option2->isEnabled();
             checked = (op == 1 ? d->Option1 : d->Option2)->isChecked();
+            allFields = !m_view->fieldsHidden();
             QVERIFY(d->Option3->isEnabled());
             d->reject();
         });
@@ -102,13 +139,15 @@ private slots:
         QVERIFY(checked);
         QTEST(currentEnabled, "currentEnabled");
         QTEST(selectedEnabled, "selectedEnabled");
-        QTEST(displayAllCalled, "displayAllCalled");
+        QVERIFY(allFields);
         QVERIFY(fake().messages.isEmpty());
+        QVERIFY(fake().errors.isEmpty());
     }
 
     void totalWithTheRootSelectedAsksForACategory()
     {
-        SearchCommands commands(ctx(), {[] { return 0; }, {}, {}});
+        choose(0);
+        SearchCommands commands(ctx(), *m_view);
         commands.onTotal();
         QCOMPARE(fake().messages.size(), 1);
         QCOMPARE(fake().lastMessage().text, "Please select a category to calculate total.");
@@ -310,20 +349,16 @@ private slots:
         }
     }
 
-    void searchScreenFromQrySettingsRestoresCloseDB()
+    void searchScreenFromQrySettingsHasNoCloseBox()
     {
-        SearchCommands commands(ctx(), {});
-        bool closeDbWhileOpen = true;
+        SearchCommands commands(ctx(), *m_view);
         bool noCloseBox = false;
         whenModal<QryBuilder2>([&](QryBuilder2 *s) {
-            closeDbWhileOpen = ctx().flags.closeDB;
             noCloseBox = !(s->windowFlags() & Qt::WindowCloseButtonHint);
             QTest::keyClick(s, Qt::Key_Escape);
         });
         commands.onSearchAllCategories();
-        QVERIFY(!closeDbWhileOpen);
         QVERIFY(noCloseBox);
-        QVERIFY(ctx().flags.closeDB);
     }
 
     void verifySearchesTheEntrysOwnDatabase_data()
@@ -352,7 +387,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, found);
         select(3);
-        SearchCommands commands(ctx(), {});
+        SearchCommands commands(ctx(), *m_view);
         int shownRows = -1;
         QString shownField;
         if (found > 0) {
@@ -380,7 +415,7 @@ private slots:
         select(3);
         QFile::remove(data("Tools/Hand.mdb"));
         m_app->writeFile("All Categories/Tools/Hand.mdb", "broken");
-        SearchCommands commands(ctx(), {});
+        SearchCommands commands(ctx(), *m_view);
         QCOMPARE(commands.verify("Particulars", "Bolt"), 0);
         QCOMPARE(titles(fake().messages), (QStringList{"Files Skipped", "No Match Found"}));
     }

@@ -20,10 +20,17 @@ void makeCategoryTable(const QString &databaseFile, const QString &table, const 
     createCategoryTable(dbc, table, userFields);
 }
 
+void makeScrewsCategory(const TestApp &app, const QStringList &userFields)
+{
+    makeCategoryTable(categoryDatabaseFile(app.paths().dataFolder() + QStringLiteral("/Tools/Hand")),
+                      QStringLiteral("Screws"), userFields);
+    ensurePriceHistoryDatabase(app.paths());
+}
+
 CategoryApp::CategoryApp(const QStringList &userFields)
 {
     const QString table = QStringLiteral("Screws");
-    makeCategoryTable(databaseFile(), table, userFields);
+    makeScrewsCategory(app, userFields);
     Adodc1.openDBase(folder() + QStringLiteral("/Hand"));
     Adodc1.openRecordset(table);
 
@@ -33,7 +40,6 @@ CategoryApp::CategoryApp(const QStringList &userFields)
     c.categoryTable = table;
     c.picturesPath = folder() + QStringLiteral("/Pictures/");
     c.fieldNames = rs()->fieldNames();
-    ensurePriceHistoryDatabase(app.paths());
 }
 
 QString CategoryApp::databaseFile() const

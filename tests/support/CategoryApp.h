@@ -12,6 +12,10 @@ namespace kvl::test {
 // database file, making the file first when it is missing.
 void makeCategoryTable(const QString &databaseFile, const QString &table, const QStringList &userFields = {});
 
+// Makes the table "Screws" of "Tools\Hand" with the given user fields below the test application's
+// data folder, and the price history database.
+void makeScrewsCategory(const TestApp &app, const QStringList &userFields);
+
 // An application folder with one category open as the record view has it: the table "Screws"
 // of "Tools\Hand" (All Categories/Tools/Hand.mdb) with the given user fields, the data control
 // Adodc1 on it, the context's current category naming it, and the price history database made.

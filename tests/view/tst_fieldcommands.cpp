@@ -47,7 +47,7 @@ template<typename Button> void pick(QList<Button *> boxes, const QStringList &ca
 struct CountingView : FieldView
 {
     int shownAll = 0, closed = 0, reopened = 0;
-    void displayAll() override { ++shownAll; }
+    void showAllFields() override { ++shownAll; }
     void closeView() override { ++closed; }
     void reopenView() override { ++reopened; }
 };
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(mw.recordView().DG1Model->columnCount(), fields.size());
         QCOMPARE(mw.recordView().DG1Model->rowCount(), 3);
         QVERIFY(mw.DG1->isVisibleTo(&mw));
-        QVERIFY(mw.recordView().isConnected());
+        QVERIFY(mw.recordView().isOpen());
         QCOMPARE(mw.TV1->currentItem(), shop.node("TOOLSHANDPLIERS"));
         QCOMPARE(shop.column("Pliers", "Particulars"), particulars);
         if (!carried.isEmpty())
@@ -281,7 +281,7 @@ private slots:
             del->TxtNewName->setText("PRICE"); // the engine takes it for the field "Price"
             del->CmdOK->click();
             stayedOpen = QApplication::activeModalWidget() == dialog;
-            viewClosed = !mw.DG1->isVisibleTo(&mw) && !mw.recordView().isConnected();
+            viewClosed = !mw.DG1->isVisibleTo(&mw) && !mw.recordView().isOpen();
             columnsAfterFailure = shop.columns("Pliers");
             del->TxtNewName->setText("Shade");
             del->CmdOK->click();

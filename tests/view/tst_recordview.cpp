@@ -1,5 +1,6 @@
 #include "Shop.h"
 #include "common/FileAttributes.h"
+#include "common/KvlError.h"
 #include "store/DataControl.h"
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
@@ -137,7 +138,7 @@ private slots:
         QCOMPARE(cur.picturesPath, place(values[3]));
         QCOMPARE(cur.fieldNames, fields);
         QVERIFY(padIs(mw, pad));
-        QCOMPARE(mw.recordView().isConnected(), dbConnected);
+        QCOMPARE(mw.recordView().isOpen(), dbConnected);
         QCOMPARE(mw.recordView().Adodc1->isConnected(), fileHeld);
         QCOMPARE(mw.recordView().DG1Model->rowCount(), rows);
         if (pad)
@@ -186,7 +187,7 @@ private slots:
             shop.open(before);
         const CurrentCategory was = shop.app.context().current;
         const bool padWas = mw.mnuNext->isEnabled();
-        const bool connectedWas = mw.recordView().isConnected();
+        const bool connectedWas = mw.recordView().isOpen();
         const int rowsWere = mw.recordView().DG1Model->rowCount();
 
         mw.TV1->setCurrentItem(shop.node("TOOLSPOWERDRILLS")); // as the click selects it
@@ -203,7 +204,7 @@ private slots:
         QCOMPARE(now.categoryTable, was.categoryTable);
         QCOMPARE(now.picturesPath, was.picturesPath);
         QCOMPARE(now.fieldNames, was.fieldNames);
-        QCOMPARE(mw.recordView().isConnected(), connectedWas);
+        QCOMPARE(mw.recordView().isOpen(), connectedWas);
         QCOMPARE(mw.mnuNext->isEnabled(), padWas);
         QCOMPARE(mw.recordView().DG1Model->rowCount(), rowsWere);
         QCOMPARE(mw.TV1->currentItem(), before.isEmpty() ? nullptr : shop.node(before));
@@ -252,7 +253,7 @@ private slots:
             QCOMPARE(records->currentRow(), rows[i]);
             QCOMPARE(mw.DG1->currentIndex().row(), rows[i]);
             QCOMPARE(mw.DG1->selectionModel()->selectedRows().size(), 1);
-            QVERIFY(!shop.app.context().flags.BlnPrint);
+            QVERIFY(!records->movingQuietly());
         }
         QVERIFY(shop.app.services().messages.isEmpty());
         QVERIFY(shop.app.services().errors.isEmpty());
@@ -281,8 +282,8 @@ private slots:
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
-    // The item picture follows the current entry, except while code moves the record set with
-    // BlnPrint set; the navigation commands then show the picture themselves.
+    // The item picture follows the current entry, except while code moves the record set quietly;
+    // the navigation commands then show the picture themselves.
     void itemPictureFollowsTheCurrentEntry()
     {
         Shop shop;
@@ -301,11 +302,13 @@ private slots:
         records->moveTo(2); // a move by the user
         QCOMPARE(tag(), pictures + "diag.jpg");
 
-        shop.app.context().flags.BlnPrint = true;
-        records->moveTo(0); // a move by code: the picture stays
-        QCOMPARE(mw.DG1->currentIndex().row(), 0);
-        QCOMPARE(tag(), pictures + "diag.jpg");
-        shop.app.context().flags.BlnPrint = false;
+        {
+            const auto quiet = records->quietMoves();
+            records->moveTo(0); // a move by code: the picture stays
+            QCOMPARE(mw.DG1->currentIndex().row(), 0);
+            QCOMPARE(tag(), pictures + "diag.jpg");
+        }
+        QVERIFY(!records->movingQuietly());
 
         mw.mnuLast->trigger();
         QCOMPARE(tag(), pictures + "diag.jpg");
@@ -370,7 +373,7 @@ private slots:
         QCOMPARE(m.title, QString("Empty Records"));
         QCOMPARE(m.icon, MsgIcon::Exclamation);
         QCOMPARE(mw.scrollTimer->isActive(), !stopsScrolling);
-        QVERIFY(!shop.app.context().flags.BlnPrint);
+        QVERIFY(!mw.recordView().Adodc1->recordSet()->movingQuietly());
         QVERIFY(mw.Img->pixmap().isNull());
         QVERIFY(shop.app.services().errors.isEmpty());
     }
@@ -393,21 +396,72 @@ private slots:
         QVERIFY(!(mw.recordView().DG1Model->flags(mw.recordView().DG1Model->index(0, 0)) & Qt::ItemIsEditable));
     }
 
-    // displayAll reads the whole table again on the same connection and clears fieldsHidden.
-    void displayAll()
+    // The view owns what is open and in which mode: a search that finds nothing leaves the table
+    // open as it was; one that finds entries is search mode until normal mode or until the table
+    // closes; each change of mode is told once.
+    void modes()
+    {
+        using Mode = RecordView::Mode;
+        Shop shop;
+        RecordView &view = shop.mw->recordView();
+        QList<Mode> told;
+        connect(&view, &RecordView::modeChanged, &view, [&](Mode mode) { told << mode; });
+        const auto search = [&](const QString &particulars, const QStringList &shown) {
+            return view.enterSearch("SELECT rowid, * FROM Pliers WHERE Particulars = ?", {particulars}, shown);
+        };
+        QCOMPARE(view.mode(), Mode::Closed);
+        shop.open("TOOLSHANDPLIERS");
+        QCOMPARE(view.mode(), Mode::Browsing);
+
+        QVERIFY(!search("No such pliers", {}));
+        QCOMPARE(view.mode(), Mode::Browsing);
+        QVERIFY(view.isOpen() && view.Adodc1->isBound() && view.holdsDatabase());
+        QCOMPARE(view.DG1Model->rowCount(), 3);
+
+        QVERIFY(search("Diagonal", {}));
+        QCOMPARE(view.mode(), Mode::Searching);
+        QVERIFY(!view.fieldsHidden());
+        QVERIFY(view.isOpen() && view.Adodc1->isBound());
+        QCOMPARE(view.DG1Model->rowCount(), 1);
+        view.leaveSearch();
+        QCOMPARE(view.mode(), Mode::Browsing);
+        QCOMPARE(view.DG1Model->rowCount(), 3);
+
+        QVERIFY(search("Diagonal", {}));
+        view.release();
+        QCOMPARE(view.mode(), Mode::Closed);
+        QVERIFY(!view.holdsDatabase() && !view.Adodc1->isBound());
+        QCOMPARE(told, (QList<Mode>{Mode::Browsing, Mode::Searching, Mode::Browsing, Mode::Searching, Mode::Closed}));
+
+        // A query that cannot run leaves the whole table shown.
+        shop.open("TOOLSHANDPLIERS");
+        QVERIFY_THROWS_EXCEPTION(KvlError, view.enterSearch("SELECT rowid, Nothing FROM Pliers", {}, {}));
+        QCOMPARE(view.mode(), Mode::Browsing);
+        QCOMPARE(view.DG1Model->rowCount(), 3);
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // Showing every field after a search that showed some only reads the whole table again on
+    // the same file, ends search mode and keeps the entry that was current.
+    void showAllFields()
     {
         Shop shop;
         MainFrm &mw = *shop.mw;
+        RecordView &view = mw.recordView();
         shop.open("TOOLSHANDPLIERS");
-        mw.recordView().Adodc1->openQuery("SELECT rowid, Particulars FROM Pliers WHERE Particulars = ?", {"Diagonal"});
-        shop.app.context().flags.fieldsHidden = true;
-        QCOMPARE(mw.recordView().DG1Model->columnCount(), 1);
-        mw.recordView().displayAll();
-        QVERIFY(!shop.app.context().flags.fieldsHidden);
+        QVERIFY(view.enterSearch("SELECT rowid, Particulars, Picture FROM Pliers WHERE Particulars = ?", {"Diagonal"},
+                                 {"Particulars"}));
+        QVERIFY(view.fieldsHidden());
+        QCOMPARE(view.DG1Model->columnCount(), 2);
+        view.showAllFields();
+        QVERIFY(!view.fieldsHidden());
+        QCOMPARE(view.mode(), RecordView::Mode::Browsing);
         QCOMPARE(gridHeadings(mw.DG1), Shop::pliersFields());
-        QCOMPARE(mw.recordView().DG1Model->rowCount(), 3);
-        QVERIFY(mw.recordView().isConnected());
-        QCOMPARE(mw.recordView().Adodc1->databaseFile(), shop.handFile());
+        QCOMPARE(view.DG1Model->rowCount(), 3);
+        QCOMPARE(view.Adodc1->recordSet()->value("Particulars").toString(), QString("Diagonal"));
+        QCOMPARE(view.Adodc1->databaseFile(), shop.handFile());
+        view.showAllFields(); // all are shown: nothing changes
+        QCOMPARE(view.Adodc1->recordSet()->value("Particulars").toString(), QString("Diagonal"));
     }
 
     void gridModel()
@@ -450,7 +504,7 @@ private slots:
         QVERIFY(writableWhenClosed);
         QVERIFY(!mw.recordView().Adodc1->isConnected());
         QVERIFY(!mw.recordView().Adodc1->recordSet()->isOpen());
-        QVERIFY(!mw.recordView().isConnected());
+        QVERIFY(!mw.recordView().isOpen());
         QVERIFY(!(QFileInfo(shop.handFile()).permissions() & QFile::WriteOwner));
         QVERIFY(shop.app.services().errors.isEmpty());
     }
