@@ -212,6 +212,8 @@ private slots:
         for (QWidget *on : std::initializer_list<QWidget *>{mw.CmdPicture, mw.CmdPics})
             QCOMPARE(on->parentWidget()->childAt(on->geometry().center()), on);
         QVERIFY(!mw.mnuSortCmd->isEnabled()); // the pop-up sort menu and the Sort button only
+        mw.resize(1024, 700);
+        QVERIFY(mw.grab().save(QCoreApplication::applicationDirPath() + "/searchmode.png"));
         for (QWidget *off : std::initializer_list<QWidget *>{mw.CmdAdd, mw.CmdEdit, mw.CmdDelete, mw.CmdStock,
                                                              mw.cmdSearch, mw.CmdTotal, mw.TV1})
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
