@@ -159,16 +159,13 @@ RecordCommands &MainFrm::recordCommands()
     if (!m_recordCommands) {
         m_recordCommands = new RecordCommands(m_ctx, *m_recordView, this);
         RecordCommands *commands = m_recordCommands;
-        auto reselectNode = [this] {
-            if (QTreeWidgetItem *node = TV1->currentItem())
-                node->setSelected(true);
-        };
-        connect(commands, &RecordCommands::controlPadRequested, this, &MainFrm::EnableDisableControlPad);
-        connect(commands, &RecordCommands::gridShowRequested, DG1, &QWidget::show);
-        connect(commands, &RecordCommands::treeFocusRequested, this, [this] { TV1->setFocus(); });
-        connect(commands, &RecordCommands::nodeReselectRequested, this, reselectNode);
-        connect(commands, &RecordCommands::viewRefreshRequested, this, [this, reselectNode] {
-            reselectNode();
+        connect(commands, &RecordCommands::entryFormOpened, this, [this] {
+            EnableDisableControlPad(false);
+            DG1->show();
+        });
+        connect(commands, &RecordCommands::entryFormClosed, this,
+                [this] { EnableDisableControlPad(m_recordView->isOpen()); });
+        connect(commands, &RecordCommands::entrySaved, this, [this] {
             DG1->viewport()->update();
             setPicture();
         });

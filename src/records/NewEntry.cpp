@@ -608,8 +608,6 @@ void NewEntry::labelClicked(int i)
 void NewEntry::onClose()
 {
     emit closedByUser();
-    if (m_control.isBound())
-        emit controlPadRequested(true);
     unload();
 }
 
@@ -625,8 +623,6 @@ void NewEntry::closeEvent(QCloseEvent *event)
         // Closed by the window system: the same as Close, so the main window is usable again.
         m_unloading = true;
         emit closedByUser();
-        if (m_control.isBound())
-            emit controlPadRequested(true);
     }
     QDialog::closeEvent(event);
     if (event->isAccepted())

@@ -124,8 +124,6 @@ signals:
     // A field label was clicked after Verify: search the open category's database for entries
     // whose field holds the value (the search across categories answers).
     void verifyRequested(const QString &field, const QString &value);
-    // Closed by the user while a category is open: the control pad is due on again.
-    void controlPadRequested(bool on);
     // An entry was saved: the main window shows the table and the entry's picture afresh.
     void entrySaved();
 

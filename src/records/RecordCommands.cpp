@@ -8,6 +8,7 @@
 #include "records/NewEntry.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
+#include "tree/CategoryTree.h"
 #include "view/RecordView.h"
 
 namespace kvl {
@@ -46,14 +47,17 @@ NewEntry *RecordCommands::openForm(const QString &mode)
     if (m_form)
         m_form->unload();
     auto *form = new NewEntry(m_ctx, m_control, mode, m_mainWindow);
-    connect(form, &NewEntry::controlPadRequested, this, &RecordCommands::controlPadRequested);
-    connect(form, &NewEntry::entrySaved, this, &RecordCommands::viewRefreshRequested);
+    connect(form, &NewEntry::entrySaved, this, [this] {
+        reselectNode();
+        emit entrySaved();
+    });
     connect(form, &NewEntry::verifyRequested, this,
             [this, form](const QString &field, const QString &value) { emit verifyRequested(field, value, form); });
     // Closed by its own buttons or by the window system, the form is gone at once for the asking.
     connect(form, &NewEntry::closedByUser, this, [this, form] {
         if (m_form == form)
             m_frmNE = false;
+        emit entryFormClosed();
     });
     m_form = form;
     return m_form;
@@ -73,10 +77,15 @@ void RecordCommands::onAddMenu()
     run([this] {
         openForm(NewEntry::ADD)->show();
         m_frmNE = true;
-        emit controlPadRequested(false);
-        emit gridShowRequested();
-        emit treeFocusRequested();
+        emit entryFormOpened();
+        m_view.tree().setFocus();
     });
+}
+
+void RecordCommands::reselectNode()
+{
+    if (QTreeWidgetItem *node = m_view.tree().currentItem())
+        node->setSelected(true);
 }
 
 void RecordCommands::onAdd()
@@ -85,7 +94,7 @@ void RecordCommands::onAdd()
         m_view.showAllFields();
     });
     onAddMenu();
-    run([this] { emit treeFocusRequested(); });
+    m_view.tree().setFocus();
 }
 
 void RecordCommands::onEdit()
@@ -138,7 +147,7 @@ void RecordCommands::onDelete()
         // The record goes first: a picture that cannot be deleted must not leave a record
         // pointing at a file that has gone.
         rs->deleteCurrent();
-        emit nodeReselectRequested();
+        reselectNode();
         if (!pictureFile.isEmpty())
             deletePictureFile(pictureFile);
     });

@@ -18,8 +18,7 @@ class RecordView;
 // working on the current record of the record view. The commands own the entry form while it is
 // open. Every failure goes to the error report.
 //
-// What the commands need of the main window they ask for through their signals, which must be
-// connected directly: the command goes on once the request is done.
+// The main window follows what the commands tell through their signals.
 class RecordCommands : public QObject
 {
     Q_OBJECT
@@ -44,22 +43,21 @@ public:
     void unloadNewEntry();
 
 signals:
-    // Switch the control pad on or off.
-    void controlPadRequested(bool on);
-    // Make the grid DG1 visible (the control pad hides it).
-    void gridShowRequested();
-    // Give the focus to the tree TV1.
-    void treeFocusRequested();
-    // Mark the tree's selected node selected again.
-    void nodeReselectRequested();
-    // An entry was saved: reselect the node, repaint the grid and show the entry's picture.
-    void viewRefreshRequested();
+    // The entry form opened in add mode: the commands that need the table go off while the grid
+    // stays in view.
+    void entryFormOpened();
+    // The user closed the entry form (not a save, which leaves it due again).
+    void entryFormClosed();
+    // An entry was saved through the form: the grid and the entry's picture are due afresh.
+    void entrySaved();
     // Verify on the entry form: search the open category's database for the field's value.
     void verifyRequested(const QString &field, const QString &value, QWidget *form);
 
 private:
     NewEntry *openForm(const QString &mode);
     bool reportNoRecords();
+    // Marks the tree's chosen node selected again.
+    void reselectNode();
     void run(const std::function<void()> &command);
 
     AppContext &m_ctx;

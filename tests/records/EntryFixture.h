@@ -41,14 +41,12 @@ public:
             delete f.data();
     }
 
-    // Counts what the record commands ask of the main window.
+    // Counts what the record commands tell the main window.
     void follow(RecordCommands &commands)
     {
-        QObject::connect(&commands, &RecordCommands::controlPadRequested, &commands, [this](bool on) { padCalls << on; });
-        QObject::connect(&commands, &RecordCommands::gridShowRequested, &commands, [this] { ++showGridCalls; });
-        QObject::connect(&commands, &RecordCommands::treeFocusRequested, &commands, [this] { ++focusTreeCalls; });
-        QObject::connect(&commands, &RecordCommands::nodeReselectRequested, &commands, [this] { ++reselectCalls; });
-        QObject::connect(&commands, &RecordCommands::viewRefreshRequested, &commands, [this] { ++refreshCalls; });
+        QObject::connect(&commands, &RecordCommands::entryFormOpened, &commands, [this] { ++openedCalls; });
+        QObject::connect(&commands, &RecordCommands::entryFormClosed, &commands, [this] { ++closedCalls; });
+        QObject::connect(&commands, &RecordCommands::entrySaved, &commands, [this] { ++refreshCalls; });
     }
 
     // A full record: every default field filled, overridden by the given values.
@@ -88,7 +86,7 @@ public:
     NewEntry *form(const QString &mode = NewEntry::ADD)
     {
         auto *f = new NewEntry(ctx(), Adodc1, mode);
-        QObject::connect(f, &NewEntry::controlPadRequested, f, [this](bool on) { padCalls << on; });
+        QObject::connect(f, &NewEntry::closedByUser, f, [this] { ++closedCalls; });
         QObject::connect(f, &NewEntry::entrySaved, f, [this] { ++refreshCalls; });
         m_forms.emplace_back(f);
         return f;
@@ -102,8 +100,7 @@ public:
         return QTest::qWaitForWindowActive(w);
     }
 
-    int showGridCalls = 0, focusTreeCalls = 0, reselectCalls = 0, refreshCalls = 0;
-    QList<bool> padCalls;
+    int openedCalls = 0, closedCalls = 0, refreshCalls = 0;
 
 private:
     std::vector<QPointer<NewEntry>> m_forms;

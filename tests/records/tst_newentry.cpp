@@ -781,7 +781,7 @@ private slots:
         QTest::qWait(20);
         QVERIFY(f.services().messages.isEmpty());
         QCOMPARE(unloaded.size(), 1);
-        QCOMPARE(f.padCalls, QList<bool>{true});
+        QCOMPARE(f.closedCalls, 1);
     }
 };
 

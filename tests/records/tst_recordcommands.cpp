@@ -35,10 +35,9 @@ private slots:
     {
         QTest::addColumn<bool>("button");
         QTest::addColumn<bool>("showsAllFields");
-        QTest::addColumn<int>("treeFocus");
 
-        QTest::newRow("menu item") << false << false << 1;
-        QTest::newRow("button") << true << true << 2;
+        QTest::newRow("menu item") << false << false;
+        QTest::newRow("button") << true << true;
     }
 
     // The button shows the whole table first when a search shows some fields only.
@@ -46,7 +45,6 @@ private slots:
     {
         QFETCH(bool, button);
         QFETCH(bool, showsAllFields);
-        QFETCH(int, treeFocus);
         EntryFixture f({}, threeEntries());
         QVERIFY(f.search("Nut", {"Particulars"}));
         RecordCommands commands(f.ctx(), f.view, nullptr);
@@ -59,11 +57,10 @@ private slots:
         QVERIFY(!form->CmdOK->isHidden());
         QVERIFY(form->CmdUpdate->isHidden());
         QVERIFY(commands.frmNE());
-        QCOMPARE(f.padCalls, QList<bool>{false});
-        QCOMPARE(f.showGridCalls, 1);
+        QCOMPARE(f.openedCalls, 1);
         QCOMPARE(!f.view.fieldsHidden(), showsAllFields);
         QCOMPARE(f.rs()->recordCount(), showsAllFields ? 3 : 1);
-        QCOMPARE(f.focusTreeCalls, treeFocus);
+        QCOMPARE(f.tree.focusWidget(), &f.tree);
 
         commands.unloadNewEntry();
         QVERIFY(!commands.frmNE());
@@ -104,7 +101,7 @@ private slots:
         QCOMPARE(form->BkPart, QString("Nut"));
         QCOMPARE(form->BkOPrice, QString("12"));
         QVERIFY(commands.frmNE());
-        QVERIFY(f.padCalls.isEmpty()); // the control pad stays on
+        QCOMPARE(f.openedCalls, 0); // the control pad stays on
         QVERIFY(form->CmdOK->isHidden());
 
         f.rs()->moveFirst(); // the user moves on in the main window
@@ -303,6 +300,7 @@ private slots:
         RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         f.rs()->moveTo(1);
+        f.screwsNode()->setSelected(false);
 
         commands.onDelete();
 
@@ -317,7 +315,7 @@ private slots:
         QVERIFY(f.services().errors.isEmpty());
         QCOMPARE(f.column("Particulars"), left);
         QCOMPARE(QFileInfo::exists(f.ctx().current.picturesPath + "PHOTO.JPG"), fileKept);
-        QCOMPARE(f.reselectCalls, left.size() == 2 ? 1 : 0);
+        QCOMPARE(f.screwsNode()->isSelected(), left.size() == 2); // the node is marked again
     }
 
     void startUpCreatesThePriceHistory()
@@ -331,10 +329,9 @@ private slots:
     void wiredIntoTheMainWindow()
     {
         EntryFixture f({}, threeEntries());
+        f.app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Screws\r\n");
         MainFrm window(f.ctx());
-        window.recordView().Adodc1->openDBase(f.ctx().current.categoryDbPath);
-        window.recordView().Adodc1->openRecordset("Screws");
-        window.EnableDisableControlPad(true);
+        window.recordView().openMainData(window.TV1->nodeByKey("TOOLSHANDSCREWS"));
 
         window.CmdAdd->click();
         QPointer<NewEntry> form = window.findChild<NewEntry *>();
