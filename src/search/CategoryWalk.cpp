@@ -215,8 +215,9 @@ void ValueSearch::searchDatabase(const QString &dbPath, const QString &mainCateg
             QStringList select;
             for (const QString &f : shown)
                 select << (fldExists(*db, t, f) ? quoteName(f) : QStringLiteral("NULL"));
-            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? COLLATE NOCASE")
-                                    .arg(select.join(QStringLiteral(", ")), quoteName(t), quoteName(m_field));
+            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? COLLATE %4")
+                                    .arg(select.join(QStringLiteral(", ")), quoteName(t), quoteName(m_field),
+                                         QLatin1String(FoldedCollation));
             const auto found = db->rows(sql, {m_value});
             const QString category = subCategory + QStringLiteral(" => ") + t;
             for (const auto &r : found) {

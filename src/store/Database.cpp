@@ -50,6 +50,15 @@ void createPrivateFile(const QString &path)
     ::close(fd);
 }
 
+// Texts that are equal once their letters are case-folded, in every script ("CRÈME" and
+// "crème"); SQLite's own NOCASE folds only the 26 ASCII letters.
+int compareFolded(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const QStringView first(static_cast<const QChar *>(a), lengthA / 2);
+    const QStringView second(static_cast<const QChar *>(b), lengthB / 2);
+    return first.compare(second, Qt::CaseInsensitive);
+}
+
 sqlite3 *nativeHandle(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -83,6 +92,7 @@ Database::Database(const QString &path, OpenMode mode) : m_path(path), m_connect
             // into a text constant.
             sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
             sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+            sqlite3_create_collation_v2(h, FoldedCollation, SQLITE_UTF16_ALIGNED, nullptr, compareFolded, nullptr);
         }
         if (created)
             exec(QStringLiteral("PRAGMA user_version = 0")); // writes the file header: a valid empty database

@@ -218,6 +218,29 @@ private slots:
         QCOMPARE(fileNames(search.skipped()), (QStringList{".mdb", "junk.mdb"}));
     }
 
+    void searchIgnoresCaseInEveryScript_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ascii") << "Vise" << "VISE" << true;
+        QTest::newRow("accented capitals") << "Crème brûlée torch" << "CRÈME BRÛLÉE TORCH" << true;
+        QTest::newRow("greek") << "Σφυρί" << "σφυρί" << true;
+        QTest::newRow("cyrillic") << "Болт" << "БОЛТ" << true;
+        QTest::newRow("accent differs") << "Creme" << "Crème" << false;
+    }
+    void searchIgnoresCaseInEveryScript()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        const QString file = data("Kitchen/Tools.mdb");
+        QVERIFY(shop::runSql(file, shop::table("Torches", "('" + stored.toUtf8() + "','','Chef','K1','1','5','5')")));
+        ValueSearch search("Particulars", typed);
+        search.searchEachDB(file, "Kitchen", "Tools.mdb");
+        QCOMPARE(search.rows().size(), found ? 1 : 0);
+    }
+
     void searchOfOneDatabaseOrFolder()
     {
         ValueSearch one("Particulars", "bolt");
