@@ -30,6 +30,20 @@ void checkValueLength(const QVariant &value)
 
 namespace {
 
+// Values of a statement that stores them must fit a field; a statement that only reads (a search)
+// may look for any text, which then simply matches nothing.
+void checkValueLengths(const QString &sql, const QVariantList &values)
+{
+    const QStringView statement = QStringView(sql).trimmed();
+    for (const QLatin1String read : {QLatin1String("SELECT"), QLatin1String("WITH"),
+                                         QLatin1String("PRAGMA")}) {
+        if (statement.startsWith(read, Qt::CaseInsensitive))
+            return;
+    }
+    for (const QVariant &v : values)
+        checkValueLength(v);
+}
+
 QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
@@ -143,8 +157,7 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
 {
     if (!m_db.isOpen())
         throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(m_path));
-    for (const QVariant &v : values)
-        checkValueLength(v);
+    checkValueLengths(sql, values);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -193,8 +206,7 @@ void Database::readNative(const QString &sql, const QVariantList &values, const 
     sqlite3 *h = nativeHandle(m_db);
     if (!h)
         throw KvlError(KvlError::Unexpected, QStringLiteral("The database driver gives no SQLite connection."));
-    for (const QVariant &v : values)
-        checkValueLength(v);
+    checkValueLengths(sql, values);
     const auto failNative = [h] { throw KvlError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h))); };
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
