@@ -13,6 +13,7 @@ QString AppPaths::priceHistoryDb() const { return dataFolder() + QStringLiteral(
 QString AppPaths::brandFile() const { return dataFolder() + QStringLiteral("/Brnd.brd"); }
 QString AppPaths::queriesFile() const { return dataFolder() + QStringLiteral("/Qrs.qrs"); }
 QString AppPaths::fieldSetsFile() const { return dataFolder() + QStringLiteral("/Sets.set"); }
+QString AppPaths::passwordFile() const { return dataFolder() + QStringLiteral("/Password.key"); }
 QString AppPaths::program(const QString &name) const { return m_app + QLatin1Char('/') + name; }
 
 QString AppPaths::restoreJournal() const

@@ -20,6 +20,7 @@ public:
     QString brandFile() const;          // <app>/All Categories/Brnd.brd
     QString queriesFile() const;        // <app>/All Categories/Qrs.qrs
     QString fieldSetsFile() const;      // <app>/All Categories/Sets.set
+    QString passwordFile() const;       // <app>/All Categories/Password.key
     QString program(const QString &name) const; // <app>/<name>
     QString restoreJournal() const;     // <app>/.restore-journal: a restore broken off half way
 

@@ -23,6 +23,7 @@ public:
     enum Number : int {
         KeyNotUnique = 35602,   // a tree node key that is already present
         InvalidProcedureCall = 5,
+        Overflow = 6,           // a number beyond what can be held
         FileNotFound = 53,
         PathNotFound = 76,
         PermissionDenied = 70,

@@ -1,6 +1,7 @@
 #include "FrmChangePWD.h"
 
 #include "PasswordBox.h"
+#include "PasswordHash.h"
 #include "StoredPassword.h"
 #include "common/AppContext.h"
 #include "common/BoxChecks.h"
@@ -54,7 +55,7 @@ void FrmChangePWD::onOK()
         return;
     if (isInvalidEntry(TxtNP2, RefusedChars::Password, true, services))
         return;
-    if (TxtNP1->text() != TxtNP2->text()) {
+    if (!isSamePassword(TxtNP1->text(), TxtNP2->text())) {
         services.message(QStringLiteral("Password Mismatch.Please re-enter the new password."),
                          QStringLiteral("Password Mismatch"), MsgIcon::Critical);
         TxtNP1->clear();

@@ -37,6 +37,11 @@ QByteArray hashBytes(const QString &stored)
 
 } // namespace
 
+bool isSamePassword(const QString &first, const QString &second)
+{
+    return passwordBytes(first) == passwordBytes(second);
+}
+
 QString hashPassword(const QString &password)
 {
     startSodium();

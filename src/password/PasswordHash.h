@@ -9,6 +9,9 @@ namespace kvl {
 // included; the text is hashed as UTF-8 in Unicode normal form C, so an accented letter typed
 // precomposed or as letter plus accent is the same password.
 
+// True when two typed texts are the same password (compared in normal form C, as hashed).
+bool isSamePassword(const QString &first, const QString &second);
+
 // The hash string of a password (interactive limits). Throws KvlError when no hash can be made
 // (the library cannot start or the memory it needs is not there).
 QString hashPassword(const QString &password);

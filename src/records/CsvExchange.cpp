@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,6 +42,42 @@ KvlError fileError(const QFileDevice &file, const QString &what)
 } // namespace
 
 // ---- Writing ----------------------------------------------------------------------------------
+
+bool startsLikeFormula(QStringView value)
+{
+    qsizetype i = 0;
+    while (i < value.size() && value[i] == u'\'')
+        ++i; // a guard already there is guarded once more, so that reading takes off only one
+    if (i == value.size())
+        return false;
+    const QChar c = value[i];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+namespace {
+
+// A number as a spreadsheet reads it anyway: a sign, digits and at most one full stop.
+bool isPlainNumber(QStringView value)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    return number.match(value.toString()).hasMatch();
+}
+
+} // namespace
+
+QString guardFormula(const QString &value)
+{
+    if (startsLikeFormula(value) && !isPlainNumber(value))
+        return u'\'' + value;
+    return value;
+}
+
+QString unguardFormula(const QString &value)
+{
+    if (value.startsWith(u'\'') && startsLikeFormula(value))
+        return value.mid(1);
+    return value;
+}
 
 QString CsvWriter::quoteField(const QString &field)
 {
@@ -85,6 +122,8 @@ qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, co
         }
         values.clear();
         readRow(row, values);
+        for (QString &value : values)
+            value = guardFormula(value);
         writer.writeRecord(values);
     }
     if (!file.commit())
@@ -152,6 +191,23 @@ qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, co
 
 CsvReader::CsvReader(QIODevice &in) : m_in(in) {}
 
+namespace {
+
+// True when the bytes end inside a UTF-8 character: a lead byte wants more bytes than follow it.
+bool endsInsideCharacter(const QByteArray &bytes)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(4, bytes.size()); ++back) {
+        const auto b = static_cast<unsigned char>(bytes.at(bytes.size() - back));
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte: the lead is further back
+        const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CsvReader::fill()
 {
     while (m_pos >= m_buffer.size()) {
@@ -159,6 +215,7 @@ bool CsvReader::fill()
         if (bytes.isEmpty())
             return false;
         m_bytesRead += bytes.size();
+        m_tail = bytes.right(4);
         m_buffer = m_decoder.decode(bytes);
         m_pos = 0;
         if (m_decoder.hasError()) {
@@ -198,27 +255,49 @@ bool CsvReader::fail(const QString &message)
     return false;
 }
 
+bool CsvReader::failInValue(qint64 line, int column, const QString &text)
+{
+    if (m_error.isEmpty()) {
+        m_errorLine = line;
+        m_errorColumn = column;
+        m_errorText = text;
+    }
+    return fail(QStringLiteral("Line %1, field %2: %3").arg(line).arg(column).arg(text));
+}
+
 bool CsvReader::readRecord(QStringList &fields)
 {
     fields.clear();
+    const auto cutOff = [&](qint64 line) {
+        return failInValue(line, int(fields.size()) + 1, QStringLiteral("The file ends inside a character."));
+    };
+    QString field;
+    const auto valueTooLong = [&] {
+        return failInValue(m_recordLine, int(fields.size()) + 1,
+                           QStringLiteral("The value is longer than %1 characters.").arg(MaxFieldLength));
+    };
     QChar c;
-    if (!get(c))
+    if (!get(c)) {
+        if (m_error.isEmpty() && endsInsideCharacter(m_tail))
+            return cutOff(m_line);
         return false;
+    }
     m_recordLine = m_line;
     enum { FieldStart, Plain, Quoted, QuoteInQuoted } state = FieldStart;
     qint64 quoteLine = m_line;
-    QString field;
+    qsizetype length = 0; // characters of the record so far
     auto endField = [&] {
-        if (fields.size() >= MaxFields)
-            return fail(QStringLiteral("Line %1 has more than %2 values.").arg(m_recordLine).arg(MaxFields));
         fields << field;
         field.clear();
         return true;
     };
     for (;;) {
+        if (++length > MaxLineLength)
+            return fail(QStringLiteral("Line %1 is longer than %2 characters.").arg(m_recordLine).arg(MaxLineLength));
         if (field.size() > MaxFieldLength)
-            return fail(
-                QStringLiteral("Line %1 holds a value longer than %2 characters.").arg(m_line).arg(MaxFieldLength));
+            return valueTooLong();
+        if (c.unicode() == 0)
+            return failInValue(m_recordLine, int(fields.size()) + 1, QStringLiteral("The value holds a zero byte."));
         const bool lineEnd = c == u'\r' || c == u'\n';
         if (state != Quoted && (c == u',' || lineEnd)) {
             // The end of a value outside quotes: a comma, or the end of the record.
@@ -266,8 +345,12 @@ bool CsvReader::readRecord(QStringList &fields)
         if (!get(c)) {
             if (!m_error.isEmpty())
                 return false;
+            if (endsInsideCharacter(m_tail))
+                return cutOff(m_recordLine);
             if (state == Quoted)
                 return fail(QStringLiteral("The quoted value that begins on line %1 is not closed.").arg(quoteLine));
+            if (field.size() > MaxFieldLength)
+                return valueTooLong();
             return endField();
         }
     }
@@ -309,7 +392,7 @@ bool CsvImport::open()
         return refuse(0, {},
                       QStringLiteral("The file '%1' cannot be read: %2").arg(m_path, m_open->file.errorString()));
 
-    QStringList header;
+    QStringList &header = m_header;
     if (!m_open->reader.readRecord(header)) {
         const QString why = m_open->reader.error();
         return refuse(0, {}, why.isEmpty() ? QStringLiteral("The file is empty: it has no line of field names.") : why);
@@ -390,7 +473,7 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
                               .arg(record.size())
                               .arg(headerColumns));
         for (int i = 0; i < m_fields.size(); ++i) {
-            QString value = m_columnOf[i] >= 0 ? record[m_columnOf[i]] : m_defaults[i];
+            QString value = m_columnOf[i] >= 0 ? unguardFormula(record[m_columnOf[i]]) : m_defaults[i];
             const QString refusal = checkNewEntryValue(m_fields[i], value);
             if (!refusal.isEmpty())
                 return refuse(line, m_fields[i], refusal);
@@ -404,6 +487,8 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
             return refuse(0, {}, QStringLiteral("The import was cancelled; nothing was added."));
         }
     }
+    if (reader.errorColumn() > 0)
+        return refuse(reader.errorLine(), m_header.value(reader.errorColumn() - 1), reader.errorText());
     if (!reader.error().isEmpty())
         return refuse(0, {}, reader.error());
     insert.finish();

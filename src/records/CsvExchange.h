@@ -18,6 +18,14 @@ class RecordSet;
 // commas, a field that holds a comma, a double quote, a line break or blanks at either end
 // written in double quotes with inner quotes doubled. The first record names the fields.
 
+// A value that a spreadsheet would take for a formula (it begins with "=", "+", "-", "@", a tab
+// or a CR) is written with a leading "'", unless it is a plain number; reading takes one such
+// "'" off again. Values that begin with "'" before such a character get one more, so that every
+// value comes back as it was.
+bool startsLikeFormula(QStringView value);
+QString guardFormula(const QString &value);
+QString unguardFormula(const QString &value);
+
 // Progress of a long run: how much is done of the whole. Returning false cancels the run.
 using CsvProgress = std::function<bool(qint64 done, qint64 total)>;
 
@@ -41,9 +49,10 @@ private:
 class CsvReader
 {
 public:
-    // Limits against files that are no CSV list at all.
-    static constexpr qsizetype MaxFieldLength = 1 << 20;
-    static constexpr qsizetype MaxFields = 10000;
+    // Limits: no value longer than a table's field holds, no line longer than 64 K characters,
+    // so a record never takes more than a few hundred KB whatever the file.
+    static constexpr qsizetype MaxFieldLength = 255;
+    static constexpr qsizetype MaxLineLength = 64 * 1024;
 
     explicit CsvReader(QIODevice &in);
     // The next record; false at the end of the input or on a malformed file (error() is then
@@ -53,6 +62,11 @@ public:
     qint64 recordLine() const { return m_recordLine; }
     // Why reading stopped early; empty at a normal end.
     const QString &error() const { return m_error; }
+    // The same in parts, where the fault lies in one value: its line, its column (the first is 1)
+    // and the reason without the place. errorColumn() is 0 for a fault of no single value.
+    qint64 errorLine() const { return m_errorLine; }
+    int errorColumn() const { return m_errorColumn; }
+    const QString &errorText() const { return m_errorText; }
     // The bytes taken from the device so far.
     qint64 bytesRead() const { return m_bytesRead; }
 
@@ -62,6 +76,7 @@ private:
     bool peekIs(QChar c);
     void endOfLine(QChar c);
     bool fail(const QString &message);
+    bool failInValue(qint64 line, int column, const QString &text);
 
     QIODevice &m_in;
     QStringDecoder m_decoder{QStringConverter::Utf8};
@@ -70,7 +85,11 @@ private:
     qint64 m_line = 1;
     qint64 m_recordLine = 0;
     qint64 m_bytesRead = 0;
+    QByteArray m_tail; // the last bytes read, to tell a character cut off at the end
     QString m_error;
+    qint64 m_errorLine = 0;
+    int m_errorColumn = 0;
+    QString m_errorText;
 };
 
 // Writes every row and field of a record set (the grid's rows: a whole table or a search
@@ -124,6 +143,7 @@ private:
 
     QString m_path;
     QStringList m_fields;
+    QStringList m_header;
     struct Open;
     std::unique_ptr<Open> m_open;
     QVector<int> m_columnOf; // per table field: its column in the file, or -1 for the default

@@ -77,8 +77,6 @@ QString checkQtyDetails(QString &value)
 
 QString checkPicture(const QString &value)
 {
-    if (const EntryCheck check = isInvalidEntry(value, RefusedChars::Brackets, true))
-        return check.message().text;
     // The value names a file inside the category's pictures folder and nothing else: deleting
     // the entry deletes that file.
     if (value.contains(u'/') || value.contains(u'\\') || value == QLatin1String(".") || value == QLatin1String(".."))
@@ -86,10 +84,19 @@ QString checkPicture(const QString &value)
     return {};
 }
 
+// A box's value as the program's commands may have stored it: only an entry's particulars are
+// required (a field added later is empty in the entries that were there), and the characters
+// the entry form refuses may still have come in through an edit of an older version or another
+// command, so only what no command stores is refused: a date that is no date, a number with
+// letters.
 QString checkFormBox(const QString &field, QString &value)
 {
-    if (const EntryCheck check = isInvalidEntry(value, RefusedChars::Brackets, true))
-        return check.message().text;
+    if (field == QLatin1String("Particulars")) {
+        if (const EntryCheck check = isInvalidEntry(value, {}, true))
+            return check.message().text;
+    }
+    if (value.isEmpty())
+        return {};
     if (leaveRuleForField(field) == LeaveRule::CheckDate && !isValidDate(value))
         return dateErrorMessage(value);
     if (!fitsKeyFilter(keyFilterForField(field), value))
@@ -111,7 +118,9 @@ std::optional<QString> newEntryDefault(const QString &field)
         return buildQtyDetails(u"0", u"0", u"");
     if (field == QLatin1String("Date"))
         return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return std::nullopt;
+    if (field == QLatin1String("Particulars"))
+        return std::nullopt;
+    return QString();
 }
 
 QString checkNewEntryValue(const QString &field, QString &value)
@@ -139,6 +148,8 @@ QString checkNewEntryValue(const QString &field, QString &value)
     }
     if (refusal.isEmpty() && value.size() > MaxValueLength)
         refusal = QStringLiteral("The value is longer than %1 characters.").arg(MaxValueLength);
+    if (refusal.isEmpty() && value.contains(QChar(0)))
+        refusal = QStringLiteral("The value holds a zero character.");
     return refusal;
 }
 

@@ -11,7 +11,8 @@ namespace kvl {
 
 // The value the entry form gives a new entry's field when the user leaves it alone: "Not Set"
 // for "Picture", "Number" for "Quantity Measurement", "N/A" for "Price List", "0:0;" for
-// "Qty Details" and today's date for "Date". Every other field has none: the form requires it.
+// "Qty Details", today's date for "Date" and nothing for "Particulars", which every entry needs;
+// every other field is empty.
 std::optional<QString> newEntryDefault(const QString &field);
 
 // Checks one value of a new entry; an empty value of a field the form fills itself becomes its
@@ -19,8 +20,9 @@ std::optional<QString> newEntryDefault(const QString &field);
 // stand (a price is not completed to two decimals). Returns an empty text when the
 // value is accepted, otherwise the message that says why not (the form's own text where the
 // form has one: "Please provide a valid entry.", "( not allowed.", a date message).
-//  - every field the form shows a box for: required, none of the characters "<>}{[])(";
-//  - "Date": a DD/MM/YYYY date; "Quantity", "Price": digits and full stops only;
+//  - "Particulars": required; every other field may be empty (a field added after its entries
+//    were made is empty in them); any characters but the zero character;
+//  - "Date", when given: a DD/MM/YYYY date; "Quantity", "Price": digits and full stops only;
 //  - "Picture": a file name of the pictures folder, "Not Set" when empty;
 //  - "Quantity Measurement": "Number", "Numbers" or "Meters", "Number" when empty;
 //  - "Price List": "N/A" or up to seven prices each followed by ";", "N/A" when empty;

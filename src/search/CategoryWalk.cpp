@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cmath>
 
 namespace kvl {
 
@@ -105,8 +106,24 @@ void CategoryWalk::skip(const QString &path, const KvlError &error)
 
 // ---- Totals -------------------------------------------------------------------------------
 
+namespace {
+
+// The sum of a table's "Total" values and how many there are. TOTAL() adds as numbers with a
+// fraction, so sums beyond the largest 64-bit integer do not fail as SUM() of integers does.
+QString sumOfTotals(const QString &table)
+{
+    const QString total = quoteName(QStringLiteral("Total"));
+    return QStringLiteral("SELECT TOTAL(%1), COUNT(%1) FROM %2").arg(total, quoteName(table));
+}
+
+} // namespace
+
 QString formatAmount(double amount)
 {
+    if (!std::isfinite(amount))
+        throw KvlError(KvlError::Overflow,
+                       QStringLiteral("The total is too large to be shown: the values of \"Total\" add up beyond "
+                                      "the largest number the program can hold."));
     if (amount == 0)
         return QStringLiteral("0"); // never "-0"
     return QString::number(amount, 'g', 15);
@@ -115,9 +132,10 @@ QString formatAmount(double amount)
 QVariant getTotalForCurrentCat(const QString &dbPath, const QString &table)
 {
     Database db(dbPath);
-    const auto rows =
-        db.rows(QStringLiteral("SELECT SUM(%1) FROM %2").arg(quoteName(QStringLiteral("Total")), quoteName(table)));
-    return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    const auto rows = db.rows(sumOfTotals(table));
+    if (rows.isEmpty() || rows.first().value(1).toLongLong() == 0)
+        return {}; // no entry holds a total
+    return rows.first().value(0);
 }
 
 void StockTotal::reset()
@@ -137,8 +155,8 @@ void StockTotal::addDatabase(const QString &dbPath)
         if (!fldExists(*db, t, total))
             continue; // not a category table: adds nothing
         try {
-            const auto rows = db->rows(QStringLiteral("SELECT SUM(%1) FROM %2").arg(quoteName(total), quoteName(t)));
-            if (!rows.isEmpty() && !rows.first().value(0).isNull())
+            const auto rows = db->rows(sumOfTotals(t));
+            if (!rows.isEmpty())
                 m_total += rows.first().value(0).toDouble();
         } catch (const KvlError &e) {
             // The other tables still count; the file is named as not read whole.
@@ -197,8 +215,9 @@ void ValueSearch::searchDatabase(const QString &dbPath, const QString &mainCateg
             QStringList select;
             for (const QString &f : shown)
                 select << (fldExists(*db, t, f) ? quoteName(f) : QStringLiteral("NULL"));
-            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? COLLATE NOCASE")
-                                    .arg(select.join(QStringLiteral(", ")), quoteName(t), quoteName(m_field));
+            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? COLLATE %4")
+                                    .arg(select.join(QStringLiteral(", ")), quoteName(t), quoteName(m_field),
+                                         QLatin1String(FoldedCollation));
             const auto found = db->rows(sql, {m_value});
             const QString category = subCategory + QStringLiteral(" => ") + t;
             for (const auto &r : found) {

@@ -78,7 +78,7 @@ private:
 // ---- Totals -------------------------------------------------------------------------------
 
 // The amount as the totals dialog writes it: no thousands separators, no fixed decimals
-// ("1500", "1234.5", "0").
+// ("1500", "1234.5", "0"). Throws KvlError (Overflow) for a sum that is no finite number.
 QString formatAmount(double amount);
 
 // The sum of the "Total" field of one table: a number, or a null value when the table has no

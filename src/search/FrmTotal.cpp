@@ -98,9 +98,6 @@ FrmTotal::FrmTotal(AppContext &context, int selectedLevel, QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, [this] { LblAmount->setVisible(!LblAmount->isVisible()); });
     Timer1->start();
 
-    connect(Option1, &QRadioButton::clicked, this, [this] { OP = 1; });
-    connect(Option2, &QRadioButton::clicked, this, [this] { OP = 2; });
-    connect(Option3, &QRadioButton::clicked, this, [this] { OP = 3; });
     connect(CmdShow, &QPushButton::clicked, this, &FrmTotal::onShow);
     connect(cmdClose, &QPushButton::clicked, this, &FrmTotal::reject);
 
@@ -160,6 +157,8 @@ void FrmTotal::calculateGrandTotal(const QString &folderPath)
 
 void FrmTotal::onShow()
 {
+    // The checked option, however it was checked (a click, the keyboard, an accessibility tool).
+    OP = Option1->isChecked() ? 1 : Option2->isChecked() ? 2 : 3;
     m_walk.reset();
     Services &services = m_ctx.services();
     enableControls(false);

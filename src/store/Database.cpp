@@ -30,6 +30,20 @@ void checkValueLength(const QVariant &value)
 
 namespace {
 
+// Values of a statement that stores them must fit a field; a statement that only reads (a search)
+// may look for any text, which then simply matches nothing.
+void checkValueLengths(const QString &sql, const QVariantList &values)
+{
+    const QStringView statement = QStringView(sql).trimmed();
+    for (const QLatin1String read : {QLatin1String("SELECT"), QLatin1String("WITH"),
+                                         QLatin1String("PRAGMA")}) {
+        if (statement.startsWith(read, Qt::CaseInsensitive))
+            return;
+    }
+    for (const QVariant &v : values)
+        checkValueLength(v);
+}
+
 QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
@@ -48,6 +62,15 @@ void createPrivateFile(const QString &path)
         throwErrno(QStringLiteral("Cannot create '%1'").arg(path));
     }
     ::close(fd);
+}
+
+// Texts that are equal once their letters are case-folded, in every script ("CRÈME" and
+// "crème"); SQLite's own NOCASE folds only the 26 ASCII letters.
+int compareFolded(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const QStringView first(static_cast<const QChar *>(a), lengthA / 2);
+    const QStringView second(static_cast<const QChar *>(b), lengthB / 2);
+    return first.compare(second, Qt::CaseInsensitive);
 }
 
 sqlite3 *nativeHandle(const QSqlDatabase &db)
@@ -83,6 +106,7 @@ Database::Database(const QString &path, OpenMode mode) : m_path(path), m_connect
             // into a text constant.
             sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
             sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+            sqlite3_create_collation_v2(h, FoldedCollation, SQLITE_UTF16_ALIGNED, nullptr, compareFolded, nullptr);
         }
         if (created)
             exec(QStringLiteral("PRAGMA user_version = 0")); // writes the file header: a valid empty database
@@ -133,8 +157,7 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
 {
     if (!m_db.isOpen())
         throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(m_path));
-    for (const QVariant &v : values)
-        checkValueLength(v);
+    checkValueLengths(sql, values);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -183,8 +206,7 @@ void Database::readNative(const QString &sql, const QVariantList &values, const 
     sqlite3 *h = nativeHandle(m_db);
     if (!h)
         throw KvlError(KvlError::Unexpected, QStringLiteral("The database driver gives no SQLite connection."));
-    for (const QVariant &v : values)
-        checkValueLength(v);
+    checkValueLengths(sql, values);
     const auto failNative = [h] { throw KvlError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h))); };
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();

@@ -35,6 +35,10 @@ constexpr int MaxValueLength = 255;
 // doubled. Blanks, quotes, square brackets and any letters stay exactly as they are.
 QString quoteName(const QString &name);
 
+// The collation of every connection that compares texts ignoring letter case in every script:
+// "... WHERE Brand = ? COLLATE FOLDED".
+inline constexpr char FoldedCollation[] = "FOLDED";
+
 // Throws KvlError (ValueTooLong) when a text value is longer than a field can hold.
 void checkValueLength(const QVariant &value);
 

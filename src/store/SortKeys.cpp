@@ -1,6 +1,7 @@
 #include "SortKeys.h"
 
 #include <QCollator>
+#include <QDate>
 #include <QLocale>
 
 #include <algorithm>
@@ -54,7 +55,7 @@ std::optional<double> leadingNumber(QStringView text)
     return value;
 }
 
-// A date DD/MM/YYYY as the number YYYYMMDD, or nothing.
+// A real date DD/MM/YYYY as the number YYYYMMDD, or nothing ("30/02/2025" is no date).
 std::optional<double> dateNumber(QStringView text)
 {
     text = text.trimmed();
@@ -64,7 +65,7 @@ std::optional<double> dateNumber(QStringView text)
     const int day = text.sliced(0, 2).toInt(&okDay);
     const int month = text.sliced(3, 2).toInt(&okMonth);
     const int year = text.sliced(6, 4).toInt(&okYear);
-    if (!okDay || !okMonth || !okYear)
+    if (!okDay || !okMonth || !okYear || !QDate::isValid(year, month, day))
         return std::nullopt;
     return double(year) * 10000 + month * 100 + day;
 }

@@ -92,7 +92,10 @@ private slots:
     void screens();
     void firstStartChoosesPassword();
     void startUpRefusesWrongAndOpensWithRight();
+    void startUpAsksAfterSettingsAreGone_data();
+    void startUpAsksAfterSettingsAreGone();
     void startUpCancel();
+    void changeDialogComparesNormalised();
     void firstStartCancel();
     void changePassword();
     void changeDialogChecks_data();
@@ -152,8 +155,6 @@ void TestPasswordDialogs::screens()
 void TestPasswordDialogs::firstStartChoosesPassword()
 {
     TestApp app;
-    // An invalid stored value is no password either.
-    writeRegistryString(app.context(), passwordValueName(), "Secret", passwordKeyPath());
     PasswordCommands commands(app.context(), nullptr);
     QSignalSpy changedSpy(&commands, &PasswordCommands::passwordChanged);
 
@@ -200,6 +201,33 @@ void TestPasswordDialogs::startUpRefusesWrongAndOpensWithRight()
         QVERIFY(sameMessage(services.messages[i], incorrect, "Invalid Password", MsgIcon::Critical));
     QVERIFY(sameMessage(services.messages[3], thanks, "Correct Password", MsgIcon::Exclamation));
     QVERIFY(services.errors.isEmpty());
+}
+
+void TestPasswordDialogs::startUpAsksAfterSettingsAreGone_data()
+{
+    QTest::addColumn<QString>("settingsValue"); // null: the settings file is simply gone
+    QTest::newRow("settings deleted") << QString();
+    QTest::newRow("garbage in settings") << "garbage";
+}
+
+void TestPasswordDialogs::startUpAsksAfterSettingsAreGone()
+{
+    QFETCH(QString, settingsValue);
+    TestApp app;
+    storePassword(app.context(), "Secret");
+    QVERIFY(QFile::remove(app.context().settings()->fileName()));
+    if (!settingsValue.isNull())
+        writeRegistryString(app.context(), passwordValueName(), settingsValue, passwordKeyPath());
+    PasswordCommands commands(app.context(), nullptr);
+
+    QString shown;
+    onDialog("FrmPassword", [&](QDialog *d) {
+        shown = d->objectName();
+        typeAndEnter(box(d, "TxtPwd"), "Secret");
+    });
+    QVERIFY(commands.askAtStartUp());
+    QCOMPARE(shown, "FrmPassword");
+    QVERIFY(sameMessage(app.services().lastMessage(), thanks, "Correct Password", MsgIcon::Exclamation));
 }
 
 void TestPasswordDialogs::startUpCancel()
@@ -384,11 +412,25 @@ void TestPasswordDialogs::changeDialogChecks()
     QVERIFY(isCorrectPassword(app.context(), "Old1"));
 }
 
+void TestPasswordDialogs::changeDialogComparesNormalised()
+{
+    TestApp app;
+    FrmChangePWD dialog(app.context(), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString composed = QString::fromUtf8("Café Noël");
+    dialog.TxtNP1->setText(composed);
+    dialog.TxtNP2->setText(composed.normalized(QString::NormalizationForm_D));
+    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    QVERIFY(sameMessage(app.services().lastMessage(), changed, "Password Changed Successfully", MsgIcon::Exclamation));
+    QVERIFY(isCorrectPassword(app.context(), composed));
+}
+
 void TestPasswordDialogs::failedStoreKeepsDialogOpen()
 {
     TestApp app;
     storePassword(app.context(), "Old1");
-    const QString file = app.context().settings()->fileName();
+    const QString file = app.paths().passwordFile();
     QVERIFY(QFile::rename(file, file + ".kept"));
     QVERIFY(QDir().mkpath(file));
 
@@ -403,11 +445,8 @@ void TestPasswordDialogs::failedStoreKeepsDialogOpen()
     QVERIFY(app.services().messages.isEmpty());
 
     QVERIFY(QDir().rmdir(file));
-    QVERIFY(QFile::copy(file + ".kept", file + ".copy"));
-    const QString stored = QSettings(file + ".copy", QSettings::IniFormat)
-                               .value(registryGroup(passwordKeyPath()) + "/" + passwordValueName())
-                               .toString();
-    QVERIFY(verifyPassword(stored, "Old1"));
+    QVERIFY(QFile::rename(file + ".kept", file));
+    QVERIFY(isCorrectPassword(app.context(), "Old1"));
 }
 
 QTEST_MAIN(TestPasswordDialogs)

@@ -26,8 +26,13 @@ private slots:
     void hashAndVerify();
     void invalidStoredValue_data();
     void invalidStoredValue();
-    void storedInSettings();
-    void missingOrInvalidSettingIsNoPassword();
+    void storedInDataFolder();
+    void settingsCannotUnsetPassword_data();
+    void settingsCannotUnsetPassword();
+    void lostOrUnreadableValueMatchesNothing_data();
+    void lostOrUnreadableValueMatchesNothing();
+    void nothingStoredIsNoPassword();
+    void earlierHashInSettingsMovesToDataFolder();
     void failedStoreKeepsOldPassword_data();
     void failedStoreKeepsOldPassword();
 };
@@ -109,7 +114,7 @@ void TestPasswordHash::invalidStoredValue()
     QVERIFY(!verifyPassword(stored, QStringLiteral("Secret")));
 }
 
-void TestPasswordHash::storedInSettings()
+void TestPasswordHash::storedInDataFolder()
 {
     TestApp app;
     const QString password = QString::fromUtf8("Zébra 42");
@@ -120,21 +125,18 @@ void TestPasswordHash::storedInSettings()
     QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("zébra 42")));
     QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("Zbra 42")));
 
-    // Under the key path as a settings group, the value name as its key.
-    const QString file = app.context().settings()->fileName();
-    QSettings ini(file, QSettings::IniFormat);
-    const QString stored =
-        ini.value("SOFTWARE/Classes/CLSID/{01P12-RGFM-QJU4-4439-1OJ9UI6-DHY01}/ProgID/P1R4G6").toString();
-    QVERIFY2(stored.startsWith("$argon2id$"), qPrintable(stored));
-    QCOMPARE(readRegistryString(app.context(), passwordKeyPath(), passwordValueName()), stored);
-
-    QFile f(file);
+    // The hash lives beside the data it guards, private to the user; the settings hold no hash.
+    QFile f(app.paths().passwordFile());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    QVERIFY(text.contains("$argon2id$"));
+    QVERIFY2(text.startsWith("$argon2id$"), text.constData());
     QVERIFY(!text.contains(password.toUtf8()));
     QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
+    f.close();
+    QFile settingsFile(app.context().settings()->fileName());
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    QVERIFY(!settingsFile.readAll().contains("$argon2id$"));
 
     // A second password replaces the first.
     storePassword(app.context(), QStringLiteral("Other"));
@@ -142,27 +144,96 @@ void TestPasswordHash::storedInSettings()
     QVERIFY(!isCorrectPassword(app.context(), password));
 }
 
-void TestPasswordHash::missingOrInvalidSettingIsNoPassword()
+void TestPasswordHash::settingsCannotUnsetPassword_data()
+{
+    QTest::addColumn<QString>("settingsValue"); // what the settings hold in place of their own
+    QTest::newRow("settings deleted") << QString();
+    QTest::newRow("garbage in settings") << "garbage";
+    QTest::newRow("a hash of another password") << hashPassword(QStringLiteral("Intruder"));
+}
+
+void TestPasswordHash::settingsCannotUnsetPassword()
+{
+    QFETCH(QString, settingsValue);
+    TestApp app;
+    storePassword(app.context(), QStringLiteral("Secret"));
+    const QString settingsFile = app.context().settings()->fileName();
+    QVERIFY(QFile::remove(settingsFile));
+    if (!settingsValue.isNull())
+        writeRegistryString(app.context(), passwordValueName(), settingsValue, passwordKeyPath());
+
+    QVERIFY(isPasswordSet(app.context()));
+    QVERIFY(isCorrectPassword(app.context(), QStringLiteral("Secret")));
+    QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("Intruder")));
+    QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("garbage")));
+}
+
+void TestPasswordHash::lostOrUnreadableValueMatchesNothing_data()
+{
+    QTest::addColumn<QByteArray>("fileContent"); // null: the file is gone
+    QTest::addColumn<bool>("inSettings");        // the value stands in the settings, not in the data folder
+    QTest::newRow("file deleted after a password was set") << QByteArray() << false;
+    QTest::newRow("garbage in the file") << QByteArray("garbage") << false;
+    QTest::newRow("empty file") << QByteArray("") << false;
+    QTest::newRow("garbage in the settings") << QByteArray() << true;
+}
+
+void TestPasswordHash::lostOrUnreadableValueMatchesNothing()
+{
+    QFETCH(QByteArray, fileContent);
+    QFETCH(bool, inSettings);
+    TestApp app;
+    const QString file = app.paths().passwordFile();
+    if (inSettings) {
+        writeRegistryString(app.context(), passwordValueName(), QStringLiteral("Secret"), passwordKeyPath());
+    } else {
+        storePassword(app.context(), QStringLiteral("Secret"));
+        QVERIFY(QFile::remove(file));
+        if (!fileContent.isNull()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(fileContent);
+        }
+    }
+    // Still a password: the prompt stands, and nothing typed opens it.
+    QVERIFY(isPasswordSet(app.context()));
+    for (const QString &typed : {QStringLiteral("Secret"), QString(), QStringLiteral("garbage")}) {
+        bool matched = false;
+        try {
+            matched = isCorrectPassword(app.context(), typed);
+        } catch (const KvlError &) {
+        }
+        QVERIFY2(!matched, qPrintable(typed));
+    }
+}
+
+void TestPasswordHash::nothingStoredIsNoPassword()
 {
     TestApp app;
-    // Nothing stored: no password set, and a check has nothing to check against.
     QVERIFY(!isPasswordSet(app.context()));
     QVERIFY_THROWS_EXCEPTION(KvlError, isCorrectPassword(app.context(), QString()));
+}
 
-    // A value that is no hash (an old scrambled value, a hand edit) is no password and matches nothing.
-    for (const QString &value : {QStringLiteral(""), QStringLiteral("Secret"), QStringLiteral("$argon2id$x")}) {
-        writeRegistryString(app.context(), passwordValueName(), value, passwordKeyPath());
-        QVERIFY(!isPasswordSet(app.context()));
-        QVERIFY(!isCorrectPassword(app.context(), value));
-        QVERIFY(!isCorrectPassword(app.context(), QString()));
-    }
+void TestPasswordHash::earlierHashInSettingsMovesToDataFolder()
+{
+    TestApp app;
+    writeRegistryString(app.context(), passwordValueName(), hashPassword(QStringLiteral("Old")), passwordKeyPath());
+    QVERIFY(isPasswordSet(app.context()));
+    QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("New")));
+    QVERIFY(!QFile::exists(app.paths().passwordFile()));
+    QVERIFY(isCorrectPassword(app.context(), QStringLiteral("Old")));
+    // After the first right answer the data folder holds it, and the settings no longer count.
+    QVERIFY(QFile::exists(app.paths().passwordFile()));
+    writeRegistryString(app.context(), passwordValueName(), hashPassword(QStringLiteral("New")), passwordKeyPath());
+    QVERIFY(isCorrectPassword(app.context(), QStringLiteral("Old")));
+    QVERIFY(!isCorrectPassword(app.context(), QStringLiteral("New")));
 }
 
 void TestPasswordHash::failedStoreKeepsOldPassword_data()
 {
     QTest::addColumn<bool>("unreadable");
-    // The settings cannot be read (their place is taken by a folder), so nothing is written.
-    QTest::newRow("unreadable settings") << true;
+    // The password file cannot be replaced (its place is taken by a folder), so nothing is written.
+    QTest::newRow("file cannot be written") << true;
     // The settings read well but the write fails (no file may grow beyond 64 bytes).
     QTest::newRow("write fails") << false;
 }
@@ -172,7 +243,7 @@ void TestPasswordHash::failedStoreKeepsOldPassword()
     QFETCH(bool, unreadable);
     TestApp app;
     storePassword(app.context(), QStringLiteral("Old"));
-    const QString file = app.context().settings()->fileName();
+    const QString file = app.paths().passwordFile();
 
     if (unreadable) {
         QVERIFY(QFile::rename(file, file + ".kept"));
@@ -202,12 +273,10 @@ void TestPasswordHash::failedStoreKeepsOldPassword()
         // And a later write of another value does not store the failed one after all.
         writeRegistryString(app.context(), "Other", "x", "SOFTWARE\\Other");
     }
-    // The file holds the old password (read through a copy, apart from what this process keeps).
-    QVERIFY(QFile::copy(file, file + ".copy"));
-    QVERIFY(verifyPassword(QSettings(file + ".copy", QSettings::IniFormat)
-                               .value("SOFTWARE/Classes/CLSID/{01P12-RGFM-QJU4-4439-1OJ9UI6-DHY01}/ProgID/P1R4G6")
-                               .toString(),
-                           QStringLiteral("Old")));
+    // The file holds the old password.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(verifyPassword(QString::fromUtf8(f.readAll()).trimmed(), QStringLiteral("Old")));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordHash)

@@ -4,10 +4,12 @@
 #include "records/EntryValues.h"
 #include "store/CategoryLayout.h"
 #include "store/DBCreate.h"
+#include "store/Database.h"
 
 #include <QBuffer>
 #include <QDate>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace kvl;
@@ -19,12 +21,13 @@ const QByteArray Header = "Particulars,Date,Brand,Bin,Quantity Measurement,Qty D
                           "Picture\r\n";
 
 // A second, empty category beside Screws, opened in the grid.
-void openEmptyCategory(EntryFixture &f, const QString &table = QStringLiteral("Nuts"))
+void openEmptyCategory(EntryFixture &f, const QString &table = QStringLiteral("Nuts"),
+                       const QStringList &userFields = {})
 {
     DBCreate dbc;
     dbc.startEditing(f.ctx().current.categoryDbPath + QStringLiteral(".mdb"));
     dbc.createNewTable(table);
-    for (const QString &c : categoryColumns({}))
+    for (const QString &c : categoryColumns(userFields))
         dbc.appendField(c);
     dbc.update();
     f.Adodc1.openRecordset(table);
@@ -55,6 +58,8 @@ private slots:
     void readerReadsWhatWriterWrote();
     void malformedFilesAreReported_data();
     void malformedFilesAreReported();
+    void hugeLineIsRefusedEarly();
+    void importNamesTheFieldOfABadValue();
     void entryValueChecks_data();
     void entryValueChecks();
     void exportThenImportGivesEqualRows();
@@ -116,6 +121,14 @@ void TestCsvExchange::malformedFilesAreReported_data()
     QTest::newRow("text after closing quote")
         << QByteArray("a,b\n\n1,\"x\"y\n") << "Line 3: text follows the closing double quote of a value.";
     QTest::newRow("not UTF-8") << QByteArray("a,b\r\n1,caf\xe9\r\n") << "Line 2 is not UTF-8 text.";
+    QTest::newRow("ends inside a character")
+        << QByteArray("a,b\r\n1,caf\xc3") << "Line 2, field 2: The file ends inside a character.";
+    QTest::newRow("zero byte") << QByteArray("a,b\r\n1,x").append('\0').append("y\r\n")
+                               << "Line 2, field 2: The value holds a zero byte.";
+    QTest::newRow("value too long") << QByteArray("a,b\r\n1,\"" + QByteArray(256, 'x') + "\"\r\n")
+                                    << "Line 2, field 2: The value is longer than 255 characters.";
+    QTest::newRow("line too long") << QByteArray("a,b\r\n" + QByteArray(200, 'x').append(',').repeated(350))
+                                   << "Line 2 is longer than 65536 characters.";
 }
 
 void TestCsvExchange::malformedFilesAreReported()
@@ -130,6 +143,53 @@ void TestCsvExchange::malformedFilesAreReported()
     }
     QCOMPARE(reader.error(), error);
     QVERIFY(!reader.readRecord(record));
+}
+
+void TestCsvExchange::hugeLineIsRefusedEarly()
+{
+    // A file of one endless line is refused after a few blocks, not read into memory whole.
+    const qint64 size = 64 << 20;
+    class Endless : public QIODevice
+    {
+    public:
+        explicit Endless(qint64 size) : m_left(size) {}
+        bool isSequential() const override { return true; }
+        qint64 handed = 0;
+
+    protected:
+        qint64 readData(char *data, qint64 max) override
+        {
+            const qint64 n = std::min(max, m_left);
+            std::fill_n(data, n, 'x');
+            m_left -= n;
+            handed += n;
+            return n;
+        }
+        qint64 writeData(const char *, qint64) override { return -1; }
+
+    private:
+        qint64 m_left;
+    } in(size);
+    in.open(QIODevice::ReadOnly);
+    CsvReader reader(in);
+    QStringList record;
+    QVERIFY(!reader.readRecord(record));
+    QCOMPARE(reader.error(), QStringLiteral("Line 1, field 1: The value is longer than 255 characters."));
+    QVERIFY2(in.handed <= 256 * 1024, qPrintable(QString::number(in.handed)));
+}
+
+void TestCsvExchange::importNamesTheFieldOfABadValue()
+{
+    EntryFixture f;
+    f.app.writeFile(QStringLiteral("long.csv"),
+                    Header + "Bolt,01/02/2024,\"" + QByteArray(300, 'A') + "\",B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n");
+    CsvImport import(f.app.path(QStringLiteral("long.csv")), f.rs()->fieldNames());
+    QVERIFY(import.open());
+    QVERIFY(!import.run(f.Adodc1.database(), QStringLiteral("Screws")));
+    QCOMPARE(import.problem().describe(),
+             QStringLiteral("Line 2, field \"Brand\": The value is longer than 255 characters."));
+    f.Adodc1.refresh();
+    QCOMPARE(f.rs()->recordCount(), 0);
 }
 
 void TestCsvExchange::entryValueChecks_data()
@@ -148,8 +208,22 @@ void TestCsvExchange::entryValueChecks_data()
                                        << "Please provide a valid entry.";
     QTest::newRow("bracket in a user field") << "Colour"
                                              << "red (dark)"
-                                             << ""
-                                             << ") not allowed."; // ")" comes before "(" in the list
+                                             << "red (dark)"
+                                             << "";
+    QTest::newRow("angle bracket") << "Particulars"
+                                   << "A<B"
+                                   << "A<B"
+                                   << "";
+    QTest::newRow("empty user field") << "Colour"
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("empty brand") << "Brand"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("zero character") << "Brand" << QStringLiteral("Ac") + QChar(0) + QStringLiteral("me") << ""
+                                    << "The value holds a zero character.";
     QTest::newRow("date") << "Date"
                           << "29/02/2024"
                           << "29/02/2024"
@@ -231,31 +305,40 @@ void TestCsvExchange::entryValueChecks()
 
 void TestCsvExchange::exportThenImportGivesEqualRows()
 {
-    EntryFixture f({}, {{{"Particulars", "Bolt, hex \"M6\""}, {"Brand", "  Acme"}, {"Bin", "two\r\nlines"}},
-                        {{"Particulars", "Болт 螺丝"}, {"Qty Details", "25:5;Keep two; or three"}, {"Price", "7.5"}},
-                        {{"Price List", "N/A"}, {"Picture", "BOLT.JPG"}}});
+    // "Colour" came after the entries, so most hold nothing there.
+    EntryFixture f({"Colour"},
+                   {{{"Particulars", "Bolt, hex \"M6\""}, {"Brand", "  Acme"}, {"Bin", "two\r\nlines"}},
+                    {{"Particulars", "Болт 螺丝"}, {"Qty Details", "25:5;Keep two; or three"}, {"Price", "7.5"}},
+                    {{"Price List", "N/A"}, {"Picture", "BOLT.JPG"}, {"Colour", "A<B"}},
+                    {{"Particulars", "=cmd|' /C calc'!A0"}, {"Brand", "+Acme"}, {"Bin", "-5"}, {"Colour", "@SUM(1)"}},
+                    {{"Particulars", "'=already guarded"}, {"Brand", "\tTab"}, {"Bin", "-B1"}, {"Colour", "''"}}});
+    QSqlQuery(f.Adodc1.database().connection()).exec(QStringLiteral("UPDATE Screws SET Colour = NULL WHERE rowid < 3"));
+    f.Adodc1.refresh();
     const QList<QStringList> before = allRows(f.rs());
-    QCOMPARE(before.size(), 3);
+    QCOMPARE(before.size(), 5);
 
     CsvCommands commands(f.ctx(), f.view, nullptr);
     const QString file = f.app.path(QStringLiteral("screws.csv"));
     f.services().saveFiles.enqueue(f.app.path(QStringLiteral("screws"))); // ".csv" is added
     commands.onExportCsv();
     QCOMPARE(f.services().suggestedSavePaths.value(0).section(u'/', -1), QStringLiteral("Screws.csv"));
-    QCOMPARE(f.services().lastMessage().text, QStringLiteral("3 entries were written to %1.").arg(file));
+    QCOMPARE(f.services().lastMessage().text, QStringLiteral("5 entries were written to %1.").arg(file));
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray content = written.readAll();
-    QVERIFY(content.startsWith(Header));
-    QVERIFY(content.contains("\"Bolt, hex \"\"M6\"\"\",01/02/2024,\"  Acme\",\"two\r\nlines\","));
+    QVERIFY(content.startsWith("Particulars,Date,Brand,Colour,Bin,"));
+    QVERIFY(content.contains("\"Bolt, hex \"\"M6\"\"\",01/02/2024,\"  Acme\",,\"two\r\nlines\","));
+    // A spreadsheet shows text where a value would start a formula; a plain number stays a number.
+    QVERIFY(content.contains("'=cmd|' /C calc'!A0,01/02/2024,'+Acme,'@SUM(1),-5,"));
+    QVERIFY(content.contains("''=already guarded,01/02/2024,'\tTab,'','-B1,"));
 
-    openEmptyCategory(f);
+    openEmptyCategory(f, QStringLiteral("Nuts"), {"Colour"});
     QSignalSpy added(&commands, &CsvCommands::entriesAdded);
     f.services().openFiles.enqueue(file);
     commands.onImportCsv();
-    QCOMPARE(f.services().lastMessage().text, QStringLiteral("3 entries were added to Nuts."));
+    QCOMPARE(f.services().lastMessage().text, QStringLiteral("5 entries were added to Nuts."));
     QCOMPARE(added.size(), 1);
-    QCOMPARE(added.first().first().toLongLong(), 3);
+    QCOMPARE(added.first().first().toLongLong(), 5);
     f.Adodc1.refresh();
     QCOMPARE(allRows(f.rs()), before);
 }
@@ -363,11 +446,11 @@ void TestCsvExchange::unknownAndMissingColumns()
     QCOMPARE(f.column("Quantity Measurement"), (QStringList{"Number", "Number"}));
 
     // A missing field that every entry needs refuses the file.
-    f.app.writeFile(QStringLiteral("nobrand.csv"), "Particulars,Bin,Quantity,Price,Total\r\nBolt,B1,4,12.00,48\r\n");
-    f.services().openFiles.enqueue(f.app.path(QStringLiteral("nobrand.csv")));
+    f.app.writeFile(QStringLiteral("noname.csv"), "Brand,Bin,Quantity,Price,Total\r\nAcme,B1,4,12.00,48\r\n");
+    f.services().openFiles.enqueue(f.app.path(QStringLiteral("noname.csv")));
     commands.onImportCsv();
     QCOMPARE(f.services().lastMessage().text, QStringLiteral("Nothing was imported.\r\n\r\nThe file has no column for "
-                                                             "\"Brand\". Every entry needs a value there."));
+                                                             "\"Particulars\". Every entry needs a value there."));
     f.Adodc1.refresh();
     QCOMPARE(f.rs()->recordCount(), 2);
 }

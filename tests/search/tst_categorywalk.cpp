@@ -148,6 +148,38 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(KvlError, getTotalForCurrentCat(data("Tools/junk.mdb"), "Spanners"));
     }
 
+    // Totals add as numbers with a fraction, as the engine of old did: no integer overflow, and a sum
+    // that is no finite number is reported, never written.
+    void bigTotals_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("amount"); // empty: the sum is no finite number
+        QTest::newRow("beyond 64-bit integers") << QByteArray("('A','','','','1','1','9223372036854775807'),"
+                                                              "('B','','','','1','1','1')")
+                                                << "9.22337203685478e+18";
+        QTest::newRow("beyond doubles") << QByteArray("('A','','','','1','1','1e308'),('B','','','','1','1','1e308')")
+                                        << "";
+    }
+    void bigTotals()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, amount);
+        const QString file = data("Big/Sums.mdb");
+        QVERIFY(shop::runSql(file, shop::table("Sums", rows)));
+
+        const QVariant sum = getTotalForCurrentCat(file, "Sums");
+        StockTotal walk;
+        walk.totalAllCategories(data());
+        QCOMPARE(fileNames(walk.skipped()), (QStringList{".mdb", "junk.mdb"}));
+        if (amount.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(KvlError, formatAmount(sum.toDouble()));
+            QVERIFY_THROWS_EXCEPTION(KvlError, formatAmount(walk.total()));
+        } else {
+            QCOMPARE(formatAmount(sum.toDouble()), amount);
+            QCOMPARE(walk.total(), sum.toDouble() + 1450);
+        }
+    }
+
     void searchFindsRowsInEveryCategory_data()
     {
         QTest::addColumn<QString>("field");
@@ -184,6 +216,29 @@ private slots:
         rows.sort();
         QTEST(rows, "rows");
         QCOMPARE(fileNames(search.skipped()), (QStringList{".mdb", "junk.mdb"}));
+    }
+
+    void searchIgnoresCaseInEveryScript_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ascii") << "Vise" << "VISE" << true;
+        QTest::newRow("accented capitals") << "Crème brûlée torch" << "CRÈME BRÛLÉE TORCH" << true;
+        QTest::newRow("greek") << "Σφυρί" << "σφυρί" << true;
+        QTest::newRow("cyrillic") << "Болт" << "БОЛТ" << true;
+        QTest::newRow("accent differs") << "Creme" << "Crème" << false;
+    }
+    void searchIgnoresCaseInEveryScript()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        const QString file = data("Kitchen/Tools.mdb");
+        QVERIFY(shop::runSql(file, shop::table("Torches", "('" + stored.toUtf8() + "','','Chef','K1','1','5','5')")));
+        ValueSearch search("Particulars", typed);
+        search.searchEachDB(file, "Kitchen", "Tools.mdb");
+        QCOMPARE(search.rows().size(), found ? 1 : 0);
     }
 
     void searchOfOneDatabaseOrFolder()

@@ -197,6 +197,21 @@ private slots:
             grabTo(&dialog, "FrmTotal");
     }
 
+    void showReadsTheCheckedOption()
+    {
+        // An option checked without a click (the keyboard's accessibility action sets it) counts.
+        select(3);
+        ctx().current.categoryTable = "Spanners";
+        FrmTotal dialog(ctx(), 3);
+        dialog.show();
+        dialog.Option3->setChecked(true);
+        QTest::mouseClick(dialog.CmdShow, Qt::LeftButton);
+        QCOMPARE(dialog.LblAmount->text(), "Rs. 1450");
+        dialog.Option1->setChecked(true);
+        QTest::mouseClick(dialog.CmdShow, Qt::LeftButton);
+        QCOMPARE(dialog.LblAmount->text(), "Rs. 350.5");
+    }
+
     void showFailuresGoToTheErrorReport()
     {
         select(3);

@@ -134,6 +134,15 @@ private slots:
                  int(KvlError::ValueTooLong));
         QCOMPARE(rs.recordCount(), 3);
         QCOMPARE(rs.value("Particulars").toString(), max);
+
+        // A value that is only looked for has no limit: it simply matches nothing.
+        const QVariantList longer{QString(300, 'x')};
+        const QString find = "SELECT rowid, * FROM \"Hand\" WHERE \"Particulars\" = ?";
+        QVERIFY(db.rows(find, longer).isEmpty());
+        QVERIFY(db.scalar(find, longer).isNull());
+        RecordSet found;
+        found.openQuery(db, find, longer);
+        QCOMPARE(found.recordCount(), 0);
     }
 
     void sortAsAPersonReads_data()

@@ -93,6 +93,9 @@ private slots:
         QTest::newRow("dates by year, month, day")
             << date << QStringList{"02/01/2024", "15/12/2023", "not a date", "30/06/2022", "01/01/2024"}
             << QStringList{"30/06/2022", "15/12/2023", "01/01/2024", "02/01/2024", "not a date"};
+        QTest::newRow("impossible dates with the texts")
+            << date << QStringList{"31/01/2026", "30/02/2025", "01/12/2024", "32/13/2025", "29/02/2024", "00/01/2025"}
+            << QStringList{"29/02/2024", "01/12/2024", "31/01/2026", "00/01/2025", "30/02/2025", "32/13/2025"};
     }
     void orderAsAPersonReads()
     {
