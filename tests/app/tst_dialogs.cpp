@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "TestApp.h"
 #include "app/ErrDialog.h"
 #include "app/QtServices.h"
@@ -15,7 +16,6 @@
 #include <QStandardPaths>
 #include <QWindow>
 #include <QTest>
-#include <QTimer>
 
 using namespace kvl;
 
@@ -68,18 +68,15 @@ private slots:
     {
         QtServices services;
         QStringList details, captions;
-        auto inspectAndClose = [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
-            auto *dlg = qobject_cast<ErrDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
+        const auto inspectAndClose = [&](ErrDialog *dlg) {
             details << dlg->TxtDetails->toPlainText();
             captions << dlg->CmdDetails->text();
             dlg->CmdDetails->click(); // leave it expanded
             dlg->CmdOK->click();
         };
-        QTimer::singleShot(0, this, inspectAndClose);
+        test::whenModal<ErrDialog>(inspectAndClose);
         services.errorReport(KvlError(53, "File not found"));
-        QTimer::singleShot(0, this, inspectAndClose);
+        test::whenModal<ErrDialog>(inspectAndClose);
         services.errorReport(KvlError(70, "Permission denied"));
         QCOMPARE(details, (QStringList{"Error Number : 53\nError Description : File not found",
                                        "Error Number : 70\nError Description : Permission denied"}));

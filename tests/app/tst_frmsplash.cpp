@@ -159,7 +159,12 @@ private slots:
         frmSplash splash(app.context());
         app.services().whileReportOpen = [&](const KvlError &) {
             shownDuringReport = splash.isVisible(); // the report has an owner on the screen
-            QTest::qWait(3500);
+            QTimer reading; // three ticks and a half of the splash's timer
+            reading.setSingleShot(true);
+            reading.setInterval(splash.Timer1->interval() * 7 / 2);
+            QSignalSpy closed(&reading, &QTimer::timeout);
+            reading.start();
+            QVERIFY(closed.wait(reading.interval() + 5000));
         };
         QSignalSpy handOver(&splash, &frmSplash::handOver);
         splash.load();

@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "TestApp.h"
 #include "app/MainFrm.h"
 #include "store/DataControl.h"
@@ -21,7 +22,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -400,7 +400,7 @@ private slots:
         QVERIFY(!mw.Frame2->geometry().intersects(mw.Frame3->geometry()));
 
         mw.resize(mw.minimumSize());
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the window system's answer to the resize
         const QRect small = mw.centralWidget()->rect();
         for (QWidget *w : std::initializer_list<QWidget *>{mw.TV1, mw.Frame1, mw.Frame2, mw.Frame3, mw.Frame4})
             QVERIFY2(small.contains(w->geometry()), qPrintable(w->objectName()));
@@ -466,7 +466,7 @@ private slots:
 
         // A resize gives the grid's frame half the height again; the panes stay hidden.
         mw.resize(1200, 760);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the window system's answer to the resize
         H = mw.windowSizeTwips().height();
         QCOMPARE(twipsGeometry(mw.Frame1).height(), H / 2 - 100);
         QCOMPARE(mw.CmdSplit2->text(), QString(">>"));
@@ -568,15 +568,9 @@ private slots:
         test::TestApp app;
         MainFrm mw(app.context());
         mw.show();
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                opened = w->objectName();
-                w->close();
-            }
-        });
+        test::ModalWatch opened([](QDialog *d) { d->close(); });
         mw.toolbarButtonClick("tlbAbout");
-        QCOMPARE(opened, QString("frmAbout"));
+        QCOMPARE(opened.seen, QString("frmAbout"));
         mw.toolbarButtonClick("no such key"); // does nothing
         QVERIFY(app.services().messages.isEmpty());
         QVERIFY(app.services().errors.isEmpty());

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -37,6 +38,16 @@ struct Form
         return QTest::qWaitForWindowActive(&window);
     }
 };
+
+// Runs the event loop until what is already queued has had its turn: the check a date box
+// queues when it is left has run, and any message it shows has been given.
+bool queuedChecksRun()
+{
+    QObject turn;
+    bool reached = false;
+    QTimer::singleShot(0, &turn, [&reached] { reached = true; });
+    return QTest::qWaitFor([&reached] { return reached; }, 5000);
+}
 
 class TestKeyFilters : public QObject
 {
@@ -73,7 +84,7 @@ private slots:
         QTest::keyClicks(form.price, "12");
         form.brand->setFocus(Qt::TabFocusReason);
         QCOMPARE(form.price->text(), "12.00");
-        QTest::qWait(20);
+        QVERIFY(queuedChecksRun());
         QVERIFY(form.services.messages.isEmpty()); // the date box was left holding a good date
     }
 
@@ -95,7 +106,7 @@ private slots:
         // A good date leaves quietly.
         form.date->setText(QStringLiteral("30/04/2005"));
         form.brand->setFocus(Qt::TabFocusReason);
-        QTest::qWait(20);
+        QVERIFY(queuedChecksRun());
         QCOMPARE(form.services.messages.size(), 1);
         QVERIFY(form.brand->hasFocus());
     }
@@ -110,7 +121,7 @@ private slots:
         form.date->setText(QStringLiteral("99/99/9999"));
         form.brand->setFocus(Qt::MouseFocusReason);
         form.date->setText(QStringLiteral("01/01/2000"));
-        QTest::qWait(20);
+        QVERIFY(queuedChecksRun());
         QVERIFY(form.services.messages.isEmpty());
     }
 
@@ -126,7 +137,7 @@ private slots:
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        QTest::qWait(20);
+        QVERIFY(queuedChecksRun());
         QVERIFY(form.services.messages.isEmpty());
         QCOMPARE(form.date->text(), "31/04/2005");
     }

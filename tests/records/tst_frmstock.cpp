@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "ViewApp.h"
 #include "app/MainFrm.h"
 #include "store/DataControl.h"
@@ -12,7 +13,6 @@
 #include "store/Database.h"
 #include "store/RecordSetModel.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -20,12 +20,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 using namespace kvl;
 using kvl::test::TestApp;
+using kvl::test::whenModal;
 
 namespace {
 
@@ -288,9 +290,7 @@ private slots:
         FrmStock form(shop.app.context(), shop.adodc);
         QCOMPARE(form.Part, particulars);
         QCOMPARE(form.QNarration, QString("old note"));
-        QTimer::singleShot(0, [] {
-            auto *narration = qobject_cast<FrmQtyN *>(QApplication::activeModalWidget());
-            QVERIFY(narration);
+        whenModal<FrmQtyN>([](FrmQtyN *narration) {
             QCOMPARE(narration->TxtVal->text(), QString("old note"));
             narration->TxtVal->setText("boxes of 50");
             narration->CmdOK->click();
@@ -367,16 +367,16 @@ private slots:
         form.OptOP->click();
 
         bool checked = false;
-        QTimer::singleShot(0, [&] {
-            auto *history = qobject_cast<FrmPriceHistory *>(QApplication::activeModalWidget());
-            QVERIFY(history);
+        whenModal<FrmPriceHistory>([&](FrmPriceHistory *history) {
             QCOMPARE(history->windowTitle(), QString("Pricing History"));
             QCOMPARE(history->OPrs, QString("12"));
             QCOMPARE(history->Prs, QString("13"));
             QCOMPARE(history->Timer1->interval(), 1000);
-            QTest::qWait(1300); // one tick: nothing read yet
+            QSignalSpy ticks(history->Timer1, &QTimer::timeout);
+            QVERIFY(ticks.wait(2500)); // one tick: nothing read yet
             QCOMPARE(history->LV1->topLevelItemCount(), 0);
-            QTRY_COMPARE_WITH_TIMEOUT(history->LV1->topLevelItemCount(), 3, 2500);
+            QVERIFY(ticks.wait(2500)); // the second reads the history
+            QCOMPARE(history->LV1->topLevelItemCount(), 3);
             QVERIFY(!history->Timer1->isActive());
             const QTreeWidgetItem *header = history->LV1->headerItem();
             QCOMPARE((QStringList{header->text(0), header->text(1), header->text(2)}),
@@ -427,9 +427,7 @@ private slots:
         // A search that shows some fields only: the operation works on the whole entry found.
         QVERIFY(shop.search(particulars, {"Particulars"}));
         bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto *form = qobject_cast<FrmStock *>(QApplication::activeModalWidget());
-            QVERIFY(form);
+        whenModal<FrmStock>([&](FrmStock *form) {
             QCOMPARE(form->windowTitle(), QString("Stock Operation"));
             QVERIFY(!shop.view.fieldsHidden());
             shown = true;
@@ -457,9 +455,7 @@ private slots:
         mw.recordView().Adodc1->openRecordset("Screws");
         mw.recordView().Adodc1->recordSet()->moveLast();
         bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto *form = qobject_cast<FrmStock *>(QApplication::activeModalWidget());
-            QVERIFY(form);
+        whenModal<FrmStock>([&](FrmStock *form) {
             form->TxtQty->setText("2");
             shown = true;
             form->CmdOK->click();

@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "Shop.h"
 #include "records/NewEntry.h"
 #include "search/CategorySearch.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace kvl;
@@ -157,9 +157,7 @@ private slots:
         shop.add(*b, "Brand", "x");
         b->FldList->setCurrentRow(1);
         QCOMPARE(b->ValList->currentRow(), 1); // the lists select in step
-        QTimer::singleShot(0, this, [&] {
-            auto *cv = qobject_cast<FrmCV *>(QApplication::activeModalWidget());
-            QVERIFY(cv);
+        whenModal<FrmCV>([&](FrmCV *cv) {
             QVERIFY(!cv->dateSearch);
             QCOMPARE(cv->TxtVal->text(), QString("x"));
             cv->TxtVal->setText("(y)");
@@ -172,9 +170,8 @@ private slots:
         QCOMPARE(texts(b->ValList), QStringList({"01/02/2024", "O'Neil, \"y\""}));
 
         b->FldList->setCurrentRow(0);
-        QTimer::singleShot(0, this, [&] {
-            auto *cv = qobject_cast<FrmCV *>(QApplication::activeModalWidget());
-            QVERIFY(cv && cv->dateSearch);
+        whenModal<FrmCV>([&](FrmCV *cv) {
+            QVERIFY(cv->dateSearch);
             cv->TxtVal->setText("32/01/2024");
             cv->CmdOK->click();
             QCOMPARE(shop.app.services().lastMessage().title, QString("Invalid Date Format"));
@@ -345,13 +342,10 @@ private slots:
     {
         SearchShop shop;
         bool opened = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *set = qobject_cast<FrmQrySet *>(QApplication::activeModalWidget());
-            QVERIFY(set && set->Opt1->isChecked());
+        whenModal<FrmQrySet>([&](FrmQrySet *set) {
+            QVERIFY(set->Opt1->isChecked());
             set->Opt2->setChecked(true);
-            QTimer::singleShot(0, this, [&] {
-                auto *all = qobject_cast<QryBuilder2 *>(QApplication::activeModalWidget());
-                QVERIFY(all);
+            whenModal<QryBuilder2>([&](QryBuilder2 *all) {
                 opened = true;
                 all->CmdClose->click();
             });

@@ -9,6 +9,7 @@
 #include "store/ParamsFrm.h"
 #include "tree/CategoryTree.h"
 
+#include "ModalDialogs.h"
 #include "TestApp.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QQueue>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace kvl;
@@ -644,9 +644,7 @@ private slots:
         const QString shots = qEnvironmentVariable("KVL_SCREENSHOTS");
         QStringList captions;
         auto act = [&](const std::function<void(QWidget *)> &f) {
-            QTimer::singleShot(0, [&, f] {
-                QWidget *w = nullptr;
-                QTRY_VERIFY((w = QApplication::activeModalWidget()));
+            test::whenModal<QDialog>([&, f](QDialog *w) {
                 captions << w->windowTitle();
                 for (auto *b : w->findChildren<QPushButton *>())
                     QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
@@ -699,9 +697,7 @@ private slots:
         TestApp app;
         MainFrm frm(app.context());
         auto typeAndEnter = [](const QString &text, QString *caption) {
-            QTimer::singleShot(0, [text, caption] {
-                QWidget *w = nullptr;
-                QTRY_VERIFY((w = QApplication::activeModalWidget()));
+            test::whenModal<QDialog>([text, caption](QDialog *w) {
                 *caption = w->windowTitle();
                 auto *box = w->findChild<QLineEdit *>("TxtCat");
                 box->setText(text);

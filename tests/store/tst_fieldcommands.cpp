@@ -1,5 +1,5 @@
+#include "../view/Shop.h"
 #include "ModalDialogs.h"
-#include "Shop.h"
 #include "common/Twips.h"
 #include "common/Validation.h"
 #include "store/DataControl.h"

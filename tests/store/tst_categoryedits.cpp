@@ -1,5 +1,5 @@
+#include "../view/Shop.h"
 #include "ModalDialogs.h"
-#include "Shop.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
 #include "store/FrmRename.h"
@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace kvl;
@@ -281,9 +280,7 @@ private slots:
         shop.app.services().clear();
         QString left;
         bool stayedOpen = false;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(qobject_cast<FrmRename *>(QApplication::activeModalWidget()));
-            auto *dialog = qobject_cast<FrmRename *>(QApplication::activeModalWidget());
+        test::whenModal<FrmRename>([&](FrmRename *dialog) {
             dialog->txtName->setText(name);
             dialog->CmdOK->click();
             QTest::keyClick(dialog, Qt::Key_Escape); // Esc does not close it
@@ -444,9 +441,7 @@ private slots:
         shop.open("TOOLS");
         QImage shot;
         QStringList texts;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(qobject_cast<FrmRename *>(QApplication::activeModalWidget()));
-            auto *dialog = qobject_cast<FrmRename *>(QApplication::activeModalWidget());
+        test::whenModal<FrmRename>([&](FrmRename *dialog) {
             texts << dialog->windowTitle() << dialog->Label1->text() << dialog->CmdOK->text()
                   << dialog->CmdCancel->text();
             QVERIFY(dialog->CmdOK->isDefault());
