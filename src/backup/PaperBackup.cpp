@@ -4,6 +4,7 @@
 #include "common/AppPaths.h"
 #include "common/FileAttributes.h"
 #include "common/KvlError.h"
+#include "common/SafeFiles.h"
 #include "common/Services.h"
 #include "output/Document.h"
 #include "output/OutputFiles.h"
@@ -165,7 +166,7 @@ bool makePaperBackup(Services &services, const AppPaths &paths, const QString &p
                              QStringLiteral("Backup Exists"), MsgIcon::Exclamation, MsgButtons::YesNo,
                              1) != MsgAnswer::Yes)
             return false;
-        removeAll(paperFolder);
+        fileStep([&] { kfs::removeAll(paperFolder); });
     }
     makePrivateFolder(paperFolder);
     writePaperBackup(paths.dataFolder(), paperFolder, [&](const KvlError &error) { services.errorReport(error); });
