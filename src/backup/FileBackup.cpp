@@ -96,10 +96,29 @@ QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, cons
     });
 }
 
+void writeFolderBeside(const QString &folder, const std::function<void(const QString &)> &write)
+{
+    const QString staging = folder + QStringLiteral(".new");
+    try {
+        fileStep([&] { kfs::removeAll(staging); });
+        write(staging);
+        fileStep([&] {
+            kfs::syncTree(staging);
+            kfs::replaceFolder(staging, folder);
+        });
+    } catch (const KvlError &) {
+        try {
+            kfs::removeAll(staging);
+        } catch (const kfs::FileError &) {
+            // Removed on the next run.
+        }
+        throw;
+    }
+}
+
 bool makeBackup(Services &services, const AppPaths &paths, const QString &backupFolder, const QDateTime &when,
                 const QLocale &locale)
 {
-    const QString staging = backupFolder + QStringLiteral(".new");
     // A run that was stopped during its swap left the whole old backup aside: it is the backup.
     fileStep([&] { kfs::settleReplacement(backupFolder); });
 
@@ -116,18 +135,8 @@ bool makeBackup(Services &services, const AppPaths &paths, const QString &backup
                        QStringLiteral("A category database is still open. Close it before making a backup."));
 
     QStringList skipped;
-    try {
-        fileStep([&] { kfs::removeAll(staging); });
-        skipped = writeBackupFolder(paths, staging, when, locale);
-        fileStep([&] { kfs::replaceFolder(staging, backupFolder); });
-    } catch (const KvlError &) {
-        try {
-            kfs::removeAll(staging);
-        } catch (const kfs::FileError &) {
-            // Removed on the next backup.
-        }
-        throw;
-    }
+    writeFolderBeside(backupFolder,
+                      [&](const QString &newFolder) { skipped = writeBackupFolder(paths, newFolder, when, locale); });
 
     services.message(QStringLiteral("Backup created Successfully."), QStringLiteral("Backup Successfull"),
                      MsgIcon::Exclamation);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kvl {
 
 class AppPaths;
@@ -45,6 +47,11 @@ void writeProfile(const QString &path, const QDateTime &when = QDateTime::curren
 // file nor a folder (links, pipes, sockets, devices), by path relative to it. Throws KvlError.
 QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, const QDateTime &when,
                               const QLocale &locale);
+
+// Writes a new version of a folder beside it ("<folder>.new") and puts it in the folder's place only
+// when the writing has succeeded; a failure removes the unfinished copy and leaves the folder as it
+// was. Throws KvlError.
+void writeFolderBeside(const QString &folder, const std::function<void(const QString &newFolder)> &write);
 
 // Makes the file backup of the data folder and the category list file in the backup folder. When a
 // backup is there already the user is asked first; No keeps it and returns false. The new backup is

@@ -160,16 +160,21 @@ int writePaperBackup(const QString &dataFolder, const QString &paperFolder, cons
 
 bool makePaperBackup(Services &services, const AppPaths &paths, const QString &paperFolder)
 {
+    // A run that was stopped during its swap left the whole old paper backup aside: it is the backup.
+    fileStep([&] { kfs::settleReplacement(paperFolder); });
     const QFileInfo existing(paperFolder);
     if (existing.exists() || existing.isSymLink()) {
         if (services.message(QStringLiteral("Backup already exists.Do you want to replace it?"),
                              QStringLiteral("Backup Exists"), MsgIcon::Exclamation, MsgButtons::YesNo,
                              1) != MsgAnswer::Yes)
             return false;
-        fileStep([&] { kfs::removeAll(paperFolder); });
     }
-    makePrivateFolder(paperFolder);
-    writePaperBackup(paths.dataFolder(), paperFolder, [&](const KvlError &error) { services.errorReport(error); });
+    // The old documents stay until the new ones are all written.
+    writeFolderBeside(paperFolder, [&](const QString &newFolder) {
+        makePrivateFolder(newFolder);
+        writePaperBackup(paths.dataFolder(), newFolder,
+                         [&](const KvlError &error) { services.errorReport(error); });
+    });
     services.message(QStringLiteral("The paper backup has been completed successfully."),
                      QStringLiteral("Paper Backup Successfull"), MsgIcon::Exclamation);
     return true;

@@ -213,7 +213,7 @@ void listInto(TreeListing &listing, const QString &root, const QString &relative
 
 QString instanceLockPath(const QString &appFolder)
 {
-    const QString app = QFileInfo(appFolder).absoluteFilePath();
+    const QString app = QDir::cleanPath(QFileInfo(appFolder).absoluteFilePath());
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateFolder(runtime)) {
         const QString hash =

@@ -102,8 +102,10 @@ QByteArray categoryDatabase(const QString &path, const QString &table, const QSt
         kvl::Database db(path, kvl::Database::OpenMode::Create);
         db.exec("CREATE TABLE \"" + table + "\" (\"Particulars\" TEXT, \"Notes\" TEXT)");
         // Enough entries for several pages: a cut file loses some of them.
+        db.exec("BEGIN");
         for (int i = 0; i < 40; ++i)
             db.exec("INSERT INTO \"" + table + "\" VALUES (?, ?)", {entry, QString(200, QChar('a' + i % 26))});
+        db.exec("COMMIT");
     }
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
