@@ -70,7 +70,8 @@ QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, cons
 {
     return fileStep([&] {
         const QString data = folder + QStringLiteral("/Data");
-        const kfs::TreeListing listing = kfs::listTree(paths.dataFolder());
+        // A deleted category's folder waiting to be removed is no data.
+        const kfs::TreeListing listing = kfs::listTree(paths.dataFolder(), kfs::isSetAside);
         for (const QString &f : QStringList{QString()} + listing.folders) {
             const QString path = f.isEmpty() ? data : data + QLatin1Char('/') + f;
             if (!QDir().mkpath(path))

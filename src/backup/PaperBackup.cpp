@@ -68,8 +68,10 @@ public:
         }
         const auto folders =
             dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
-        for (const QFileInfo &fi : folders)
-            startBackup(fi.absoluteFilePath());
+        for (const QFileInfo &fi : folders) {
+            if (!kfs::isSetAside(fi.fileName()))
+                startBackup(fi.absoluteFilePath());
+        }
     }
 
     int written() const { return m_written; }
@@ -153,8 +155,10 @@ int writePaperBackup(const QString &dataFolder, const QString &paperFolder, cons
     const auto mains =
         QDir(dataFolder)
             .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
-    for (const QFileInfo &fi : mains)
-        walk.startBackup(fi.absoluteFilePath());
+    for (const QFileInfo &fi : mains) {
+        if (!kfs::isSetAside(fi.fileName())) // a deleted category's folder waiting to be removed
+            walk.startBackup(fi.absoluteFilePath());
+    }
     return walk.written();
 }
 

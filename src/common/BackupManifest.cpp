@@ -32,7 +32,7 @@ QString BackupManifest::programVersion()
 
 QByteArray BackupManifest::text() const
 {
-    QByteArray out = heading + "\r\nversion " + (m_version.isEmpty() ? programVersion() : m_version).toUtf8() + "\r\n";
+    QByteArray out = heading + "\r\nversion " + m_version.toUtf8() + "\r\n";
     for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
         out += "file " + QByteArray::number(it.value().size) + ' ' + it.value().sha256.toHex() + ' ' +
                QUrl::toPercentEncoding(it.key(), "/") + "\r\n";

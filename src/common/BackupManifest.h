@@ -36,7 +36,7 @@ public:
     static BackupManifest parse(const QByteArray &text, const QString &source);
 
 private:
-    QString m_version;
+    QString m_version = programVersion();
     QMap<QString, FileSum> m_files;
 };
 

@@ -211,6 +211,16 @@ void listInto(TreeListing &listing, const QString &root, const QString &relative
 
 } // namespace
 
+QString setAsideName(const QString &name, qint64 stamp, int n)
+{
+    return QStringLiteral(".%1.deleted-%2-%3").arg(name).arg(stamp).arg(n);
+}
+
+bool isSetAside(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.')) && name.contains(QLatin1String(".deleted-"));
+}
+
 QString instanceLockPath(const QString &appFolder)
 {
     const QString app = QDir::cleanPath(QFileInfo(appFolder).absoluteFilePath());

@@ -41,6 +41,12 @@ inline QString restoreStagingName()
     return QStringLiteral(".restore-new");
 }
 
+// The hidden name a deleted category's folder or file takes beside it while it is removed
+// (".<name>.deleted-<stamp>-<n>"), and whether a name is one: such a store belongs to no category,
+// and no walk of the data folder reads it.
+QString setAsideName(const QString &name, qint64 stamp, int n);
+bool isSetAside(const QString &name);
+
 // The lock that only one of the main program and the restore program holds at a time, keyed by
 // the application folder. It lies in the user's private runtime folder ($XDG_RUNTIME_DIR, when
 // that is a folder of the user's own that nobody else may enter), else in the application folder;

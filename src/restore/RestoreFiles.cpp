@@ -177,7 +177,8 @@ void RestoreJob::stage(const QString &backupFolder)
     const QString newData = stagingFolder() + QLatin1Char('/') + dataName;
     // The whole list first, so that a file that goes missing meanwhile is noticed, not skipped.
     // Links are never written by a backup; what they point at is not the backup's to bring in.
-    const kfs::TreeListing listing = kfs::listTree(from);
+    // A deleted category's folder that an older backup took along is not brought back.
+    const kfs::TreeListing listing = kfs::listTree(from, kfs::isSetAside);
     for (const QString &f : QStringList{QString()} + listing.folders) {
         const QString path = f.isEmpty() ? newData : newData + QLatin1Char('/') + f;
         if (!QDir().mkpath(path))
