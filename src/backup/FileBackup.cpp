@@ -92,7 +92,6 @@ QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, cons
         manifest.write(folder);
         // Last: a folder with a profile is a whole backup.
         writeProfile(folder + QStringLiteral("/Pro01.pr"), when, locale);
-        kfs::syncTree(folder);
         return listing.skipped;
     });
 }
@@ -104,6 +103,7 @@ void writeFolderBeside(const QString &folder, const std::function<void(const QSt
         fileStep([&] { kfs::removeAll(staging); });
         write(staging);
         fileStep([&] {
+            // Every file and folder written is on the disk before the old folder goes.
             kfs::syncTree(staging);
             kfs::replaceFolder(staging, folder);
         });

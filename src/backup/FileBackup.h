@@ -42,15 +42,14 @@ void writeProfile(const QString &path, const QDateTime &when = QDateTime::curren
 
 // Writes the whole file backup into a new folder: "Data" with every regular file and folder of
 // the data folder (".mdb" endings become ".tyy"), "data.dll", the manifest with each file's size
-// and SHA-256, and last the profile that marks the backup complete; then every file and folder of
-// it is synced. Returns what was left out: anything in the data folder that is neither a regular
+// and SHA-256, and last the profile that marks the backup complete. Returns what was left out: anything in the data folder that is neither a regular
 // file nor a folder (links, pipes, sockets, devices), by path relative to it. Throws KvlError.
 QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, const QDateTime &when,
                               const QLocale &locale);
 
 // Writes a new version of a folder beside it ("<folder>.new") and puts it in the folder's place only
-// when the writing has succeeded; a failure removes the unfinished copy and leaves the folder as it
-// was. Throws KvlError.
+// when the writing has succeeded and all of it is synced to the disk; a failure removes the
+// unfinished copy and leaves the folder as it was. Throws KvlError.
 void writeFolderBeside(const QString &folder, const std::function<void(const QString &newFolder)> &write);
 
 // Makes the file backup of the data folder and the category list file in the backup folder. When a
