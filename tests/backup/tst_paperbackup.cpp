@@ -237,7 +237,8 @@ private slots:
         QVERIFY(makePaperBackup(app.services(), app.paths(), paper));
         const QStringList before = treeOf(paper);
         const QByteArray document = readAll(paper + "/Garden/Hoses/Green.doc");
-        // A table whose document name is longer than a file name can be.
+        // A category gone since, and a table whose document name is longer than a file name can be.
+        QVERIFY(QFile::remove(app.paths().dataFolder() + "/Garden/Hoses.mdb"));
         test::makeCategoryTable(app.paths().dataFolder() + "/Tools/Power.mdb", QString(150, QChar(0xE9)));
         app.services().clear();
         app.services().setNextAnswer(MsgAnswer::Yes);
