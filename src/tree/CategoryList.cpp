@@ -1,6 +1,7 @@
 #include "CategoryList.h"
 
 #include "common/KvlError.h"
+#include "common/TextLines.h"
 
 #include <QCollator>
 #include <QFile>
@@ -93,7 +94,7 @@ void CategoryList::readLines(const QByteArray &content, const std::function<void
     int skipDeeperThan = 0;
     qsizetype keeping = -1; // index into m_kept of the lines being kept
 
-    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
+    const QStringList lines = decodeText(content).split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r')))

@@ -141,6 +141,14 @@ private slots:
         QCOMPARE(l.list.lines(), QStringList({"1Garden", "1Tools", "2Hand", "1Tools", "2Power"}));
     }
 
+    void windows1252ListKeepsItsAccents()
+    {
+        ListFile l(QByteArray("1Caf\xe9\r\n2Cr\xe8me\r\n"));
+        QVERIFY(l.failures.isEmpty());
+        QCOMPARE(l.list.lines(), QStringList({QString::fromUtf8("1Café"), QString::fromUtf8("2Crème")}));
+        QCOMPARE(l.rewrite(), QByteArray("1Caf\xc3\xa9\r\n2Cr\xc3\xa8me\r\n"));
+    }
+
     void addNodeSortsAndRefuses()
     {
         CategoryList list;
