@@ -33,19 +33,29 @@ QString decodeText(const QByteArray &bytes)
     return text;
 }
 
+void writeAllBytes(QIODevice &device, const QByteArray &bytes, const QString &what)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            throw KvlError(KvlError::PermissionDenied, QStringLiteral("%1: %2").arg(what, device.errorString()));
+        done += qsizetype(written);
+    }
+}
+
 void writeTextLines(const QString &path, const QStringList &lines)
 {
     QSaveFile file(path);
     auto fail = [&] {
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size())
-        fail();
+    writeAllBytes(file, bytes, QStringLiteral("Cannot write %1").arg(path));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (!file.commit())
         fail();

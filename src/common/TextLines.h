@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 namespace kvl {
 
 // The program's small text files: UTF-8 without BOM, every line ended by CR LF.
@@ -11,6 +13,12 @@ namespace kvl {
 // otherwise Windows-1252, the code page in which the files of a shop moving over from an older
 // Windows program come ("Caf\xE9" reads "Café"). Files are always written in UTF-8.
 QString decodeText(const QByteArray &bytes);
+
+// Writes every byte to the device, again after a short write (a disk that fills up takes part of
+// a block before it refuses), so that a failure carries the system's reason: "No space left on
+// device", "Permission denied". Throws KvlError "<what>: <reason>". Open files Unbuffered for
+// this, so that nothing waits in a buffer whose failure would come too late to tell.
+void writeAllBytes(QIODevice &device, const QByteArray &bytes, const QString &what);
 
 // Writes the lines whole through a temporary file that replaces the old one only when all is
 // written, so a failure leaves the old file as it was. Throws KvlError (PermissionDenied).
