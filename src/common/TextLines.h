@@ -14,9 +14,9 @@ namespace kvl {
 // Windows program come ("Caf\xE9" reads "Café"). Files are always written in UTF-8.
 QString decodeText(const QByteArray &bytes);
 
-// Writes every byte to the device, again after a short write (a disk that fills up takes part of
-// a block before it refuses), so that a failure carries the system's reason: "No space left on
-// device", "Permission denied". Throws KvlError "<what>: <reason>". Open files Unbuffered for
+// Writes every byte to the device, again after a short write (a disk that fills up takes the
+// start of a block before it refuses), so that a failure carries the system's reason: "No space
+// left on device", "Permission denied". Throws KvlError "<what>: <reason>". Open files Unbuffered for
 // this, so that nothing waits in a buffer whose failure would come too late to tell.
 void writeAllBytes(QIODevice &device, const QByteArray &bytes, const QString &what);
 

@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "FileSizeLimit.h"
 #include "common/KvlError.h"
 #include "records/CsvCommands.h"
 #include "records/CsvExchange.h"
@@ -14,9 +15,7 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 using namespace kvl;
 using namespace kvl::test;
@@ -404,20 +403,16 @@ void TestCsvExchange::failedWriteSaysWhy()
         records.append({{"Particulars", QStringLiteral("Item %1").arg(i)}});
     EntryFixture f({}, records);
     const QString file = f.app.path(QStringLiteral("big.csv"));
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString why;
-    try {
-        exportCsv(*f.rs(), f.Adodc1.database(), file);
-    } catch (const KvlError &e) {
-        why = e.description();
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        try {
+            exportCsv(*f.rs(), f.Adodc1.database(), file);
+        } catch (const KvlError &e) {
+            why = e.description();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
     QVERIFY2(why.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(why));
     QVERIFY(!QFile::exists(file));
 }
