@@ -231,7 +231,8 @@ CategoryListWriter::~CategoryListWriter() = default;
 void CategoryListWriter::openFile(const QString &path)
 {
     m_file = std::make_unique<QSaveFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    // Straight to disk: a write that fails (a full disk) is seen at once, with its reason.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString why = m_file->errorString();
         m_file.reset();
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write %1: %2").arg(path, why));
@@ -242,10 +243,7 @@ void CategoryListWriter::appendFile(const QString &text)
 {
     if (!m_file)
         throw KvlError(KvlError::Unexpected, QStringLiteral("The category list file is not open."));
-    const QByteArray bytes = text.toUtf8() + "\r\n";
-    if (m_file->write(bytes) != bytes.size())
-        throw KvlError(KvlError::PermissionDenied,
-                       QStringLiteral("Cannot write the category list file: %1").arg(m_file->errorString()));
+    writeAllBytes(*m_file, text.toUtf8() + "\r\n", QStringLiteral("Cannot write the category list file"));
 }
 
 void CategoryListWriter::closeFile()
