@@ -1,6 +1,7 @@
 #include "HtmlWriter.h"
 
 #include "common/KvlError.h"
+#include "common/TextLines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,9 +36,10 @@ const char *const style = "body { font-family: 'Times New Roman', serif; font-si
 void writeWhole(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(KvlError::PathNotFound, QStringLiteral("Could not create"), path, file.errorString());
-    if (file.write(data) != data.size() || !file.commit())
+    writeAllBytes(file, data, QStringLiteral("Could not write \"%1\"").arg(QDir::toNativeSeparators(path)));
+    if (!file.commit())
         fail(KvlError::PermissionDenied, QStringLiteral("Could not write"), path, file.errorString());
 }
 
@@ -170,14 +172,11 @@ void saveHtmlPage(const Document &document, const QString &pagePath)
         const QHash<QString, QString> pictures = copyPictures(document.table, folder, madeFolder);
 
         QSaveFile file(pagePath);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             fail(KvlError::PathNotFound, QStringLiteral("Could not create the web page"), pagePath, file.errorString());
-        auto put = [&](const QString &text) {
-            const QByteArray data = text.toUtf8();
-            if (file.write(data) != data.size())
-                fail(KvlError::PermissionDenied, QStringLiteral("Could not write the web page"), pagePath,
-                     file.errorString());
-        };
+        const QString writeFailure =
+            QStringLiteral("Could not write the web page \"%1\"").arg(QDir::toNativeSeparators(pagePath));
+        auto put = [&](const QString &text) { writeAllBytes(file, text.toUtf8(), writeFailure); };
         const QString heading = htmlText(document.heading);
         put(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
                            "<style>\n%2</style>\n</head>\n<body>\n<h1>%1</h1>\n")

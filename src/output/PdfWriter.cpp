@@ -1,6 +1,7 @@
 #include "PdfWriter.h"
 
 #include "common/KvlError.h"
+#include "common/TextLines.h"
 
 #include <QDir>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextLayout>
@@ -242,11 +244,17 @@ int writePdf(const Document &document, QIODevice &device)
 
 int savePdf(const Document &document, const QString &path)
 {
+    // The PDF engine pays no heed to a write that takes only some of its data (a full disk), so
+    // the document is made in memory and written here, where every byte is checked.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    const int pages = writePdf(document, pdf);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const int pages = writePdf(document, file);
+    writeAllBytes(file, pdf.data(),
+                  QStringLiteral("The document \"%1\" could not be written").arg(QDir::toNativeSeparators(path)));
     if (!file.commit())
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
                                                        .arg(QDir::toNativeSeparators(path), file.errorString()));

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "common/KvlError.h"
+#include "common/TextLines.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -25,9 +26,7 @@ const char *const border = "\\brdrs\\brdrw10";
 
 void put(QIODevice &device, const QByteArray &data)
 {
-    if (device.write(data) != data.size())
-        throw KvlError(KvlError::PermissionDenied,
-                       QStringLiteral("The document could not be written: %1").arg(device.errorString()));
+    writeAllBytes(device, data, QStringLiteral("The document could not be written"));
 }
 
 QByteArray pictureGroup(const QString &file)
@@ -187,7 +186,7 @@ void writeRtf(const Document &document, QIODevice &device)
 void saveRtf(const Document &document, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
     writeRtf(document, file);

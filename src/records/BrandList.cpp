@@ -14,7 +14,7 @@ QStringList openBrands(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return brands;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = decodeText(file.readAll()).split(QLatin1Char('\n'));
     for (qsizetype n = 0; n < lines.size(); ++n) {
         QString line = lines.at(n);
         if (line.endsWith(QLatin1Char('\r')))

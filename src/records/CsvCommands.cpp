@@ -96,7 +96,9 @@ void CsvCommands::onExportCsv()
         if (written < 0)
             return; // cancelled: the file was left as it was
         m_ctx.services().message(
-            QStringLiteral("%1 entries were written to %2.").arg(written).arg(QDir::toNativeSeparators(path)),
+            (written == 1 ? QStringLiteral("1 entry was written to %1.")
+                          : QStringLiteral("%1 entries were written to %2.").arg(written))
+                .arg(QDir::toNativeSeparators(path)),
             ExportTitle, MsgIcon::Information);
     });
 }
@@ -147,7 +149,9 @@ void CsvCommands::onImportCsv()
             return;
         }
         emit entriesAdded(import.added());
-        QString text = QStringLiteral("%1 entries were added to %2.").arg(import.added()).arg(table);
+        QString text = (import.added() == 1 ? QStringLiteral("1 entry was added to %1.")
+                                            : QStringLiteral("%1 entries were added to %2.").arg(import.added()))
+                           .arg(table);
         if (!import.defaultedFields().isEmpty())
             text +=
                 QStringLiteral("\r\n\r\nThe file has no column for %1; those fields got the values a new entry "

@@ -1,6 +1,7 @@
 #include "CsvExchange.h"
 
 #include "common/KvlError.h"
+#include "common/TextLines.h"
 #include "records/EntryValues.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -97,10 +98,7 @@ void CsvWriter::writeRecord(const QStringList &fields)
         m_line += quoteField(fields[i]);
     }
     m_line += QLatin1String("\r\n");
-    const QByteArray bytes = m_line.toUtf8();
-    if (m_out.write(bytes) != bytes.size())
-        throw KvlError(KvlError::PermissionDenied,
-                       QStringLiteral("The file cannot be written: %1").arg(m_out.errorString()));
+    writeAllBytes(m_out, m_line.toUtf8(), QStringLiteral("The file cannot be written"));
 }
 
 namespace {
@@ -110,7 +108,7 @@ qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, co
                     const std::function<void(int row, QStringList &values)> &readRow)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw fileError(file, QStringLiteral("The file cannot be written"));
     CsvWriter writer(file);
     writer.writeRecord(fields);

@@ -3,6 +3,7 @@
 #include "common/AppPaths.h"
 #include "common/KvlError.h"
 #include "common/NumberText.h"
+#include "common/TextLines.h"
 #include "records/StockLogic.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
@@ -52,14 +53,12 @@ void copyPicture(const QString &source, const QString &target)
         throw KvlError(KvlError::FileNotFound,
                        QStringLiteral("Cannot read the picture %1: %2").arg(source, in.errorString()));
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // Straight to disk: a write that fails (a full disk) is seen at once, with its reason.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw KvlError(KvlError::PermissionDenied,
                        QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
-    char buffer[64 * 1024];
-    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
-        if (out.write(buffer, n) != n)
-            break;
-    }
+    for (QByteArray block; !(block = in.read(64 * 1024)).isEmpty();)
+        writeAllBytes(out, block, QStringLiteral("Cannot write %1").arg(target));
     if (in.error() != QFileDevice::NoError)
         throw KvlError(KvlError::FileNotFound,
                        QStringLiteral("Cannot read the picture %1: %2").arg(source, in.errorString()));

@@ -288,6 +288,16 @@ void QryBuilder::onAdd()
     appendCriterion({field, value});
 }
 
+// After a removal no item is chosen: the list would otherwise make the next one current, and a
+// second Delete or Change would act on an item the user never picked.
+void QryBuilder::selectNothing(std::initializer_list<QListWidget *> lists)
+{
+    for (QListWidget *list : lists) {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+    }
+}
+
 void QryBuilder::onDelete()
 {
     const int row = FldList->currentRow();
@@ -297,6 +307,7 @@ void QryBuilder::onDelete()
     }
     delete FldList->takeItem(row);
     delete ValList->takeItem(row);
+    selectNothing({FldList, ValList});
 }
 
 void QryBuilder::onClear()
@@ -347,6 +358,7 @@ void QryBuilder::onHide()
         return;
     }
     delete ListFlds->takeItem(row);
+    selectNothing({ListFlds});
 }
 
 void QryBuilder::loadSet(int n)

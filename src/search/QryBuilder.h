@@ -72,6 +72,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    static void selectNothing(std::initializer_list<QListWidget *> lists);
     void buildScreen();
     void loadSaved();
     void addFieldstoCombo();

@@ -1,6 +1,7 @@
 #include "CategoryList.h"
 
 #include "common/KvlError.h"
+#include "common/TextLines.h"
 
 #include <QCollator>
 #include <QFile>
@@ -93,7 +94,7 @@ void CategoryList::readLines(const QByteArray &content, const std::function<void
     int skipDeeperThan = 0;
     qsizetype keeping = -1; // index into m_kept of the lines being kept
 
-    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
+    const QStringList lines = decodeText(content).split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r')))
@@ -230,7 +231,8 @@ CategoryListWriter::~CategoryListWriter() = default;
 void CategoryListWriter::openFile(const QString &path)
 {
     m_file = std::make_unique<QSaveFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    // Straight to disk: a write that fails (a full disk) is seen at once, with its reason.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString why = m_file->errorString();
         m_file.reset();
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("Cannot write %1: %2").arg(path, why));
@@ -241,10 +243,7 @@ void CategoryListWriter::appendFile(const QString &text)
 {
     if (!m_file)
         throw KvlError(KvlError::Unexpected, QStringLiteral("The category list file is not open."));
-    const QByteArray bytes = text.toUtf8() + "\r\n";
-    if (m_file->write(bytes) != bytes.size())
-        throw KvlError(KvlError::PermissionDenied,
-                       QStringLiteral("Cannot write the category list file: %1").arg(m_file->errorString()));
+    writeAllBytes(*m_file, text.toUtf8() + "\r\n", QStringLiteral("Cannot write the category list file"));
 }
 
 void CategoryListWriter::closeFile()

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "common/KvlError.h"
 #include "output/PdfWriter.h"
 
@@ -6,6 +7,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kvl;
 
@@ -129,6 +133,21 @@ private slots:
         QVERIFY(f.readAll().startsWith("%PDF-"));
 
         QVERIFY_THROWS_EXCEPTION(KvlError, savePdf(listOf(2), m_dir.filePath(QStringLiteral("no/such/folder/list.pdf"))));
+
+        // A disk that fills up: the system's reason, and no cut-off document.
+        const QString full = m_dir.filePath(QStringLiteral("full.pdf"));
+        QString why;
+        {
+            const test::FileSizeLimit limit(512);
+            QVERIFY(limit.active());
+            try {
+                savePdf(listOf(200), full);
+            } catch (const KvlError &e) {
+                why = e.description();
+            }
+        }
+        QVERIFY2(why.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(full));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "DocReaders.h"
+#include "FileSizeLimit.h"
 #include "common/KvlError.h"
 #include "output/HtmlWriter.h"
 #include "output/RtfWriter.h"
@@ -9,6 +10,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kvl;
 using namespace kvl::test;
@@ -262,6 +266,35 @@ private slots:
 
         // A document below a file.
         QVERIFY_THROWS_EXCEPTION(KvlError, saveRtf(doc, m_dir.filePath(QStringLiteral("Blocked_files/list.doc"))));
+    }
+
+    // A disk that fills up: the failure gives the system's reason and leaves no cut-off file.
+    void fullDiskSaysWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("document") << "full.doc";
+        QTest::newRow("web page") << "full.htm";
+    }
+    void fullDiskSaysWhy()
+    {
+        QFETCH(QString, name);
+        Document doc;
+        doc.table = DocTable(300, 2);
+        for (int r = 1; r <= 300; ++r)
+            doc.table.cell(r, 1).text = QStringLiteral("Entry %1 of a long list").arg(r);
+        const QString path = m_dir.filePath(name);
+        QString why;
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            try {
+                name.endsWith(QLatin1String(".htm")) ? saveHtmlPage(doc, path) : saveRtf(doc, path);
+            } catch (const KvlError &e) {
+                why = e.description();
+            }
+        }
+        QVERIFY2(why.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(path));
     }
 };
 

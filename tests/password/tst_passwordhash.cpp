@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestApp.h"
 #include "common/KvlError.h"
 #include "common/Registry.h"
@@ -11,8 +12,6 @@
 
 #include <sodium.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace kvl;
 using kvl::test::TestApp;
@@ -252,20 +251,16 @@ void TestPasswordHash::failedStoreKeepsOldPassword()
         QVERIFY(QDir().rmdir(file));
         QVERIFY(QFile::rename(file + ".kept", file));
     } else {
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 64;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         bool threw = false;
-        try {
-            storePassword(app.context(), QStringLiteral("New"));
-        } catch (const KvlError &) {
-            threw = true;
+        {
+            const test::FileSizeLimit limit(64);
+            QVERIFY(limit.active());
+            try {
+                storePassword(app.context(), QStringLiteral("New"));
+            } catch (const KvlError &) {
+                threw = true;
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
         QVERIFY(threw);
         // What this process reads is still the old password, not the change that failed.
         QVERIFY(isCorrectPassword(app.context(), QStringLiteral("Old")));

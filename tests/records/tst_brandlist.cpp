@@ -22,6 +22,9 @@ private slots:
         QTest::newRow("unclosed quote") << QByteArray("\"Open\r\n") << QStringList{"Open"};
         QTest::newRow("empty line is an empty brand") << QByteArray("A\r\n\r\nB\r\n") << QStringList{"A", "", "B"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9\r\n") << QStringList{QString::fromUtf8("Café")};
+        QTest::newRow("Windows-1252") << QByteArray("Caf\xe9\r\n\x80 Shop\r\n")
+                                      << QStringList{QString::fromUtf8("Café"), QString::fromUtf8("€ Shop")};
     }
     void reading()
     {

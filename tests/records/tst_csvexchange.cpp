@@ -1,4 +1,6 @@
 #include "EntryFixture.h"
+#include "FileSizeLimit.h"
+#include "common/KvlError.h"
 #include "records/CsvCommands.h"
 #include "records/CsvExchange.h"
 #include "records/EntryValues.h"
@@ -11,6 +13,9 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kvl;
 using namespace kvl::test;
@@ -65,6 +70,8 @@ private slots:
     void exportThenImportGivesEqualRows();
     void exportWritesOnlyTheSearchResult();
     void blockExportWritesWhatTheRecordSetHolds();
+    void failedWriteSaysWhy();
+    void oneEntryIsSingular();
     void badDateRefusesTheWholeFile();
     void unknownAndMissingColumns();
     void malformedImportAddsNothing();
@@ -387,6 +394,42 @@ void TestCsvExchange::blockExportWritesWhatTheRecordSetHolds()
     QFile c(byBlock);
     QVERIFY(c.open(QIODevice::ReadOnly));
     QCOMPARE(c.readAll(), QByteArray("Particulars\r\nItem 595\r\n"));
+}
+
+void TestCsvExchange::failedWriteSaysWhy()
+{
+    // The file may not grow beyond 4 KB, as on a disk that is full: the message gives the system's reason.
+    QList<QMap<QString, QString>> records;
+    for (int i = 0; i < 200; ++i)
+        records.append({{"Particulars", QStringLiteral("Item %1").arg(i)}});
+    EntryFixture f({}, records);
+    const QString file = f.app.path(QStringLiteral("big.csv"));
+    QString why;
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        try {
+            exportCsv(*f.rs(), f.Adodc1.database(), file);
+        } catch (const KvlError &e) {
+            why = e.description();
+        }
+    }
+    QVERIFY2(why.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(why));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestCsvExchange::oneEntryIsSingular()
+{
+    EntryFixture f({}, {{{"Particulars", "Bolt"}}});
+    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    const QString file = f.app.path(QStringLiteral("one.csv"));
+    f.services().saveFiles.enqueue(file);
+    commands.onExportCsv();
+    QCOMPARE(f.services().lastMessage().text, QStringLiteral("1 entry was written to %1.").arg(file));
+    openEmptyCategory(f);
+    f.services().openFiles.enqueue(file);
+    commands.onImportCsv();
+    QCOMPARE(f.services().lastMessage().text, QStringLiteral("1 entry was added to Nuts."));
 }
 
 void TestCsvExchange::badDateRefusesTheWholeFile()

@@ -1,9 +1,16 @@
 #include "CategoryApp.h"
+#include "FileSizeLimit.h"
 #include "common/KvlError.h"
 #include "records/EntryStore.h"
 #include "store/Database.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kvl;
 using kvl::test::CategoryApp;
@@ -91,6 +98,28 @@ private slots:
         QCOMPARE(e.stored("Qty Details"), QString("10:2;stock"));
         if (!searchShown)
             QCOMPARE(e.rs()->value("Particulars").toString(), QString("Hex bolt")); // the grid follows
+    }
+
+    void pictureCopyOnAFullDiskSaysWhy()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("BIG.JPG"), target = dir.filePath("COPY.JPG");
+        QFile big(source);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(200 * 1024, 'x'));
+        big.close();
+        QString why;
+        {
+            const test::FileSizeLimit limit(100 * 1024);
+            QVERIFY(limit.active());
+            try {
+                copyPicture(source, target);
+            } catch (const KvlError &e) {
+                why = e.description();
+            }
+        }
+        QVERIFY2(why.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     void updateOfDeletedEntryFails()

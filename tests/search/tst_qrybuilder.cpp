@@ -116,6 +116,12 @@ private slots:
                                              << "Required Parameters Missing";
         QTest::newRow("nothing found") << 9 << "No Records Found meeting your criteria." << "Nothing Found";
         QTest::newRow("bad date") << 10 << "" << "Invalid Date Format";
+        // After a removal nothing is selected, so a second press acts on nothing the user chose.
+        QTest::newRow("delete twice") << 11 << "No item selected." << "No Selection";
+        QTest::newRow("change after delete") << 12 << "No entry selected to edit." << "No Entry Selected";
+        QTest::newRow("hide twice") << 13 << "No Field is selected to delete." << "No Field Selected";
+        QTest::newRow("value longer than a field") << 14 << "No Records Found meeting your criteria."
+                                                   << "Nothing Found";
     }
     void messages()
     {
@@ -136,6 +142,25 @@ private slots:
         case 8: b->onOK(); break;
         case 9: shop.add(*b, "Brand", "nobody"); b->onOK(); break;
         case 10: shop.add(*b, "Date", "31/02/2024"); break;
+        case 11:
+        case 12:
+            shop.add(*b, "Brand", "x");
+            shop.add(*b, "Bin", "y");
+            b->FldList->setCurrentRow(0);
+            b->onDelete();
+            step == 11 ? b->onDelete() : b->onChange();
+            break;
+        case 13:
+            for (const char *field : {"Bin", "Brand"}) {
+                b->Combo2->setCurrentText(field);
+                b->onShow();
+            }
+            b->ListFlds->setCurrentRow(0);
+            b->onHide();
+            b->onHide();
+            QCOMPARE(b->ListFlds->count(), 1);
+            break;
+        case 14: shop.add(*b, "Brand", QString(300, 'x')); b->onOK(); break;
         }
         const Message &m = shop.app.services().lastMessage();
         if (!text.isEmpty())

@@ -120,6 +120,27 @@ private slots:
         QCOMPARE(readSets(set), (FieldSets{QStringList{"Brand"}, {QString::fromUtf8("été")}, {"Total"}}));
     }
 
+    void windows1252FilesKeepTheirAccents()
+    {
+        QTemporaryDir dir;
+        const QString qrs = dir.filePath("Qrs.qrs"), set = dir.filePath("Sets.set");
+        QFile q(qrs);
+        QVERIFY(q.open(QIODevice::WriteOnly));
+        q.write("(Particulars\r\n)Caf\xe9 cr\xe8me\r\n");
+        q.close();
+        QFile s(set);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("1Ann\xe9\x65\r\n2Prix \x80\r\n");
+        s.close();
+        const Criteria criteria = readQueries(qrs);
+        QCOMPARE(criteria, (Criteria{{"Particulars", QString::fromUtf8("Café crème")}}));
+        QCOMPARE(readSets(set), (FieldSets{QStringList{QString::fromUtf8("Année")}, {QString::fromUtf8("Prix €")}, {}}));
+        // Written back, they are UTF-8.
+        writeQueries(qrs, criteria);
+        QVERIFY(q.open(QIODevice::ReadOnly));
+        QCOMPARE(q.readAll(), QByteArray("(Particulars\r\n)Caf\xc3\xa9 cr\xc3\xa8me\r\n"));
+    }
+
     void unwritableFileFails()
     {
         QTemporaryDir dir;

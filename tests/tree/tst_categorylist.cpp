@@ -1,4 +1,5 @@
 #include "CategoryListCases.h"
+#include "FileSizeLimit.h"
 #include "common/KvlError.h"
 #include "tree/CategoryList.h"
 
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <type_traits>
 
 using namespace kvl;
@@ -141,6 +144,14 @@ private slots:
         QCOMPARE(l.list.lines(), QStringList({"1Garden", "1Tools", "2Hand", "1Tools", "2Power"}));
     }
 
+    void windows1252ListKeepsItsAccents()
+    {
+        ListFile l(QByteArray("1Caf\xe9\r\n2Cr\xe8me\r\n"));
+        QVERIFY(l.failures.isEmpty());
+        QCOMPARE(l.list.lines(), QStringList({QString::fromUtf8("1Café"), QString::fromUtf8("2Crème")}));
+        QCOMPARE(l.rewrite(), QByteArray("1Caf\xc3\xa9\r\n2Cr\xc3\xa8me\r\n"));
+    }
+
     void addNodeSortsAndRefuses()
     {
         CategoryList list;
@@ -185,6 +196,27 @@ private slots:
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(KvlError, list.performSave(dir.path() + "/missing/Config.dll"));
         QVERIFY(!QFileInfo::exists(dir.path() + "/missing"));
+    }
+
+    void fullDiskKeepsPreviousFile()
+    {
+        ListFile l(crlf({"1Tools"}));
+        CategoryList list;
+        list.addNode(CategoryList::rootKey, "TOOLS", "Tools");
+        for (int i = 0; i < 400; ++i)
+            list.addNode(CategoryList::rootKey, QStringLiteral("MAIN%1").arg(i), QStringLiteral("Main %1").arg(i));
+        QString why;
+        {
+            const FileSizeLimit limit(2048);
+            QVERIFY(limit.active());
+            try {
+                list.performSave(l.file());
+            } catch (const KvlError &e) {
+                why = e.description();
+            }
+        }
+        QVERIFY2(why.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(why));
+        QCOMPARE(l.read(), crlf({"1Tools"}));
     }
 
     void failedRewriteKeepsPreviousFile()
