@@ -421,7 +421,7 @@ void TestCsvExchange::failedWriteSaysWhy()
 void TestCsvExchange::oneEntryIsSingular()
 {
     EntryFixture f({}, {{{"Particulars", "Bolt"}}});
-    CsvCommands commands(f.ctx(), f.Adodc1, nullptr);
+    CsvCommands commands(f.ctx(), f.view, nullptr);
     const QString file = f.app.path(QStringLiteral("one.csv"));
     f.services().saveFiles.enqueue(file);
     commands.onExportCsv();
