@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +15,13 @@
 namespace kfs {
 
 namespace {
+
+// The characters of Windows-1252 at 0x80 to 0x9F; the five bytes it leaves free keep their code.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
 
 const QString hiddenListName = QStringLiteral(".hidden");
 constexpr qint64 hiddenListLimit = 1 << 20;
@@ -291,6 +299,20 @@ TreeListing listTree(const QString &root, const std::function<bool(const QString
         throw FileError(QStringLiteral("Path not found: %1").arg(root), ENOENT);
     listInto(listing, root, {}, leaveOut);
     return listing;
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+    text.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        text[i] = QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
+    }
+    return text;
 }
 
 QByteArray readFileHead(const QString &path, qint64 maxBytes)

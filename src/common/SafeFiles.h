@@ -88,6 +88,11 @@ struct TreeListing
 };
 TreeListing listTree(const QString &root, const std::function<bool(const QString &name)> &leaveOut = {});
 
+// The text of a file: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), and
+// otherwise Windows-1252, the code page in which the files of a shop moving over from an older
+// Windows program come ("Caf\xE9" reads "Café"). Files are always written in UTF-8.
+QString decodeText(const QByteArray &bytes);
+
 // Reads at most maxBytes of a regular file (a link is not followed). Throws FileError.
 QByteArray readFileHead(const QString &path, qint64 maxBytes);
 

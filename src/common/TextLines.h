@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SafeFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +11,8 @@ namespace kvl {
 
 // The program's small text files: UTF-8 without BOM, every line ended by CR LF.
 
-// The text of a file: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), and
-// otherwise Windows-1252, the code page in which the files of a shop moving over from an older
-// Windows program come ("Caf\xE9" reads "Café"). Files are always written in UTF-8.
-QString decodeText(const QByteArray &bytes);
+// The text of a file as the file library reads it: UTF-8, or Windows-1252 when not valid UTF-8.
+using kfs::decodeText;
 
 // Writes every byte to the device, again after a short write (a disk that fills up takes the
 // start of a block before it refuses), so that a failure carries the system's reason: "No space

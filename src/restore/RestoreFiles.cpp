@@ -39,21 +39,22 @@ QString readProfile(const QString &path)
     } catch (const RestoreError &e) {
         throw RestoreError(QStringLiteral("Cannot read the backup profile %1: %2").arg(path, e.text()));
     }
-    QStringList lines = QString::fromUtf8(head).split(QLatin1Char('\n'));
+    QList<QByteArray> lines = head.split('\n');
     // Only lines whose end lies within the head count; what follows the last break is cut off or
     // an unended last line of a short file.
     if (head.size() == profileLimit)
         lines.removeLast();
     else if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // a file that ends with a line break gives one empty piece after it
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
             line.chop(1);
     }
     if (lines.size() < 2)
         throw RestoreError(
             QStringLiteral("The backup profile %1 does not hold the date and time of the backup.").arg(path));
-    return lines.at(0) + QStringLiteral("\r\n") + lines.at(1);
+    // A profile written by an older Windows program is in its code page.
+    return kfs::decodeText(lines.at(0) + "\r\n" + lines.at(1));
 }
 
 void checkDatabase(const QString &path, const QString &shownAs)

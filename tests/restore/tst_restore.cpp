@@ -219,6 +219,10 @@ private slots:
         QTest::newRow("lf, no end") << QByteArray("a\nb") << QStringLiteral("a\r\nb");
         QTest::newRow("more lines") << QByteArray("a\r\nb\r\nc\r\n") << QStringLiteral("a\r\nb");
         QTest::newRow("one line") << QByteArray("Date : May,01 2024\r\n") << QString();
+        QTest::newRow("UTF-8") << QByteArray("Date : D\xc3\xa9" "c.,01 2024\r\nTime : 09:00\r\n")
+                               << QStringLiteral("Date : D\u00e9c.,01 2024\r\nTime : 09:00");
+        QTest::newRow("Windows-1252") << QByteArray("Date : D\xe9" "c.,01 2024\r\nTime : 09:00\r\n")
+                                      << QStringLiteral("Date : D\u00e9c.,01 2024\r\nTime : 09:00");
         QTest::newRow("empty") << QByteArray() << QString();
         // Only what a profile can hold is read: a huge first line is no profile.
         QTest::newRow("1 MB line") << QByteArray(1 << 20, 'x') + "\r\nTime : 09:00:00 AM\r\n" << QString();
