@@ -1,6 +1,10 @@
 #include "Document.h"
 
 #include <QBuffer>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <unistd.h>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -94,6 +98,23 @@ DocImage loadDocImage(const QString &path)
     out.widthPixels = image.width();
     out.heightPixels = image.height();
     return out;
+}
+
+QString commitWhole(QSaveFile &file)
+{
+    QString failure;
+    if (!file.flush())
+        failure = file.errorString();
+    else if (::fsync(file.handle()) != 0)
+        failure = qt_error_string(errno);
+    if (!failure.isEmpty()) {
+        file.cancelWriting();
+        file.commit(); // drops the file
+        return failure;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
 }
 
 } // namespace kvl

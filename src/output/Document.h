@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+class QSaveFile;
+
 namespace kvl {
 
 // One cell of a document table. Its text may hold line breaks ("\r\n" or "\n"); the writers
@@ -74,5 +76,11 @@ struct DocImage
 
 // Reads a picture file for a document; a null image when it cannot be read.
 DocImage loadDocImage(const QString &path);
+
+// Ends the writing of a file opened through QSaveFile: the data still buffered is written out
+// and forced onto the disk before the file takes its name, so a full or failing disk never
+// leaves a short or empty file in place. Returns the reason of a failure, after which the file
+// is dropped; empty when the file is in place.
+QString commitWhole(QSaveFile &file);
 
 } // namespace kvl

@@ -37,8 +37,11 @@ void writeWhole(const QString &path, const QByteArray &data)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(KvlError::PathNotFound, QStringLiteral("Could not create"), path, file.errorString());
-    if (file.write(data) != data.size() || !file.commit())
+    if (file.write(data) != data.size())
         fail(KvlError::PermissionDenied, QStringLiteral("Could not write"), path, file.errorString());
+    const QString failure = commitWhole(file);
+    if (!failure.isEmpty())
+        fail(KvlError::PermissionDenied, QStringLiteral("Could not write"), path, failure);
 }
 
 // Copies the readable pictures of the table into the folder, once each; gives the address of
@@ -193,9 +196,9 @@ void saveHtmlPage(const Document &document, const QString &pagePath)
             put(row);
         }
         put(QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n"));
-        if (!file.commit())
-            fail(KvlError::PermissionDenied, QStringLiteral("Could not write the web page"), pagePath,
-                 file.errorString());
+        const QString failure = commitWhole(file);
+        if (!failure.isEmpty())
+            fail(KvlError::PermissionDenied, QStringLiteral("Could not write the web page"), pagePath, failure);
     } catch (...) {
         if (madeFolder)
             QDir(folder).removeRecursively();

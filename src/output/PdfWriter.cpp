@@ -247,9 +247,10 @@ int savePdf(const Document &document, const QString &path)
         throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
     const int pages = writePdf(document, file);
-    if (!file.commit())
+    const QString failure = commitWhole(file);
+    if (!failure.isEmpty())
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
-                                                       .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                                       .arg(QDir::toNativeSeparators(path), failure));
     return pages;
 }
 

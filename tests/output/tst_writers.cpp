@@ -1,9 +1,12 @@
 #include "DocReaders.h"
+#include "FullDisk.h"
 #include "common/KvlError.h"
 #include "output/HtmlWriter.h"
+#include "output/OutputFiles.h"
 #include "output/RtfWriter.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -263,7 +266,39 @@ private slots:
         // A document below a file.
         QVERIFY_THROWS_EXCEPTION(KvlError, saveRtf(doc, m_dir.filePath(QStringLiteral("Blocked_files/list.doc"))));
     }
+    // On a full disk every document stops with a failure and leaves no file behind, neither
+    // under its name nor half-written beside it.
+    void fullDiskLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("printed list") << "doc";
+        QTest::newRow("printed list as PDF") << "pdf";
+        QTest::newRow("web page") << "htm";
+    }
+    void fullDiskLeavesNoFile()
+    {
+        QFETCH(QString, kind);
+        Document doc;
+        doc.heading = QStringLiteral("Pliers");
+        doc.table = DocTable(3, 3);
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c)
+                doc.table.cell(r, c).text = QStringLiteral("Long nose pliers %1, bin %2").arg(r).arg(c);
+        const QString folder = m_dir.filePath(QStringLiteral("full-") + kind);
+        QVERIFY(QDir().mkpath(folder));
+        {
+            const test::FullDisk full(64);
+            if (kind == QLatin1String("htm"))
+                QVERIFY_THROWS_EXCEPTION(KvlError, saveHtmlPage(doc, folder + QStringLiteral("/Pliers.htm")));
+            else
+                QVERIFY_THROWS_EXCEPTION(KvlError, savePrintedList(doc, kind == QLatin1String("pdf") ? ListFormat::Pdf
+                                                                                                  : ListFormat::WordProcessor,
+                                                                   folder, QStringLiteral("Pliers"),
+                                                                   QDateTime::currentDateTime()));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 };
 
-QTEST_GUILESS_MAIN(TestWriters)
+QTEST_MAIN(TestWriters)
 #include "tst_writers.moc"
