@@ -25,6 +25,7 @@ const char *const style = "body { font-family: 'Times New Roman', serif; font-si
                           "td.middle { vertical-align: middle; }\n"
                           "td.bold { font-weight: bold; }\n"
                           "td.red { color: #ff0000; }\n"
+                          "td.long { overflow-wrap: anywhere; }\n"
                           "img { display: block; }\n";
 
 [[noreturn]] void fail(int number, const QString &what, const QString &path, const QString &reason)
@@ -76,19 +77,33 @@ QHash<QString, QString> copyPictures(const DocTable &table, const QString &folde
     return sources;
 }
 
+// Whether the text holds a word too long for a narrow column. The browser breaks such a word
+// where the window needs it, so the table stays inside the window; shorter words stay whole.
+bool hasLongWord(QStringView text)
+{
+    constexpr qsizetype longWord = 24;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longWord)
+            return true;
+    }
+    return false;
+}
+
 QString cellHtml(const DocCell &cell, const QHash<QString, QString> &pictures)
 {
-    static const QString openings[8] = {
-        QStringLiteral("<td>"),
-        QStringLiteral("<td class=\"middle\">"),
-        QStringLiteral("<td class=\"bold\">"),
-        QStringLiteral("<td class=\"middle bold\">"),
-        QStringLiteral("<td class=\"red\">"),
-        QStringLiteral("<td class=\"middle red\">"),
-        QStringLiteral("<td class=\"bold red\">"),
-        QStringLiteral("<td class=\"middle bold red\">"),
-    };
-    QString out = openings[(cell.centreVertically ? 1 : 0) | (cell.bold ? 2 : 0) | (cell.red ? 4 : 0)];
+    QStringList classes;
+    if (cell.centreVertically)
+        classes << QStringLiteral("middle");
+    if (cell.bold)
+        classes << QStringLiteral("bold");
+    if (cell.red)
+        classes << QStringLiteral("red");
+    if (hasLongWord(cell.text))
+        classes << QStringLiteral("long");
+    QString out = classes.isEmpty() ? QStringLiteral("<td>")
+                                    : QStringLiteral("<td class=\"%1\">").arg(classes.join(QLatin1Char(' ')));
     out += htmlText(cell.text);
     const QString source = cell.picture.isEmpty() ? QString() : pictures.value(cell.picture);
     if (!source.isEmpty())

@@ -27,11 +27,11 @@ constexpr double pt(double points)
 {
     return points * dpi / 72.0;
 }
-constexpr double marginPoints = 72;    // one inch, as the word-processor document has
+using docsize::bodyPoints;
+using docsize::cellGapPoints;
+using docsize::marginPoints;
 constexpr double headerTopPoints = 36; // where the first page's header begins
-constexpr double cellGapPoints = 5.4;  // between a cell's border and its text
 constexpr double cellPadPoints = 1.5;  // above and below a cell's content
-constexpr double bodyPoints = 10;
 constexpr double borderPoints = 0.5;
 
 QFont documentFont(double points, bool bold)
@@ -99,7 +99,14 @@ struct CellBlock
 class PdfPainter
 {
 public:
-    PdfPainter(const Document &document, QPdfWriter &writer) : m_doc(document), m_writer(writer) {}
+    PdfPainter(const Document &document, const TablePage &page, QPdfWriter &writer)
+        : m_doc(document), m_writer(writer)
+    {
+        double left = 0;
+        m_columnLefts << 0;
+        for (const double width : page.columns)
+            m_columnLefts << (left += pt(width));
+    }
 
     int paint()
     {
@@ -136,7 +143,7 @@ public:
     }
 
 private:
-    double columnLeft(int column) const { return m_textLeft + m_textWidth * (column - 1) / m_doc.table.columns(); }
+    double columnLeft(int column) const { return m_textLeft + m_columnLefts[column - 1]; }
 
     void paintHeading()
     {
@@ -219,6 +226,7 @@ private:
     const Document &m_doc;
     QPdfWriter &m_writer;
     QPainter m_painter;
+    QVector<double> m_columnLefts; // from the text's left edge, in device units
     int m_pages = 1;
     double m_pageWidth = 0;
     double m_pageHeight = 0;
@@ -232,12 +240,15 @@ private:
 
 int writePdf(const Document &document, QIODevice &device)
 {
+    const TablePage page = tablePage(document.table);
+    const bool across = page.paper.width() > page.paper.height();
     QPdfWriter writer(&device);
     writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(QPageLayout(QPageSize(across ? page.paper.transposed() : page.paper, QPageSize::Point),
+                                     across ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer.setTitle(document.heading);
     writer.setCreator(QStringLiteral("Korvelle"));
-    return PdfPainter(document, writer).paint();
+    return PdfPainter(document, page, writer).paint();
 }
 
 int savePdf(const Document &document, const QString &path)
