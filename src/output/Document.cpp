@@ -96,11 +96,6 @@ private:
 
 } // namespace
 
-double bodyTextPoints(QStringView text, bool bold)
-{
-    return BodyMeasure().points(text, bold);
-}
-
 TablePage tablePage(const DocTable &table)
 {
     const BodyMeasure measure;

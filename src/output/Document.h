@@ -80,9 +80,6 @@ struct TablePage
 // wide as they need; so no word is broken to fit its column.
 TablePage tablePage(const DocTable &table);
 
-// The width of a text in the document's body font (10 point, bold or not), in points.
-double bodyTextPoints(QStringView text, bool bold);
-
 // A picture ready to be put into a document: JPEG and PNG files as they are, any other format
 // the program reads (BMP, GIF) converted to PNG.
 struct DocImage
