@@ -6,11 +6,15 @@
 #include "common/KvlError.h"
 #include "common/Services.h"
 #include "common/Twips.h"
+#include "backup/BackupCommands.h"
 #include "frmAbout.h"
+#include "output/OutputCommands.h"
+#include "password/PasswordCommands.h"
 #include "pictures/PictureCommands.h"
 #include "records/EntryStore.h"
 #include "records/RecordCommands.h"
 #include "search/CategorySearch.h"
+#include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
 #include "store/FieldCommands.h"
 #include "tree/CategoryTree.h"
@@ -61,12 +65,12 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     connect(scrollTimer, &QTimer::timeout, this, &MainFrm::scrollTimer_Timer);
 
     buildRecordView();
-    connectCommands();
     // The picture commands; a double-click on Img shows the enlarged picture.
     m_pictureCommands = new PictureCommands(m_ctx, *m_recordView->Adodc1, Img, this);
     m_fieldCommands = new FieldCommands(m_ctx, *m_recordView, this);
     m_sortMenu = new SortMenu(*m_recordView, mnuSort, sortmenu1, this);
     buildCommandObjects();
+    connectCommands();
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
@@ -99,7 +103,7 @@ void MainFrm::buildRecordView()
             return;
         // The entry form follows the new category, in add mode.
         unloadEntryForm();
-        onAddMenu();
+        recordCommands().onAddMenu();
     });
     connect(view, &RecordView::nodeSelected, this, [this](bool rootSelected) {
         setCategoryMenus(rootSelected);
@@ -296,61 +300,62 @@ QWidget *MainFrm::toolbarButton(int position) const
 
 void MainFrm::connectCommands()
 {
-    using Handler = void (MainFrm::*)();
-    auto wire = [this](QObject *sender, Handler handler) {
-        auto run = [this, handler] { runCommand([this, handler] { (this->*handler)(); }); };
+    // Each menu item and button runs its command object's step; a failure goes to the error report.
+    const auto wire = [this](QObject *sender, auto *target, auto handler) {
+        const auto run = [this, target, handler] { runCommand([target, handler] { (target->*handler)(); }); };
         if (auto *a = qobject_cast<QAction *>(sender))
             connect(a, &QAction::triggered, this, run);
         else if (auto *b = qobject_cast<QAbstractButton *>(sender))
             connect(b, &QAbstractButton::clicked, this, run);
     };
+    RecordCommands *records = &recordCommands();
+    RecordView *view = m_recordView;
+    PictureCommands *pictures = m_pictureCommands;
 
     // Menu items.
-    wire(mnuMainCat, &MainFrm::onMainCategory);
-    wire(mnuSubCat, &MainFrm::onSubCategory);
-    wire(mnuRenameCat, &MainFrm::onRenameCategory);
-    wire(mnuDeleteCat, &MainFrm::onDeleteCategory);
-    wire(mnuAddField, &MainFrm::onAddField);
-    wire(mnuRenameField, &MainFrm::onRenameField);
-    wire(mnuDeleteFields, &MainFrm::onDeleteFields);
-    wire(mnuPaperBackup, &MainFrm::onPaperBackup);
-    wire(mnuMakeBackup, &MainFrm::onMakeBackup);
-    wire(mnuRestoreBackup, &MainFrm::onRestoreBackup);
-    wire(mnuChangePassword, &MainFrm::onChangePassword);
-    wire(mnuPrint, &MainFrm::onPrint);
-    wire(mnuWebPage, &MainFrm::onWebPage);
-    wire(mnuExit, &MainFrm::onExit);
-    wire(mnuAdd, &MainFrm::onAddMenu);
-    wire(mnuPictureList, &MainFrm::onPictureList);
-    wire(mnuAbout, &MainFrm::onAbout);
+    wire(mnuMainCat, this, &MainFrm::onMainCategory);
+    wire(mnuSubCat, this, &MainFrm::onSubCategory);
+    wire(mnuRenameCat, this, &MainFrm::onRenameCategory);
+    wire(mnuDeleteCat, this, &MainFrm::onDeleteCategory);
+    wire(mnuAddField, m_fieldCommands, &FieldCommands::onAddField);
+    wire(mnuRenameField, m_fieldCommands, &FieldCommands::onRenameField);
+    wire(mnuDeleteFields, m_fieldCommands, &FieldCommands::onDeleteFields);
+    wire(mnuPaperBackup, m_backupCommands, &BackupCommands::paperBackup);
+    wire(mnuMakeBackup, m_backupCommands, &BackupCommands::makeBackup);
+    wire(mnuRestoreBackup, m_backupCommands, &BackupCommands::restoreBackup);
+    wire(mnuChangePassword, m_passwordCommands, &PasswordCommands::changePassword);
+    wire(mnuPrint, m_outputCommands, &OutputCommands::onPrint);
+    wire(mnuWebPage, m_outputCommands, &OutputCommands::onWebPage);
+    wire(mnuExit, this, &MainFrm::onExit);
+    wire(mnuAdd, records, &RecordCommands::onAddMenu); // differs from the Add button
+    wire(mnuPictureList, pictures, &PictureCommands::onPictureList);
+    wire(mnuAbout, this, &MainFrm::onAbout);
 
-    // Buttons and the menu items that run the same handlers.
-    const std::pair<QPushButton *, std::pair<QAction *, Handler>> twins[] = {
-        {CmdNext, {mnuNext, &MainFrm::onNext}},
-        {CmdPrevious, {mnuPrevious, &MainFrm::onPrevious}},
-        {CmdFirst, {mnuFirst, &MainFrm::onFirst}},
-        {CmdLast, {mnuLast, &MainFrm::onLast}},
-        {cmdSearch, {mnuSearch, &MainFrm::onSearch}},
-        {CmdEdit, {mnuEdit, &MainFrm::onEdit}},
-        {CmdDelete, {mnuDelete, &MainFrm::onDelete}},
-        {CmdStock, {mnuStock, &MainFrm::onStock}},
-        {CmdPicture, {mnuSetPicture, &MainFrm::onSetPicture}},
-        {CmdSort, {mnuSortCmd, &MainFrm::onSort}},
+    // Buttons and the menu items that run the same steps.
+    const auto twins = [&wire](QAbstractButton *button, QAction *action, auto *target, auto handler) {
+        wire(button, target, handler);
+        wire(action, target, handler);
     };
-    for (const auto &[b, menuAndHandler] : twins) {
-        wire(b, menuAndHandler.second);
-        wire(menuAndHandler.first, menuAndHandler.second);
-    }
-    wire(CmdAdd, &MainFrm::onAdd);
-    wire(CmdPics, &MainFrm::onShowSmallPictures);
-    wire(CmdTotal, &MainFrm::onTotal);
-    wire(CmdNormal, &MainFrm::onNormalMode);
+    twins(CmdNext, mnuNext, view, &RecordView::onNext);
+    twins(CmdPrevious, mnuPrevious, view, &RecordView::onPrevious);
+    twins(CmdFirst, mnuFirst, view, &RecordView::onFirst);
+    twins(CmdLast, mnuLast, view, &RecordView::onLast);
+    twins(cmdSearch, mnuSearch, m_categorySearch, &CategorySearch::onSearch);
+    twins(CmdEdit, mnuEdit, records, &RecordCommands::onEdit);
+    twins(CmdDelete, mnuDelete, records, &RecordCommands::onDelete);
+    twins(CmdStock, mnuStock, this, &MainFrm::onStock);
+    twins(CmdPicture, mnuSetPicture, pictures, &PictureCommands::onSetPicture);
+    twins(CmdSort, mnuSortCmd, this, &MainFrm::onSort);
+    wire(CmdAdd, records, &RecordCommands::onAdd);
+    wire(CmdPics, pictures, &PictureCommands::onShowSmallPictures);
+    wire(CmdTotal, m_searchCommands, &SearchCommands::onTotal);
+    wire(CmdNormal, view, &RecordView::leaveSearch);
 
     // Layout commands.
-    wire(CmdSplit, &MainFrm::onSplit);
-    wire(CmdSplit2, &MainFrm::onSplit2);
-    wire(CmdShrinkAll, &MainFrm::onShrinkAll);
-    wire(cmdShowAll, &MainFrm::onShowAll);
+    wire(CmdSplit, this, &MainFrm::onSplit);
+    wire(CmdSplit2, this, &MainFrm::onSplit2);
+    wire(CmdShrinkAll, this, &MainFrm::onShrinkAll);
+    wire(cmdShowAll, this, &MainFrm::onShowAll);
     connect(cmdScrollUp, &QPushButton::pressed, this, [this] {
         scrollUp = true;
         scrollTimer->start();
@@ -498,13 +503,13 @@ void MainFrm::toolbarButtonClick(const QString &key)
     else if (key == QLatin1String("tlbDelCat"))
         runCommand([this] { onDeleteCategory(); });
     else if (key == QLatin1String("tlbAddFld"))
-        runCommand([this] { onAddField(); });
+        runCommand([this] { m_fieldCommands->onAddField(); });
     else if (key == QLatin1String("tlbDelFld"))
-        runCommand([this] { onDeleteFields(); });
+        runCommand([this] { m_fieldCommands->onDeleteFields(); });
     else if (key == QLatin1String("tlbPrint"))
-        runCommand([this] { onPrint(); });
+        runCommand([this] { m_outputCommands->onPrint(); });
     else if (key == QLatin1String("tlbWebPage"))
-        runCommand([this] { onWebPage(); });
+        runCommand([this] { m_outputCommands->onWebPage(); });
     else if (key == QLatin1String("tlbAbout"))
         runCommand([this] { onAbout(); });
 }
@@ -577,9 +582,9 @@ void MainFrm::scrollTimer_Timer()
 {
     runCommand([this] {
         if (scrollUp)
-            onPrevious();
+            m_recordView->onPrevious();
         else
-            onNext();
+            m_recordView->onNext();
     });
 }
 

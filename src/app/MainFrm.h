@@ -122,7 +122,6 @@ public:
     // The category menus and the tool bar's Category drop-down for the root or any other node.
     void setCategoryMenus(bool rootSelected);
     // Shows the current entry's item picture in Img; a failure goes to the error report.
-    void setPicture();
 
     // ---- Hooks for the commands and procedures that later work fills in ----
     // Each is called by its menu item, button or event already; a failure it throws goes to the
@@ -131,31 +130,8 @@ public:
     void onSubCategory();                     // "&Sub Category", tool bar "Sub Category"
     void onRenameCategory();                  // "&Rename Category", tool bar "Rename"
     void onDeleteCategory();                  // "&Delete Category", tool bar "Delete", Del
-    void onAddField();                        // "&Add Field", tool bar "Add Field"
-    void onRenameField();                     // "&Rename Field"
-    void onDeleteFields();                    // "&Delete Fields", tool bar "Delete Field"
-    void onPaperBackup();                     // "&Paper Backup"
-    void onMakeBackup();                      // "&Make Backup"
-    void onRestoreBackup();                   // "&Restore Backup"
-    void onChangePassword();                  // "&Change Secret Password"
-    void onPrint();                           // "&Generate Print", tool bar "Print"
-    void onWebPage();                         // "&Generate Web Page", tool bar "Make Web"
-    void onNext();                            // CmdNext and "&Next"
-    void onPrevious();                        // CmdPrevious and "&Previous"
-    void onFirst();                           // CmdFirst and "&First"
-    void onLast();                            // CmdLast and "&Last"
-    void onSearch();                          // cmdSearch and "&Search"
-    void onAdd();                             // CmdAdd
-    void onAddMenu();                         // "&Add" (differs from CmdAdd)
-    void onEdit();                            // CmdEdit and "&Edit"
-    void onDelete();                          // CmdDelete and "&Delete"
     void onStock();                           // CmdStock and "&Stock Operation"
-    void onSetPicture();                      // CmdPicture and "&Set Picture"
     void onSort();                            // CmdSort and "&Sort"
-    void onPictureList();                     // "&Picture List"
-    void onShowSmallPictures();               // CmdPics
-    void onTotal();                           // CmdTotal
-    void onNormalMode();                      // CmdNormal: ends search mode
     // A search found entries: the commands that work on them stay on, the others go off, and
     // CmdNormal shows and blinks.
     // The window's look follows the record view's mode (search mode and back).

@@ -73,26 +73,6 @@ void MainFrm::closeEntryForm()
 
 // ---- Record view ----
 
-void MainFrm::onNext()
-{
-    m_recordView->onNext();
-}
-
-void MainFrm::onPrevious()
-{
-    m_recordView->onPrevious();
-}
-
-void MainFrm::onFirst()
-{
-    m_recordView->onFirst();
-}
-
-void MainFrm::onLast()
-{
-    m_recordView->onLast();
-}
-
 // The sort pop-up over the open table, at the pointer.
 void MainFrm::onSort()
 {
@@ -135,23 +115,6 @@ void MainFrm::onDeleteCategory()
     newNode = categoryCommands().newNode();
 }
 
-// ---- Fields ----
-
-void MainFrm::onAddField()
-{
-    m_fieldCommands->onAddField();
-}
-
-void MainFrm::onRenameField()
-{
-    m_fieldCommands->onRenameField();
-}
-
-void MainFrm::onDeleteFields()
-{
-    m_fieldCommands->onDeleteFields();
-}
-
 // ---- Entries ----
 
 RecordCommands &MainFrm::recordCommands()
@@ -167,7 +130,7 @@ RecordCommands &MainFrm::recordCommands()
                 [this] { EnableDisableControlPad(m_recordView->isOpen()); });
         connect(commands, &RecordCommands::entrySaved, this, [this] {
             DG1->viewport()->update();
-            setPicture();
+            m_pictureCommands->setPicture();
         });
         connect(commands, &RecordCommands::verifyRequested, this,
                 [this](const QString &field, const QString &value, QWidget *form) {
@@ -177,60 +140,12 @@ RecordCommands &MainFrm::recordCommands()
     return *m_recordCommands;
 }
 
-// The button Add and the menu item Add open the entry form in different ways.
-void MainFrm::onAdd()
-{
-    recordCommands().onAdd();
-}
-
-void MainFrm::onAddMenu()
-{
-    recordCommands().onAddMenu();
-}
-
-void MainFrm::onEdit()
-{
-    recordCommands().onEdit();
-}
-
-void MainFrm::onDelete()
-{
-    recordCommands().onDelete();
-}
-
 void MainFrm::onStock()
 {
     openStockOperation(m_ctx, *m_recordView, this);
 }
 
-// ---- Pictures ----
-
-void MainFrm::setPicture()
-{
-    m_pictureCommands->setPicture();
-}
-
-void MainFrm::onSetPicture()
-{
-    m_pictureCommands->onSetPicture();
-}
-
-void MainFrm::onPictureList()
-{
-    m_pictureCommands->onPictureList();
-}
-
-void MainFrm::onShowSmallPictures()
-{
-    m_pictureCommands->onShowSmallPictures();
-}
-
 // ---- Search and totals ----
-
-void MainFrm::onSearch()
-{
-    m_categorySearch->onSearch();
-}
 
 // The window follows the record view's mode. Search mode: navigation, sorting, pictures,
 // printing, web pages and CSV export work on the entries found; adding, editing, deleting, stock
@@ -276,45 +191,6 @@ void MainFrm::showMode(RecordView::Mode mode)
     setNormalBackColour(QColor(0, 255, 0));
 }
 
-// CmdNormal: ends search mode.
-void MainFrm::onNormalMode()
-{
-    m_recordView->leaveSearch();
-}
-
-void MainFrm::onTotal()
-{
-    m_searchCommands->onTotal();
-}
-
-// ---- Printed and web output ----
-
-void MainFrm::onPrint()
-{
-    m_outputCommands->onPrint();
-}
-
-void MainFrm::onWebPage()
-{
-    m_outputCommands->onWebPage();
-}
-
-// ---- Backups ----
-
-void MainFrm::onPaperBackup()
-{
-    m_backupCommands->paperBackup();
-}
-void MainFrm::onMakeBackup()
-{
-    m_backupCommands->makeBackup();
-}
-
-void MainFrm::onRestoreBackup()
-{
-    m_backupCommands->restoreBackup();
-}
-
 // ---- Password ----
 
 // At start-up, over the shown window: the password prompt (FrmPassword with pTask = 1), or the
@@ -323,11 +199,6 @@ void MainFrm::onRestoreBackup()
 void MainFrm::askPassword()
 {
     m_passwordCommands->askAtStartUp();
-}
-
-void MainFrm::onChangePassword()
-{
-    m_passwordCommands->changePassword();
 }
 
 } // namespace kvl

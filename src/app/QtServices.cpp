@@ -2,6 +2,7 @@
 
 #include "ErrDialog.h"
 #include "common/KvlError.h"
+#include "common/SafeFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -114,30 +115,12 @@ QString QtServices::chooseSaveFile(const QString &title, const QString &filter, 
     return QFileDialog::getSaveFileName(dialogParent(), title, suggestedPath, filter);
 }
 
-bool isPseudoFileSystem(const QByteArray &type, const QString &rootPath)
-{
-    static const QList<QByteArray> pseudo = {
-        "proc",     "sysfs",       "tmpfs",           "devtmpfs",  "devpts",   "cgroup",     "cgroup2", "securityfs",
-        "debugfs",  "tracefs",     "pstore",          "bpf",       "configfs", "fusectl",    "mqueue",  "hugetlbfs",
-        "autofs",   "binfmt_misc", "efivarfs",        "ramfs",     "nsfs",     "rpc_pipefs", "nfsd",    "overlay",
-        "squashfs", "fuse.portal", "fuse.gvfsd-fuse", "selinuxfs", "none",
-    };
-    if (pseudo.contains(type))
-        return true;
-    for (const char *system : {"/proc", "/sys", "/dev", "/run/user", "/snap"}) {
-        const QString s = QString::fromLatin1(system);
-        if (rootPath == s || rootPath.startsWith(s + QLatin1Char('/')))
-            return true;
-    }
-    return false;
-}
-
 QList<Drive> QtServices::drives()
 {
     QList<Drive> list;
     const auto volumes = QStorageInfo::mountedVolumes();
     for (const QStorageInfo &v : volumes) {
-        if (!v.isValid() || !v.isReady() || isPseudoFileSystem(v.fileSystemType(), v.rootPath()))
+        if (!v.isValid() || !v.isReady() || kfs::isPseudoFileSystem(v.fileSystemType(), v.rootPath()))
             continue;
         Drive d;
         d.rootPath = v.rootPath();

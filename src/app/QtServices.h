@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SafeFiles.h"
 #include "common/Services.h"
 
 class QWidget;
@@ -31,6 +32,6 @@ bool desktopHasProgramFor(const QString &path);
 
 // Whether a mounted file system is one of the kernel's pseudo file systems (proc, sysfs, tmpfs, ...),
 // which is never offered as a place for data.
-bool isPseudoFileSystem(const QByteArray &fileSystemType, const QString &rootPath);
+using kfs::isPseudoFileSystem;
 
 } // namespace kvl

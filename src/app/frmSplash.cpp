@@ -4,11 +4,10 @@
 #include "common/AppContext.h"
 #include "common/FileAttributes.h"
 #include "common/KvlError.h"
+#include "common/SafeFiles.h"
 #include "common/Services.h"
 #include "common/Twips.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -36,9 +35,7 @@ QFont arialBold(qreal points)
 
 QString frmSplash::instanceLockPath(const QString &appFolder)
 {
-    const QByteArray key = QFileInfo(appFolder).absoluteFilePath().toUtf8();
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-    return QDir::tempPath() + QStringLiteral("/korvelle-") + hash + QStringLiteral(".lock");
+    return kfs::instanceLockPath(appFolder);
 }
 
 frmSplash::frmSplash(AppContext &context, QWidget *parent)
@@ -97,9 +94,11 @@ void frmSplash::load()
     m_soleCopy = true;
     m_ticks = 0;
 
-    // A restore that was broken off half way leaves its journal: the data may be half swapped and
-    // must not be opened. The restore program puts it in order and starts this program again.
-    if (QFileInfo::exists(m_ctx.paths().restoreJournal())) {
+    // A restore that was broken off half way leaves its journal (the data may be half swapped and
+    // must not be opened) or its unfinished copy. The restore program puts it in order and starts
+    // this program again.
+    const auto left = [](const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); };
+    if (left(m_ctx.paths().restoreJournal()) || left(m_ctx.paths().restoreStaging())) {
         m_instanceLock.reset(); // the restore program takes the lock itself
         const QString program = m_ctx.paths().program(QStringLiteral("restore"));
         if (!m_ctx.services().startProgram(program))

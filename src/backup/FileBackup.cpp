@@ -2,57 +2,17 @@
 
 #include "common/AppPaths.h"
 #include "common/KvlError.h"
+#include "common/BackupManifest.h"
+#include "common/SafeFiles.h"
 #include "common/Services.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kvl {
-
-namespace {
-
-[[noreturn]] void fileFailure(const QString &what, const QString &why)
-{
-    throw KvlError(KvlError::PermissionDenied, QStringLiteral("%1: %2").arg(what, why));
-}
-
-void renameOrThrow(const QString &from, const QString &to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throwErrno(QStringLiteral("Cannot rename %1 to %2").arg(from, to));
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-QByteArray hashOfFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        fileFailure(QStringLiteral("Cannot read back %1").arg(path), f.errorString());
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        fileFailure(QStringLiteral("Cannot read back %1").arg(path), f.errorString());
-    return hash.result();
-}
-
-} // namespace
 
 bool isHardDrive(const Drive &drive)
 {
@@ -90,21 +50,7 @@ QString backupFolderOf(const Drive &drive)
 
 void changeFileExtensions(const QString &folder, const QString &newEnding, const QString &oldEnding)
 {
-    QDir dir(folder);
-    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
-    for (const QFileInfo &fi : files) {
-        const QString name = fi.fileName();
-        if (name.right(4) != oldEnding)
-            continue;
-        const QString target = dir.filePath(name.left(name.size() - 4) + newEnding);
-        if (QFileInfo::exists(target))
-            throw KvlError(KvlError::FileAlreadyExists, QStringLiteral("File already exists: %1").arg(target));
-        renameOrThrow(fi.absoluteFilePath(), target);
-    }
-    const auto folders =
-        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
-    for (const QFileInfo &fi : folders)
-        changeFileExtensions(fi.absoluteFilePath(), newEnding, oldEnding);
+    fileStep([&] { kfs::renameEndings(folder, newEnding, oldEnding); });
 }
 
 QStringList profileLines(const QDateTime &when, const QLocale &locale)
@@ -115,96 +61,67 @@ QStringList profileLines(const QDateTime &when, const QLocale &locale)
 
 void writeProfile(const QString &path, const QDateTime &when, const QLocale &locale)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        fileFailure(QStringLiteral("Cannot write %1").arg(path), out.errorString());
     const QStringList lines = profileLines(when, locale);
-    out.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!out.commit())
-        fileFailure(QStringLiteral("Cannot write %1").arg(path), out.errorString());
+    fileStep([&] { kfs::writeFileWhole(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()); });
 }
 
-void copyFileChecked(const QString &from, const QString &to)
+QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, const QDateTime &when,
+                              const QLocale &locale)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        fileFailure(QStringLiteral("Cannot read %1").arg(from), in.errorString());
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fileFailure(QStringLiteral("Cannot write %1").arg(to), out.errorString());
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 size = 0;
-    for (;;) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty()) {
-            if (in.error() != QFileDevice::NoError)
-                fileFailure(QStringLiteral("Cannot read %1").arg(from), in.errorString());
-            break;
+    return fileStep([&] {
+        const QString data = folder + QStringLiteral("/Data");
+        // A deleted category's folder waiting to be removed is no data.
+        const kfs::TreeListing listing = kfs::listTree(paths.dataFolder(), kfs::isSetAside);
+        for (const QString &f : QStringList{QString()} + listing.folders) {
+            const QString path = f.isEmpty() ? data : data + QLatin1Char('/') + f;
+            if (!QDir().mkpath(path))
+                throw kfs::FileError(QStringLiteral("Cannot create %1").arg(path));
         }
-        hash.addData(chunk);
-        size += chunk.size();
-        if (out.write(chunk) != chunk.size())
-            fileFailure(QStringLiteral("Cannot write %1").arg(to), out.errorString());
-    }
-    if (!out.flush())
-        fileFailure(QStringLiteral("Cannot write %1").arg(to), out.errorString());
-    if (::fsync(out.handle()) != 0)
-        throwErrno(QStringLiteral("Cannot write %1").arg(to));
-    out.close();
-    if (QFileInfo(to).size() != size || hashOfFile(to) != hash.result())
-        throw KvlError(KvlError::Unexpected, QStringLiteral("The copy %1 does not match %2.").arg(to, from));
+        kfs::BackupManifest manifest;
+        for (const QString &file : listing.files) {
+            const QString stored = QStringLiteral("Data/") + kfs::withEnding(file, QStringLiteral(".tyy"), QStringLiteral(".mdb"));
+            if (manifest.files().contains(stored))
+                throw kfs::FileError(QStringLiteral("File already exists: %1/%2").arg(folder, stored), EEXIST);
+            manifest.add(stored, kfs::copyFileChecked(paths.dataFolder() + QLatin1Char('/') + file,
+                                                      folder + QLatin1Char('/') + stored));
+        }
+        // The category list file may be a link of the user's own: what it points at is backed up.
+        manifest.add(QStringLiteral("data.dll"),
+                     kfs::copyFileChecked(paths.categoryListFile(), folder + QStringLiteral("/data.dll"),
+                                          kfs::SourceLinks::Follow));
+        manifest.write(folder);
+        // Last: a folder with a profile is a whole backup.
+        writeProfile(folder + QStringLiteral("/Pro01.pr"), when, locale);
+        return listing.skipped;
+    });
 }
 
-void copyFolderChecked(const QString &from, const QString &to)
+void writeFolderBeside(const QString &folder, const std::function<void(const QString &)> &write)
 {
-    if (!QFileInfo(from).isDir())
-        throw KvlError(KvlError::PathNotFound, QStringLiteral("Path not found: %1").arg(from));
-    if (!QDir().mkpath(to))
-        throwErrno(QStringLiteral("Cannot create %1").arg(to));
-    QDir dir(from);
-    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &fi : files)
-        copyFileChecked(fi.absoluteFilePath(), to + QLatin1Char('/') + fi.fileName());
-    const auto folders =
-        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &fi : folders)
-        copyFolderChecked(fi.absoluteFilePath(), to + QLatin1Char('/') + fi.fileName());
-}
-
-void removeAll(const QString &path)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists() && !fi.isSymLink())
-        return;
-    if (fi.isDir() && !fi.isSymLink()) {
-        // Emptying a folder needs its write permission; read-only files go all the same.
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const auto entries =
-            QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo &e : entries)
-            removeAll(e.absoluteFilePath());
-        if (!QDir().rmdir(path))
-            throwErrno(QStringLiteral("Cannot remove %1").arg(path));
-    } else if (::unlink(QFile::encodeName(path).constData()) != 0) {
-        throwErrno(QStringLiteral("Cannot remove %1").arg(path));
+    const QString staging = folder + QStringLiteral(".new");
+    try {
+        fileStep([&] { kfs::removeAll(staging); });
+        write(staging);
+        fileStep([&] {
+            // Every file and folder written is on the disk before the old folder goes.
+            kfs::syncTree(staging);
+            kfs::replaceFolder(staging, folder);
+        });
+    } catch (const KvlError &) {
+        try {
+            kfs::removeAll(staging);
+        } catch (const kfs::FileError &) {
+            // Removed on the next run.
+        }
+        throw;
     }
 }
 
 bool makeBackup(Services &services, const AppPaths &paths, const QString &backupFolder, const QDateTime &when,
                 const QLocale &locale)
 {
-    const QString staging = backupFolder + QStringLiteral(".new");
-    const QString aside = backupFolder + QStringLiteral(".old");
-    const QString root = QFileInfo(backupFolder).absolutePath();
-
     // A run that was stopped during its swap left the whole old backup aside: it is the backup.
-    if (QFileInfo::exists(aside)) {
-        if (QFileInfo::exists(backupFolder))
-            removeAll(aside);
-        else
-            renameOrThrow(aside, backupFolder);
-    }
+    fileStep([&] { kfs::settleReplacement(backupFolder); });
 
     if (QFileInfo::exists(backupFolder)) {
         if (services.message(QStringLiteral("Backup exists.Do you want to replace the existing one."),
@@ -218,42 +135,17 @@ bool makeBackup(Services &services, const AppPaths &paths, const QString &backup
         throw KvlError(KvlError::PermissionDenied,
                        QStringLiteral("A category database is still open. Close it before making a backup."));
 
-    removeAll(staging);
-    try {
-        copyFolderChecked(paths.dataFolder(), staging + QStringLiteral("/Data"));
-        changeFileExtensions(staging + QStringLiteral("/Data"), QStringLiteral(".tyy"), QStringLiteral(".mdb"));
-        copyFileChecked(paths.categoryListFile(), staging + QStringLiteral("/data.dll"));
-        // Last: a folder with a profile is a whole backup.
-        writeProfile(staging + QStringLiteral("/Pro01.pr"), when, locale);
-        syncFolder(staging);
-
-        const bool replacing = QFileInfo::exists(backupFolder);
-        if (replacing)
-            renameOrThrow(backupFolder, aside);
-        try {
-            renameOrThrow(staging, backupFolder);
-        } catch (const KvlError &) {
-            if (replacing)
-                renameOrThrow(aside, backupFolder);
-            throw;
-        }
-        syncFolder(root);
-    } catch (const KvlError &) {
-        try {
-            removeAll(staging);
-        } catch (const KvlError &) {
-            // Removed on the next backup.
-        }
-        throw;
-    }
-    // The new backup is in place; the old one may go. Failing that, the next backup removes it.
-    try {
-        removeAll(aside);
-    } catch (const KvlError &) {
-    }
+    QStringList skipped;
+    writeFolderBeside(backupFolder,
+                      [&](const QString &newFolder) { skipped = writeBackupFolder(paths, newFolder, when, locale); });
 
     services.message(QStringLiteral("Backup created Successfully."), QStringLiteral("Backup Successfull"),
                      MsgIcon::Exclamation);
+    if (!skipped.isEmpty())
+        services.message(QStringLiteral("These items of the data folder are neither files nor folders and were not "
+                                        "backed up:") +
+                             QStringLiteral("\r\n\r\n") + skipped.join(QStringLiteral("\r\n")),
+                         QStringLiteral("File Backup"), MsgIcon::Information);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kvl {
 
 class AppPaths;
@@ -38,24 +40,24 @@ QStringList profileLines(const QDateTime &when, const QLocale &locale = QLocale:
 void writeProfile(const QString &path, const QDateTime &when = QDateTime::currentDateTime(),
                   const QLocale &locale = QLocale::system());
 
-// Copies one file and checks that the copy arrived whole (same size, same SHA-256 as the bytes read);
-// the copy is private to the user and flushed to the disk. Throws KvlError.
-void copyFileChecked(const QString &from, const QString &to);
+// Writes the whole file backup into a new folder: "Data" with every regular file and folder of
+// the data folder (".mdb" endings become ".tyy"), "data.dll", the manifest with each file's size
+// and SHA-256, and last the profile that marks the backup complete. Returns what was left out: anything in the data folder that is neither a regular
+// file nor a folder (links, pipes, sockets, devices), by path relative to it. Throws KvlError.
+QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, const QDateTime &when,
+                              const QLocale &locale);
 
-// Copies a folder with all its files and subfolders (links left out) into a new folder, each file
-// checked. Throws KvlError.
-void copyFolderChecked(const QString &from, const QString &to);
-
-// Removes a file or a folder with everything in it, read-only files included; nothing there is no
-// failure. Throws KvlError.
-void removeAll(const QString &path);
+// Writes a new version of a folder beside it ("<folder>.new") and puts it in the folder's place only
+// when the writing has succeeded and all of it is synced to the disk; a failure removes the
+// unfinished copy and leaves the folder as it was. Throws KvlError.
+void writeFolderBeside(const QString &folder, const std::function<void(const QString &newFolder)> &write);
 
 // Makes the file backup of the data folder and the category list file in the backup folder. When a
 // backup is there already the user is asked first; No keeps it and returns false. The new backup is
 // written beside the old one ("KVLFBackup.new") and replaces it only when it is whole, its profile
 // written last; a failure removes the unfinished copy and leaves the old backup as it was. Refused
 // while any database connection is open, so that no file is copied half-written. Shows the success
-// message and returns true. Throws KvlError.
+// message, then the list of what was left out, if anything, and returns true. Throws KvlError.
 bool makeBackup(Services &services, const AppPaths &paths, const QString &backupFolder,
                 const QDateTime &when = QDateTime::currentDateTime(), const QLocale &locale = QLocale::system());
 

@@ -4,6 +4,7 @@
 #include "common/AppPaths.h"
 #include "common/FileAttributes.h"
 #include "common/KvlError.h"
+#include "common/SafeFiles.h"
 #include "common/Services.h"
 #include "output/Document.h"
 #include "output/OutputFiles.h"
@@ -67,8 +68,10 @@ public:
         }
         const auto folders =
             dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
-        for (const QFileInfo &fi : folders)
-            startBackup(fi.absoluteFilePath());
+        for (const QFileInfo &fi : folders) {
+            if (!kfs::isSetAside(fi.fileName()))
+                startBackup(fi.absoluteFilePath());
+        }
     }
 
     int written() const { return m_written; }
@@ -152,23 +155,30 @@ int writePaperBackup(const QString &dataFolder, const QString &paperFolder, cons
     const auto mains =
         QDir(dataFolder)
             .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
-    for (const QFileInfo &fi : mains)
-        walk.startBackup(fi.absoluteFilePath());
+    for (const QFileInfo &fi : mains) {
+        if (!kfs::isSetAside(fi.fileName())) // a deleted category's folder waiting to be removed
+            walk.startBackup(fi.absoluteFilePath());
+    }
     return walk.written();
 }
 
 bool makePaperBackup(Services &services, const AppPaths &paths, const QString &paperFolder)
 {
+    // A run that was stopped during its swap left the whole old paper backup aside: it is the backup.
+    fileStep([&] { kfs::settleReplacement(paperFolder); });
     const QFileInfo existing(paperFolder);
     if (existing.exists() || existing.isSymLink()) {
         if (services.message(QStringLiteral("Backup already exists.Do you want to replace it?"),
                              QStringLiteral("Backup Exists"), MsgIcon::Exclamation, MsgButtons::YesNo,
                              1) != MsgAnswer::Yes)
             return false;
-        removeAll(paperFolder);
     }
-    makePrivateFolder(paperFolder);
-    writePaperBackup(paths.dataFolder(), paperFolder, [&](const KvlError &error) { services.errorReport(error); });
+    // The old documents stay until the new ones are all written.
+    writeFolderBeside(paperFolder, [&](const QString &newFolder) {
+        makePrivateFolder(newFolder);
+        writePaperBackup(paths.dataFolder(), newFolder,
+                         [&](const KvlError &error) { services.errorReport(error); });
+    });
     services.message(QStringLiteral("The paper backup has been completed successfully."),
                      QStringLiteral("Paper Backup Successfull"), MsgIcon::Exclamation);
     return true;

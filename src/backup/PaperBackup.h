@@ -40,9 +40,10 @@ using ReadFailure = std::function<void(const KvlError &)>;
 int writePaperBackup(const QString &dataFolder, const QString &paperFolder, const ReadFailure &readFailure);
 
 // The paper backup into the folder, after the drive check: asks before replacing a paper backup
-// that is there ("Backup Exists"; No keeps it and returns false), makes the folder, writes the
-// documents (a database that cannot be read goes to the error report) and shows the success
-// message. Throws KvlError, without the success message, when anything cannot be written.
+// that is there ("Backup Exists"; No keeps it and returns false), writes the documents into a new
+// folder beside it (a database that cannot be read goes to the error report), swaps it in and
+// shows the success message. Throws KvlError, without the success message and with the old paper
+// backup as it was, when anything cannot be written.
 bool makePaperBackup(Services &services, const AppPaths &paths, const QString &paperFolder);
 
 } // namespace kvl

@@ -1,5 +1,7 @@
 #include "AppPaths.h"
 
+#include "SafeFiles.h"
+
 #include <QDir>
 
 namespace kvl {
@@ -18,7 +20,12 @@ QString AppPaths::program(const QString &name) const { return m_app + QLatin1Cha
 
 QString AppPaths::restoreJournal() const
 {
-    return m_app + QStringLiteral("/.restore-journal");
+    return program(kfs::restoreJournalName());
+}
+
+QString AppPaths::restoreStaging() const
+{
+    return program(kfs::restoreStagingName());
 }
 
 QString AppPaths::fromTreePath(const QString &fullPath) const

@@ -23,6 +23,7 @@ public:
     QString passwordFile() const;       // <app>/All Categories/Password.key
     QString program(const QString &name) const; // <app>/<name>
     QString restoreJournal() const;     // <app>/.restore-journal: a restore broken off half way
+    QString restoreStaging() const;     // <app>/.restore-new: the copy of a restore broken off before its swap
 
     // The disk path of a tree node's full path ("All Categories\Tools\Hand").
     QString fromTreePath(const QString &fullPath) const;

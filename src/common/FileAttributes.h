@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SafeFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +12,9 @@ namespace kvl {
 // read permission alone (0400), plain gives the owner read and write (0600), hidden lists the name in the parent folder's ".hidden" file (honoured by the usual
 // file managers) and plain removes it again.
 enum FileAttribute : int {
-    AttrReadOnly = 1,
-    AttrHidden = 2,
-    AttrPlain = 32,
+    AttrReadOnly = kfs::AttrReadOnly,
+    AttrHidden = kfs::AttrHidden,
+    AttrPlain = kfs::AttrPlain,
 };
 
 // Sets the attributes of one file or folder. A folder's permissions are left alone; only its

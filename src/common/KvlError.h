@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SafeFiles.h"
+
 #include <QString>
 #include <exception>
 
@@ -42,5 +44,16 @@ private:
 
 // Throws a KvlError with the current errno and its text, prefixed by what was being done.
 [[noreturn]] void throwErrno(const QString &what);
+
+// Runs a step of the shared file routines; their failure becomes a KvlError with the same text.
+template <class Step>
+decltype(auto) fileStep(Step &&step)
+{
+    try {
+        return step();
+    } catch (const kfs::FileError &e) {
+        throw KvlError(e.number() != 0 ? e.number() : int(KvlError::PermissionDenied), e.text());
+    }
+}
 
 } // namespace kvl

@@ -1,9 +1,10 @@
 #include "FrmRestore.h"
 
+#include "common/BackupManifest.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,24 +21,6 @@ namespace rst {
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
-
-bool isPseudoVolume(const QStorageInfo &v)
-{
-    static const QList<QByteArray> pseudo = {
-        "proc",     "sysfs",  "tmpfs", "devtmpfs",   "devpts",  "cgroup",  "cgroup2",   "securityfs", "debugfs",
-        "tracefs",  "pstore", "bpf",   "configfs",   "fusectl", "mqueue",  "hugetlbfs", "autofs",     "binfmt_misc",
-        "efivarfs", "ramfs",  "nsfs",  "rpc_pipefs", "nfsd",    "overlay", "squashfs",  "selinuxfs",  "none",
-    };
-    if (pseudo.contains(v.fileSystemType()))
-        return true;
-    const QString root = v.rootPath();
-    for (const char *system : {"/proc", "/sys", "/dev", "/run/user", "/snap"}) {
-        const QString s = QString::fromLatin1(system);
-        if (root == s || root.startsWith(s + QLatin1Char('/')))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -59,7 +42,7 @@ QList<Drive> QtDesktop::drives()
     QList<Drive> list;
     const auto volumes = QStorageInfo::mountedVolumes();
     for (const QStorageInfo &v : volumes) {
-        if (!v.isValid() || !v.isReady() || isPseudoVolume(v))
+        if (!v.isValid() || !v.isReady() || kfs::isPseudoFileSystem(v.fileSystemType(), v.rootPath()))
             continue;
         const QString name = v.name().isEmpty() ? v.displayName() : v.name();
         list << Drive{name == v.rootPath() ? v.rootPath() : QStringLiteral("%1 (%2)").arg(name, v.rootPath()),
@@ -75,13 +58,6 @@ bool QtDesktop::startProgram(const QString &program)
     if (!fi.isAbsolute() || !fi.isFile() || !fi.isExecutable())
         return false;
     return QProcess::startDetached(fi.absoluteFilePath(), {}, fi.absolutePath());
-}
-
-QString instanceLockPath(const QString &appFolder)
-{
-    const QByteArray key = QFileInfo(appFolder).absoluteFilePath().toUtf8();
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-    return QDir::tempPath() + QStringLiteral("/korvelle-") + hash + QStringLiteral(".lock");
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -155,8 +131,10 @@ bool FrmRestore::startUp(int lockWaitMs)
     m_lock = std::move(lock);
 
     RestoreJob job(m_app);
+    RestoreJob::Leftover leftover = RestoreJob::Leftover::None;
     try {
-        switch (job.recoverLeftovers()) {
+        leftover = job.recoverLeftovers();
+        switch (leftover) {
         case RestoreJob::Leftover::None:
             break;
         case RestoreJob::Leftover::StagingRemoved:
@@ -189,6 +167,11 @@ bool FrmRestore::startUp(int lockWaitMs)
         close();
         return false;
     }
+    if (leftover != RestoreJob::Leftover::None) {
+        // The data is in order again: back to the main program, which handed the repair over.
+        finish();
+        return false;
+    }
     return true;
 }
 
@@ -211,7 +194,8 @@ QString FrmRestore::chosenBackupFolder() const
     QString root = m_drives.at(i).rootPath;
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
-    return root + QStringLiteral("/KVLFBackup");
+    // A backup broken off between its two renames left the whole previous backup aside.
+    return kfs::folderOrItsOld(root + QStringLiteral("/KVLFBackup"));
 }
 
 void FrmRestore::onOK()
@@ -250,14 +234,30 @@ void FrmRestore::restoreBackup(const QString &backupFolder)
         return;
     }
 
-    setCursor(Qt::WaitCursor);
+    // The backup is only read: whether it is whole is checked against its manifest, which a backup
+    // made before manifests were written does not have.
+    bool listed = false;
     try {
-        // A backup on a medium that cannot be written keeps its attributes.
-        changeAllFilesAttributes(backupFolder, AttrArchive);
-    } catch (const RestoreError &) {
+        listed = kfs::BackupManifest::read(backupFolder).has_value();
+    } catch (const RestoreError &e) {
+        failed(e.text());
+        return;
     }
+    if (!listed &&
+        m_desktop.message(QStringLiteral("This backup holds no list of its files (it was made by an earlier version "
+                                         "of Korvelle), so it cannot be verified that it is whole. Its databases "
+                                         "are still checked before anything is replaced.") +
+                              crlf + crlf + QStringLiteral("Do you want to restore it anyway?"),
+                          QStringLiteral("Restore Backup"), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No) != QMessageBox::Yes) {
+        enableControls(true);
+        return;
+    }
+
+    setCursor(Qt::WaitCursor);
     RestoreJob job(m_app);
     job.testHook = testHook;
+    job.allowUnlisted = !listed;
     try {
         job.run(backupFolder);
     } catch (const RestoreError &e) {

@@ -52,7 +52,7 @@ public:
 
 // The lock the main program holds while it runs, keyed by the application folder. The restore
 // program holds it too, so that only one of the two runs at a time.
-QString instanceLockPath(const QString &appFolder);
+using kfs::instanceLockPath;
 
 // The restore program's one screen: pick the drive that holds the backup, confirm, and the data
 // folder and the category list file are replaced by the backup's. Every way out starts the main
@@ -67,11 +67,13 @@ public:
 
     // Before the screen is shown: waits up to lockWaitMs for the main program to end, then puts
     // the leftovers of a killed earlier restore in order. Returns false when the program must end
-    // at once (the main program is still running); the screen is then closed already.
+    // at once: the main program is still running, or leftovers were put in order (the main program
+    // is then started again, as after any restore); the screen is then closed already.
     bool startUp(int lockWaitMs = 10000);
 
     void enableControls(bool flag);
-    // OK: restores the backup in drive + "/KVLFBackup".
+    // OK: restores the backup in drive + "/KVLFBackup" (or the "KVLFBackup.old" that a backup
+    // broken off between its renames left as the only whole one).
     void restoreBackup(const QString &backupFolder);
     // The backup folder of the drive chosen in Drive1.
     QString chosenBackupFolder() const;

@@ -1,64 +1,65 @@
 #pragma once
 
+#include "common/SafeFiles.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
 
-// The file work of the restore program. It links nothing of the main program, so the few file
-// routines it needs are its own.
+// The file work of the restore program. It links nothing of the main program: the file routines
+// it shares with it are the small Qt-only library in common.
 namespace rst {
 
 // A step that failed; the text says what happened, for the user.
-class RestoreError : public std::exception
-{
-public:
-    explicit RestoreError(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
-    const QString &text() const noexcept { return m_text; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_text;
-    QByteArray m_utf8;
-};
+using RestoreError = kfs::FileError;
 
 // The attribute values of the stored data: read-only clears every write bit (owner read only),
 // archive (plain) gives the owner read and write and takes the name off its folder's ".hidden"
 // list, hidden puts it on that list.
 enum Attribute : int {
-    AttrReadOnly = 1,
-    AttrHidden = 2,
-    AttrArchive = 32,
+    AttrReadOnly = kfs::AttrReadOnly,
+    AttrHidden = kfs::AttrHidden,
+    AttrArchive = kfs::AttrPlain,
 };
 
-// Sets the attributes of one file or folder; a folder keeps its permissions. Throws RestoreError.
-void setFileAttributes(const QString &path, int attributes);
+// Sets the attributes of one file or folder; a folder keeps its permissions, a link is left alone.
+using kfs::setFileAttributes;
 
 // Sets the attributes on every file directly in the folder, then in each subfolder, depth first.
 // Links and the ".hidden" lists are left alone. Throws RestoreError.
-void changeAllFilesAttributes(const QString &folder, int attributes);
+inline void changeAllFilesAttributes(const QString &folder, int attributes)
+{
+    kfs::setTreeFileAttributes(folder, attributes);
+}
 
 // Renames every file directly in the folder whose name's last four characters are exactly the old
 // ending (case-sensitive) to its name without them followed by the new ending; then the same in
 // each subfolder, depth first. Throws RestoreError when a file cannot be renamed.
-void changeAllFileNames(const QString &folder, const QString &newEnding, const QString &oldEnding);
+inline void changeAllFileNames(const QString &folder, const QString &newEnding, const QString &oldEnding)
+{
+    kfs::renameEndings(folder, newEnding, oldEnding);
+}
 
-// The first two lines of the backup profile as one text: line one, CR LF, line two. A profile
-// that cannot be read or has fewer than two lines throws RestoreError.
+// The first two lines of the backup profile as one text: line one, CR LF, line two. Only the
+// head of the file that a profile can fill is read. A profile that cannot be read or has fewer
+// than two lines there throws RestoreError.
 QString readProfile(const QString &path);
 
-// Copies one regular file and checks that the copy arrived whole: same size and same SHA-256 as
-// the bytes read. The copy is flushed to the disk before it counts as written. Throws RestoreError.
-void copyFileVerified(const QString &from, const QString &to);
+// Removes a file or a folder with everything in it, read-only files included; a link is removed,
+// never followed. Nothing to remove is no failure. Throws RestoreError.
+using kfs::removeAll;
 
-// Removes a file or a folder with everything in it, read-only files included. Nothing to remove
-// is no failure. Throws RestoreError.
-void removeAll(const QString &path);
+// Runs SQLite's integrity check on a database file, opened read-only. Throws RestoreError naming
+// the file as shownAs when the check does not pass or the file is no database.
+void checkDatabase(const QString &path, const QString &shownAs);
 
 // Brings a file backup into an application folder without ever losing the data that is there:
-// the backup is copied into a staging folder beside the data folder and checked file by file,
-// then the data folder and the category list file are swapped in by renames. The old data is kept
+// the backup is copied into a staging folder beside the data folder and checked file by file
+// against the backup's manifest, every database in it passes SQLite's integrity check, and all of
+// it is on the disk before the data folder and the category list file are swapped in by renames.
+// Nothing is written to the backup, and nothing is changed through a link: a linked data folder or
+// list file is replaced as a link, what it points at is left as it was. The old data is kept
 // until the swap has succeeded; a journal written before the swap lets the next run put the old
 // data back (or finish the clean-up) when a run was killed half way.
 class RestoreJob
@@ -96,20 +97,20 @@ public:
     // data cannot be put back; the journal then stays so that the next run tries again.
     Leftover recoverLeftovers();
 
-    // Makes the data in place writable (it is read-only between runs of the main program).
-    void makeDataWritable();
-
     // Replaces the data folder and the category list file with the backup's "Data" folder (its
-    // ".tyy" files becoming ".mdb") and "data.dll". On a RestoreError the data in place is as it
-    // was before.
+    // ".tyy" files becoming ".mdb") and "data.dll". A backup without a manifest is refused unless
+    // allowUnlisted is set. On a RestoreError the data in place is as it was before.
     void run(const QString &backupFolder);
+
+    // A backup made before manifests were written may be restored (after its databases' check).
+    bool allowUnlisted = false;
 
     // Called at each step; a test may end the process here to see what a kill leaves behind.
     std::function<void(Step, const QString &path)> testHook;
 
 private:
     void hook(Step step, const QString &path = {});
-    void copyTree(const QString &from, const QString &to);
+    void stage(const QString &backupFolder);
     void swapIn();
     void rollBack(bool dataExisted, bool listExisted);
     void finishCleanUp();

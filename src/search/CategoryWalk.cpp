@@ -2,6 +2,7 @@
 
 #include "common/FileAttributes.h"
 #include "common/KvlError.h"
+#include "common/SafeFiles.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -33,8 +34,10 @@ QStringList mainCategoryFolders(const QString &dataFolder)
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("Permission denied: '%1'.").arg(dataFolder));
     const QDir dir(dataFolder);
     QStringList folders;
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, listOrder))
-        folders << dir.filePath(name);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, listOrder)) {
+        if (!kfs::isSetAside(name)) // a deleted category's folder waiting to be removed
+            folders << dir.filePath(name);
+    }
     return folders;
 }
 

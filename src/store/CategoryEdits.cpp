@@ -7,6 +7,7 @@
 #include "FrmRename.h"
 #include "common/AppContext.h"
 #include "common/KvlError.h"
+#include "common/SafeFiles.h"
 #include "common/Services.h"
 #include "tree/CategoryTree.h"
 
@@ -55,9 +56,8 @@ QString asideName(const QString &store)
     const QFileInfo info(store);
     QString aside;
     for (int n = 0; aside.isEmpty() || QFileInfo::exists(aside); ++n)
-        aside =
-            info.absolutePath() +
-            QStringLiteral("/.%1.deleted-%2-%3").arg(info.fileName()).arg(QDateTime::currentMSecsSinceEpoch()).arg(n);
+        aside = info.absolutePath() + QLatin1Char('/') +
+                kfs::setAsideName(info.fileName(), QDateTime::currentMSecsSinceEpoch(), n);
     return aside;
 }
 
@@ -314,6 +314,18 @@ bool CategoryEdits::performDeleteTask(QTreeWidgetItem *node)
             return false;
         }
     } else if (!(level == 1 ? QDir(aside).removeRecursively() : QFile::remove(aside))) {
+        // What is left goes back under its name, with its node and its line: the user still sees
+        // the category and can delete it again.
+        if (tryRenamePath(aside, store)) {
+            putBack();
+            m_commands.reportFailure([&] { m_commands.performSave(); });
+            services.message(QStringLiteral("Some of the files of this category could not be removed from the disk. "
+                                            "The category is kept with what is left of it; you can try deleting it "
+                                            "again."),
+                             QStringLiteral("Delete Category"), MsgIcon::Exclamation);
+            show(node);
+            return false;
+        }
         services.message(QStringLiteral("The category has been deleted, but some of its files could not be removed "
                                         "from the disk. They are in:\n%1")
                              .arg(QDir::toNativeSeparators(aside)),

@@ -243,6 +243,9 @@ private slots:
         QTest::newRow("root") << QByteArray("ext4") << "/" << false;
         QTest::newRow("stick") << QByteArray("vfat") << "/media/user/STICK" << false;
         QTest::newRow("disc") << QByteArray("iso9660") << "/media/user/CDROM" << false;
+        // The restore program offers the same drives.
+        QTest::newRow("portal") << QByteArray("fuse.portal") << "/home/user/portal" << true;
+        QTest::newRow("gvfs") << QByteArray("fuse.gvfsd-fuse") << "/home/user/.gvfs" << true;
     }
     void pseudoFileSystemsAreNoDrives()
     {

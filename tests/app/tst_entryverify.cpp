@@ -70,7 +70,7 @@ private slots:
             db.exec("INSERT INTO Empty (Particulars) VALUES (?)", {QString("Long nose")});
         }
         shop.open("TOOLSHANDPLIERS");
-        shop.mw->onEdit();
+        shop.mw->recordCommands().onEdit();
         QPointer<NewEntry> form = shop.mw->recordCommands().frmNewEntry();
         QVERIFY(form);
         QLabel *label = labelFor(*form, field);
@@ -115,7 +115,7 @@ private slots:
     {
         Shop shop;
         shop.open("TOOLSHANDPLIERS");
-        shop.mw->onAddMenu();
+        shop.mw->recordCommands().onAddMenu();
         NewEntry *form = shop.mw->recordCommands().frmNewEntry();
         QVERIFY(form);
         QTest::mouseClick(labelFor(*form, "Particulars"), Qt::LeftButton);

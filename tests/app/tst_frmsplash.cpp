@@ -221,13 +221,23 @@ private slots:
         QVERIFY(again.isSoleCopy());
     }
 
-    // A restore broken off half way left its journal: the half-swapped data is not opened; the
-    // restore program is started to put it in order and this program ends before changing anything.
+    void brokenOffRestoreGoesToTheRestoreProgram_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("journal") << ".restore-journal" << QByteArray("swap\r\ndata=1\r\nlist=1\r\n");
+        QTest::newRow("half copy") << ".restore-new/All Categories/Prs.mdb" << QByteArray("half");
+    }
+    // A restore broken off half way left its journal (the half-swapped data is not opened) or its
+    // half copy: the restore program is started to put it in order and this program ends before
+    // changing anything.
     void brokenOffRestoreGoesToTheRestoreProgram()
     {
+        QFETCH(QString, left);
+        QFETCH(QByteArray, content);
         test::TestApp app;
         leaveAsAfterExit(app);
-        app.writeFile(".restore-journal", "swap\r\ndata=1\r\nlist=1\r\n");
+        app.writeFile(left, content);
         frmSplash splash(app.context());
         splash.load();
         QCOMPARE(app.services().startedPrograms, QStringList{app.paths().program("restore")});

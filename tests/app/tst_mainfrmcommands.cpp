@@ -145,7 +145,7 @@ private slots:
         QFETCH(QString, control);
         Shop shop;
         shop.open("TOOLSHANDPLIERS");
-        shop.mw->onAddMenu();
+        shop.mw->recordCommands().onAddMenu();
         QVERIFY(shop.mw->recordCommands().frmNE());
         QPointer<NewEntry> form = shop.mw->recordCommands().frmNewEntry();
         QVERIFY(!shop.mw->CmdAdd->isEnabled());

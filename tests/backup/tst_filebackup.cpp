@@ -3,11 +3,13 @@
 #include "backup/BackupCommands.h"
 #include "backup/FileBackup.h"
 #include "backup/FrmFBackup.h"
+#include "common/BackupManifest.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +17,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace kvl;
 
@@ -126,7 +134,18 @@ private slots:
             {"Data/Tools/Notes.MDB", "capitals stay"},
             {"Data/Tools/Pictures/SPANNER.JPG", "picture"},
         };
-        QCOMPARE(filesOf(backup), expected);
+        QMap<QString, QByteArray> files = filesOf(backup);
+        const QByteArray manifestText = files.take("Manifest.txt");
+        QCOMPARE(files, expected);
+        // The manifest lists every file but the profile, with its size and SHA-256, and the version.
+        const auto manifest = kfs::BackupManifest::parse(manifestText, "Manifest.txt");
+        QCOMPARE(manifest.version(), kfs::BackupManifest::programVersion());
+        QMap<QString, kfs::FileSum> sums;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            if (it.key() != "Pro01.pr")
+                sums.insert(it.key(), {it.value().size(), QCryptographicHash::hash(it.value(), QCryptographicHash::Sha256)});
+        }
+        QVERIFY(manifest.files() == sums);
         QCOMPARE(app.services().lastMessage().text, QStringLiteral("Backup created Successfully."));
         QCOMPARE(app.services().lastMessage().title, QStringLiteral("Backup Successfull"));
         QCOMPARE(app.services().lastMessage().icon, MsgIcon::Exclamation);
@@ -200,6 +219,51 @@ private slots:
         QCOMPARE(app.services().lastMessage().title, QStringLiteral("Backup Exists"));
         QVERIFY(QFileInfo(backup + "/Pro01.pr").isFile());
         QVERIFY(!QFileInfo::exists(backup + ".old"));
+    }
+
+    // A pipe, a socket or a link in the data folder is left out, and listed; a pipe never blocks the
+    // backup. Everything written is on the disk before the old backup goes.
+    void onlyFilesAndFoldersAreBackedUpAndSynced()
+    {
+        test::TestApp app;
+        fillShop(app);
+        const QString data = app.paths().dataFolder();
+        QVERIFY(::mkfifo(QFile::encodeName(data + "/Tools/pipe").constData(), 0600) == 0);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = QFile::encodeName(data + "/Tools/socket");
+        QVERIFY(socketPath.size() < qsizetype(sizeof(address.sun_path)));
+        std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
+        QVERIFY(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
+        QVERIFY(QFile::link(data + "/Brnd.brd", data + "/Brands"));
+        QTemporaryDir drive;
+        const QString backup = drive.filePath("KVLFBackup");
+        QVERIFY(makeBackup(app.services(), app.paths(), backup, backupTime, english)); // an old one to replace
+        QSet<QString> synced;
+        kfs::setSyncWatch([&](const QString &path) { synced.insert(QDir::cleanPath(path)); });
+        app.services().clear();
+        app.services().setNextAnswer(MsgAnswer::Yes);
+        ::alarm(60); // a blocked read ends the test instead of hanging it
+        const bool made = makeBackup(app.services(), app.paths(), backup, backupTime, english);
+        ::alarm(0);
+        kfs::setSyncWatch({});
+        ::close(socket);
+        QVERIFY(made);
+        QCOMPARE(filesOf(backup).value("Data/Tools/Hand.tyy"), QByteArray("hand tools"));
+        for (const char *left : {"Data/Tools/pipe", "Data/Tools/socket", "Data/Brands"})
+            QVERIFY2(!QFileInfo::exists(backup + "/" + left) && !QFileInfo(backup + "/" + left).isSymLink(), left);
+        const Message &listed = app.services().lastMessage();
+        for (const char *left : {"Tools/pipe", "Tools/socket", "Brands"})
+            QVERIFY2(listed.text.contains(left), qPrintable(listed.text));
+
+        const kfs::TreeListing written = kfs::listTree(backup);
+        QStringList notSynced;
+        for (const QString &f : written.folders + written.files + QStringList{QString()}) {
+            if (!synced.contains(QDir::cleanPath(backup + ".new/" + f)))
+                notSynced << f;
+        }
+        QVERIFY2(notSynced.isEmpty(), qPrintable(notSynced.join(", ")));
     }
 
     // No database file is copied while a connection to one is open.

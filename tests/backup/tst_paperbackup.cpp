@@ -235,6 +235,30 @@ private slots:
         QVERIFY2(!documents.hasNext(), qPrintable(documents.hasNext() ? documents.next() : QString()));
     }
 
+    // A new paper backup that fails half way leaves the old one whole: the new documents are written
+    // beside it and swapped in only when all are written.
+    void failingBackupKeepsTheOldOne()
+    {
+        test::TestApp app;
+        fillShop(app);
+        QTemporaryDir drive;
+        const QString paper = drive.filePath("KVLPBackup");
+        QVERIFY(makePaperBackup(app.services(), app.paths(), paper));
+        const QStringList before = treeOf(paper);
+        const QByteArray document = readAll(paper + "/Garden/Hoses/Green.doc");
+        // A category gone since, and a table whose document name is longer than a file name can be.
+        QVERIFY(QFile::remove(app.paths().dataFolder() + "/Garden/Hoses.mdb"));
+        test::makeCategoryTable(app.paths().dataFolder() + "/Tools/Power.mdb", QString(150, QChar(0xE9)));
+        app.services().clear();
+        app.services().setNextAnswer(MsgAnswer::Yes);
+        QVERIFY(!runCommand(app.services(), [&] { makePaperBackup(app.services(), app.paths(), paper); }));
+        QCOMPARE(app.services().errors.size(), 1);
+        QCOMPARE(treeOf(paper), before);
+        QCOMPARE(readAll(paper + "/Garden/Hoses/Green.doc"), document);
+        QVERIFY(!QFileInfo::exists(paper + ".new"));
+        QVERIFY(!QFileInfo::exists(paper + ".old"));
+    }
+
     void dialogFlow()
     {
         test::TestApp app;

@@ -614,7 +614,7 @@ private slots:
         rs.moveFirst();
         main.EnableDisableControlPad(true);
         main.show();
-        main.setPicture();
+        main.pictureCommands().setPicture();
         QVERIFY(isColour(shown(*main.Img), Qt::blue));
         PictureCommands &commands = main.pictureCommands();
 
@@ -662,7 +662,7 @@ private slots:
         main.EnableDisableControlPad(true);
         main.show();
 
-        main.setPicture();
+        main.pictureCommands().setPicture();
         QCOMPARE(pictureTag(*main.Img), pictures() + "BOLT.JPG");
         QTest::mouseDClick(main.Img, Qt::LeftButton);
         QVERIFY(main.findChild<PicFrm *>());

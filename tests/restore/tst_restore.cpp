@@ -5,6 +5,7 @@
 #include "app/frmSplash.h"
 #include "backup/FileBackup.h"
 #include "common/AppPaths.h"
+#include "common/BackupManifest.h"
 #include "store/Database.h"
 
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,13 +94,62 @@ void writeFile(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
-// An application folder with data of its own, and a drive that holds a backup of other data.
+// A small category database with one entry, as its bytes.
+QByteArray categoryDatabase(const QString &path, const QString &table, const QString &entry)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        kvl::Database db(path, kvl::Database::OpenMode::Create);
+        db.exec("CREATE TABLE \"" + table + "\" (\"Particulars\" TEXT, \"Notes\" TEXT)");
+        // Enough entries for several pages: a cut file loses some of them.
+        db.exec("BEGIN");
+        for (int i = 0; i < 40; ++i)
+            db.exec("INSERT INTO \"" + table + "\" VALUES (?, ?)", {entry, QString(200, QChar('a' + i % 26))});
+        db.exec("COMMIT");
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The manifest a backup made by the program holds: every file of "Data" and "data.dll".
+void writeManifest(const QString &backup)
+{
+    kfs::BackupManifest manifest;
+    const kfs::TreeListing listing = kfs::listTree(backup + "/Data");
+    for (const QString &f : listing.files)
+        manifest.add("Data/" + f, kfs::sumOfFile(backup + "/Data/" + f));
+    manifest.add("data.dll", kfs::sumOfFile(backup + "/data.dll"));
+    manifest.write(backup);
+}
+
+// Every mode below a folder, the folder's own included, by relative path; links are not followed.
+QMap<QString, uint> modesOf(const QString &folder)
+{
+    QMap<QString, uint> modes;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList paths{folder};
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString &path : std::as_const(paths)) {
+        struct stat st{};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            modes.insert(QDir(folder).relativeFilePath(path), st.st_mode);
+    }
+    return modes;
+}
+
+// An application folder with data of its own, and a drive that holds a backup of other data with
+// its manifest.
 struct Shop
 {
     QTemporaryDir dir;
     QString app;
     QString drive;
     QString backup;
+    QByteArray prices;
+    QByteArray hand;
+    QByteArray power;
 
     explicit Shop(const QString &appParent = {})
     {
@@ -111,20 +162,21 @@ struct Shop
         writeFile(app + "/Config.dll", "All Categories\\Tools\r\n");
         writeFile(backup + "/Pro01.pr", "Date : March,03 2004\r\nTime : 05:07:09 PM\r\n");
         writeFile(backup + "/data.dll", "All Categories\\Tools\r\nAll Categories\\Paint\r\n");
-        writeFile(backup + "/Data/Prs.tyy", "backed-up prices");
-        writeFile(backup + "/Data/Tools/Hand.tyy", "backed-up hand tools");
-        writeFile(backup + "/Data/Tools/Power.tyy", QByteArray(5000, 'p'));
+        prices = categoryDatabase(backup + "/Data/Prs.tyy", "Details", "backed-up prices");
+        hand = categoryDatabase(backup + "/Data/Tools/Hand.tyy", "Spanners", "backed-up hand tools");
+        power = categoryDatabase(backup + "/Data/Tools/Power.tyy", "Drills", "backed-up drills");
         writeFile(backup + "/Data/Paint/Pictures/B.JPG", "backed-up picture");
         writeFile(backup + "/Data/Brnd.brd", "Bosch\r\n");
+        writeManifest(backup);
     }
 
     // What the data looks like after the backup has been brought back.
     Snapshot restored() const
     {
         return {
-            {"All Categories/Prs.mdb", "backed-up prices"},
-            {"All Categories/Tools/Hand.mdb", "backed-up hand tools"},
-            {"All Categories/Tools/Power.mdb", QByteArray(5000, 'p')},
+            {"All Categories/Prs.mdb", prices},
+            {"All Categories/Tools/Hand.mdb", hand},
+            {"All Categories/Tools/Power.mdb", power},
             {"All Categories/Paint/Pictures/B.JPG", "backed-up picture"},
             {"All Categories/Brnd.brd", "Bosch\r\n"},
             {"Config.dll", "All Categories\\Tools\r\nAll Categories\\Paint\r\n"},
@@ -168,6 +220,8 @@ private slots:
         QTest::newRow("more lines") << QByteArray("a\r\nb\r\nc\r\n") << QStringLiteral("a\r\nb");
         QTest::newRow("one line") << QByteArray("Date : May,01 2024\r\n") << QString();
         QTest::newRow("empty") << QByteArray() << QString();
+        // Only what a profile can hold is read: a huge first line is no profile.
+        QTest::newRow("1 MB line") << QByteArray(1 << 20, 'x') + "\r\nTime : 09:00:00 AM\r\n" << QString();
     }
     void readProfileKeepsTwoLines()
     {
@@ -367,6 +421,7 @@ private slots:
             writeFile(shop.backup + "/Pro01.pr", "Date : March,03 2004\r\n");
         } else if (fault == "clash") {
             writeFile(shop.backup + "/Data/Prs.mdb", "a second price history");
+            writeManifest(shop.backup);
         } else if (fault == "stuck") {
             // Something takes the data folder's place once the old one is aside: the new one cannot
             // be put in, and the old one must come back.
@@ -434,10 +489,12 @@ private slots:
         FakeDesktop desktop;
         desktop.driveList = {{QStringLiteral("Backup drive"), shop.drive}};
         rst::FrmRestore form(desktop, shop.app);
-        QVERIFY(form.startUp(0));
+        QVERIFY(!form.startUp(0));
         QCOMPARE(desktop.shown.size(), 1); // says what it found and did
         QCOMPARE(snapshot(shop.app), restored ? shop.restored() : before);
         QVERIFY(shop.noLeftovers());
+        // The repair done, the main program that handed it over is started again.
+        QCOMPARE(desktop.started, QStringList{shop.app + "/KVL"});
     }
 
     // A volume too small for the backup: the copy fails on the full disk, the data stays.
@@ -455,6 +512,7 @@ private slots:
 
         Shop shop(volume.path());
         writeFile(shop.backup + "/Data/Tools/Big.tyy", QByteArray(200 * 1024, 'b'));
+        writeManifest(shop.backup);
         const Snapshot before = snapshot(shop.app);
         FakeDesktop desktop;
         desktop.answers << QMessageBox::Yes;
@@ -464,6 +522,178 @@ private slots:
         QVERIFY(desktop.shown.last().text.contains("Big.tyy"));
         QCOMPARE(desktop.started, QStringList{shop.app + "/KVL"});
         QVERIFY(shop.noLeftovers());
+    }
+
+    void linksAndModesAreLeftAsTheyWere_data()
+    {
+        QTest::addColumn<bool>("linked"); // the data folder and the list file are links to elsewhere
+        QTest::addColumn<bool>("fails");  // the backup's list file goes missing during the copy
+        QTest::newRow("linked, failing") << true << true;
+        QTest::newRow("linked, restored") << true << false;
+        QTest::newRow("read-only data, failing") << false << true;
+    }
+    // Nothing is ever changed through a link, and a restore that fails leaves every mode as it was.
+    void linksAndModesAreLeftAsTheyWere()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, fails);
+        Shop shop;
+        QTemporaryDir elsewhere;
+        const QString data = shop.app + "/All Categories";
+        if (linked) {
+            QVERIFY(QDir().rename(data, elsewhere.filePath("All Categories")));
+            QVERIFY(QFile::link(elsewhere.filePath("All Categories"), data));
+            QVERIFY(QFile::rename(shop.app + "/Config.dll", elsewhere.filePath("Config.dll")));
+            QVERIFY(QFile::link(elsewhere.filePath("Config.dll"), shop.app + "/Config.dll"));
+            kfs::setFileAttributes(elsewhere.filePath("Config.dll"), kfs::AttrReadOnly);
+        }
+        // As the main program leaves its data between runs: read-only.
+        kfs::setTreeFileAttributes(data, kfs::AttrReadOnly);
+        const auto modesOutside = modesOf(elsewhere.path());
+        const auto modesInside = modesOf(shop.app);
+        const Snapshot before = snapshot(shop.app);
+        const Snapshot outsideBefore = snapshot(elsewhere.path());
+
+        FakeDesktop desktop;
+        desktop.answers << QMessageBox::Yes;
+        runRestore(shop, desktop, [&](Step s, const QString &) {
+            if (fails && s == Step::FilesListed)
+                QFile::remove(shop.backup + "/data.dll");
+        });
+        QCOMPARE(desktop.shown.last().title, fails ? QStringLiteral("Restoration Failed")
+                                                   : QStringLiteral("Restoration Successfull"));
+        QCOMPARE(modesOf(elsewhere.path()), modesOutside);
+        QCOMPARE(snapshot(elsewhere.path()), outsideBefore);
+        if (fails) {
+            QCOMPARE(modesOf(shop.app), modesInside);
+            QCOMPARE(snapshot(shop.app), before);
+        } else {
+            QCOMPARE(snapshot(shop.app), shop.restored());
+        }
+        QVERIFY(shop.noLeftovers());
+    }
+
+    void damagedBackupIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("listed"); // the backup has its manifest
+        QTest::addColumn<QString>("named"); // the file the message names
+        QTest::newRow("cut database") << "cut" << true << "Hand.tyy";
+        QTest::newRow("cut database, no manifest") << "cut" << false << "Hand.tyy";
+        QTest::newRow("changed picture") << "picture" << true << "B.JPG";
+        QTest::newRow("file gone") << "gone" << true << "Power.tyy";
+        QTest::newRow("file added") << "added" << true << "Extra.tyy";
+        QTest::newRow("damaged manifest") << "manifest" << true << "Manifest.txt";
+    }
+    // A backup that is not whole is refused before anything of the data in place goes; the message
+    // names the file.
+    void damagedBackupIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, listed);
+        QFETCH(QString, named);
+        Shop shop;
+        if (!listed)
+            QVERIFY(QFile::remove(shop.backup + "/Manifest.txt"));
+        if (damage == "cut")
+            QVERIFY(QFile::resize(shop.backup + "/Data/Tools/Hand.tyy", shop.hand.size() / 2));
+        else if (damage == "picture")
+            writeFile(shop.backup + "/Data/Paint/Pictures/B.JPG", "another picture");
+        else if (damage == "gone")
+            QVERIFY(QFile::remove(shop.backup + "/Data/Tools/Power.tyy"));
+        else if (damage == "added")
+            categoryDatabase(shop.backup + "/Data/Tools/Extra.tyy", "Extra", "slipped in");
+        else if (damage == "manifest")
+            QVERIFY(QFile::resize(shop.backup + "/Manifest.txt", QFileInfo(shop.backup + "/Manifest.txt").size() - 12));
+        const Snapshot before = snapshot(shop.app);
+        FakeDesktop desktop;
+        desktop.answers << QMessageBox::Yes << QMessageBox::Yes;
+        runRestore(shop, desktop);
+        QCOMPARE(snapshot(shop.app), before);
+        QCOMPARE(desktop.shown.last().title, QStringLiteral("Restoration Failed"));
+        QVERIFY2(desktop.shown.last().text.contains(named), qPrintable(desktop.shown.last().text));
+        QVERIFY(desktop.shown.last().text.endsWith("Your stock information has been left as it was."));
+        QVERIFY(shop.noLeftovers());
+    }
+
+    // A backup made before manifests were written is still restorable, once the user has been told
+    // that it cannot be verified.
+    void backupWithoutManifestAsksFirst()
+    {
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            Shop shop;
+            QVERIFY(QFile::remove(shop.backup + "/Manifest.txt"));
+            const Snapshot before = snapshot(shop.app);
+            FakeDesktop desktop;
+            desktop.answers << QMessageBox::Yes << answer;
+            runRestore(shop, desktop);
+            QVERIFY(desktop.shown.size() >= 2);
+            QVERIFY(desktop.shown.at(1).text.contains("cannot be verified"));
+            QCOMPARE(desktop.shown.at(1).defaultButton, QMessageBox::No);
+            QCOMPARE(snapshot(shop.app), answer == QMessageBox::Yes ? shop.restored() : before);
+            QCOMPARE(desktop.started.size(), answer == QMessageBox::Yes ? 1 : 0);
+        }
+    }
+
+    // The backup is only read: its modes stay, and a link planted in it is never written through.
+    void backupIsOnlyRead()
+    {
+        Shop shop;
+        QTemporaryDir home;
+        const QString mine = home.filePath("my notes");
+        writeFile(mine, "Prs.tyy\nBrnd.brd\n");
+        QVERIFY(QFile::link(mine, shop.backup + "/Data/.hidden"));
+        kfs::setTreeFileAttributes(shop.backup, kfs::AttrReadOnly);
+        const auto modes = modesOf(shop.backup);
+        FakeDesktop desktop;
+        desktop.answers << QMessageBox::Yes;
+        runRestore(shop, desktop);
+        QCOMPARE(desktop.shown.last().title, QStringLiteral("Restoration Successfull"));
+        QCOMPARE(snapshot(shop.app), shop.restored());
+        QCOMPARE(modesOf(shop.backup), modes);
+        QFile f(mine);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("Prs.tyy\nBrnd.brd\n"));
+        QVERIFY(QFileInfo(shop.backup + "/Data/.hidden").isSymLink());
+    }
+
+    // A backup broken off between its two renames left the previous backup aside as the only one.
+    void backupLeftAsideIsOffered()
+    {
+        Shop shop;
+        QVERIFY(QDir().rename(shop.backup, shop.backup + ".old"));
+        writeFile(shop.backup + ".new/Data/Prs.tyy", "half a new backup");
+        FakeDesktop desktop;
+        desktop.answers << QMessageBox::Yes;
+        runRestore(shop, desktop);
+        QCOMPARE(desktop.shown.last().title, QStringLiteral("Restoration Successfull"));
+        QCOMPARE(snapshot(shop.app), shop.restored());
+        QVERIFY(QFileInfo(shop.backup + ".old/Pro01.pr").isFile());
+    }
+
+    // Every file and folder of the new data is on the disk before the swap gives up the old data.
+    void everythingIsSyncedBeforeTheSwap()
+    {
+        Shop shop;
+        QSet<QString> synced;
+        kfs::setSyncWatch([&](const QString &path) { synced.insert(QDir::cleanPath(path)); });
+        QStringList missing;
+        FakeDesktop desktop;
+        desktop.answers << QMessageBox::Yes;
+        runRestore(shop, desktop, [&](Step s, const QString &) {
+            if (s != Step::JournalWritten)
+                return;
+            const QString staging = RestoreJob(shop.app).stagingFolder();
+            const kfs::TreeListing listing = kfs::listTree(staging);
+            for (const QString &f : listing.folders + listing.files + QStringList{QString()}) {
+                const QString path = QDir::cleanPath(staging + "/" + f);
+                if (!synced.contains(path))
+                    missing << path;
+            }
+        });
+        kfs::setSyncWatch({});
+        QCOMPARE(desktop.shown.last().title, QStringLiteral("Restoration Successfull"));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
     // While the main program still runs, restore touches nothing and does not start a second copy.

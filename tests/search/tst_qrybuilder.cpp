@@ -1,5 +1,6 @@
 #include "ModalDialogs.h"
 #include "Shop.h"
+#include "pictures/PictureCommands.h"
 #include "records/NewEntry.h"
 #include "search/CategorySearch.h"
 #include "search/FrmCV.h"
@@ -224,7 +225,7 @@ private slots:
         const QString picture = shop.app.path("shot.jpg");
         QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(picture));
         shop.app.services().openFiles.enqueue(picture);
-        mw.onSetPicture();
+        mw.pictureCommands().onSetPicture();
         QCOMPARE(shop.app.services().errors.size(), 0);
         Database db(shop.handFile());
         QCOMPARE(db.scalar("SELECT Picture FROM Pliers WHERE Particulars = ?", {chosenEntry}).toString(),
@@ -232,7 +233,7 @@ private slots:
         QCOMPARE(rs->value("Picture").toString(), QString("SHOT.JPG"));
 
         // Normal mode: the whole table, every command back, the button hidden and still.
-        mw.onNormalMode();
+        mw.CmdNormal->click();
         QCOMPARE(rs->recordCount(), 3);
         QCOMPARE(mw.recordView().DG1Model->columnCount(), Shop::pliersFields().size());
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Browsing);
@@ -256,7 +257,7 @@ private slots:
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Browsing);
         QVERIFY(mw.recordView().Adodc1->isBound());
         QCOMPARE(mw.recordView().DG1Model->rowCount(), 3);
-        mw.onAddMenu();
+        mw.recordCommands().onAddMenu();
         QPointer<NewEntry> form = mw.recordCommands().frmNewEntry();
         QVERIFY(form && !mw.CmdAdd->isEnabled());
         form->onClose();
@@ -351,7 +352,7 @@ private slots:
             });
             set->CmdOK->click();
         });
-        shop.mw->onSearch();
+        shop.mw->categorySearch().onSearch();
         QTRY_VERIFY(opened);
         QCOMPARE(shop.mw->recordView().mode(), RecordView::Mode::Browsing);
         QVERIFY(shop.app.services().messages.isEmpty());

@@ -3,6 +3,10 @@
 #include "store/DataControl.h"
 #include "store/Database.h"
 #include "store/FrmRename.h"
+#include "backup/FileBackup.h"
+#include "backup/PaperBackup.h"
+#include "common/SafeFiles.h"
+#include "search/CategoryWalk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +18,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTemporaryDir>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace kvl;
 using test::Shop;
@@ -403,6 +411,70 @@ private slots:
             QCOMPARE(shop.app.services().lastMessage().title, title);
             QCOMPARE(shop.app.services().lastMessage().icon, MsgIcon::Exclamation);
         }
+    }
+
+    // A main category whose files cannot all be removed keeps its node and its line, with what is
+    // left of it under its own name: the user can delete it again.
+    void partlyRemovedMainCategoryStays()
+    {
+        EditShop shop;
+        const QString pictures = shop.data("Tools/Pictures");
+        QVERIFY(QDir().mkpath(pictures));
+        struct Unmount
+        {
+            QString path;
+            ~Unmount()
+            {
+                if (!path.isEmpty())
+                    ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+            }
+        } unmount;
+        if (::geteuid() == 0) {
+            // Permissions do not stop the superuser: a volume mounted inside cannot be removed.
+            if (::mount("tmpfs", QFile::encodeName(pictures).constData(), "tmpfs", 0, "size=64k") != 0)
+                QSKIP("a volume cannot be mounted here");
+            unmount.path = pictures;
+            shop.app.writeFile("All Categories/Tools/Pictures/A.JPG", "picture");
+        } else {
+            shop.app.writeFile("All Categories/Tools/Pictures/A.JPG", "picture");
+            QVERIFY(QFile::setPermissions(pictures, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray list = shop.listFile();
+        shop.remove("TOOLS");
+        QFile::setPermissions(pictures, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(shop.node("TOOLS"));
+        const auto lines = [](const QByteArray &text) {
+            QList<QByteArray> l = text.split('\n');
+            std::sort(l.begin(), l.end());
+            return l;
+        };
+        QCOMPARE(lines(shop.listFile()), lines(list)); // every line is still there
+        QVERIFY(QFileInfo(pictures).isDir());
+        QCOMPARE(QDir(shop.data()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Tools"});
+        QCOMPARE(shop.app.services().lastMessage().title, "Delete Category");
+        QVERIFY(shop.app.services().errors.isEmpty());
+    }
+
+    // A deleted category's folder that waits to be removed is read by no walk of the data folder.
+    void setAsideFoldersAreReadByNoWalk()
+    {
+        EditShop shop;
+        const QString aside = ".Old.deleted-1-0";
+        test::makeCategoryTable(shop.data(aside + "/Gone.mdb"), "Gone");
+        QVERIFY(kfs::isSetAside(aside));
+        QVERIFY(!mainCategoryFolders(shop.data()).contains(shop.data(aside)));
+        QVERIFY(allDatabaseFiles(shop.data()).contains(shop.handFile()));
+        QTemporaryDir drive;
+        QVERIFY(writePaperBackup(shop.data(), drive.filePath("paper"), {}) > 0);
+        writeBackupFolder(shop.app.paths(), drive.filePath("file"), QDateTime::currentDateTime(), QLocale::c());
+        for (const QString &walked : {drive.filePath("paper"), drive.filePath("file/Data")}) {
+            QDirIterator it(walked, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QVERIFY2(!path.contains("Old") && !path.contains("Gone"), qPrintable(path));
+            }
+        }
+        QVERIFY(QFileInfo(drive.filePath("file/Data/Tools/Hand.tyy")).isFile());
     }
 
     // When the list file cannot be written, the store is put back as it was and the node too.

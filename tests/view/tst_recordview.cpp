@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, key);
         Shop shop;
         shop.open("TOOLSHANDPLIERS");
-        shop.mw->onAddMenu();
+        shop.mw->recordCommands().onAddMenu();
         QVERIFY(shop.mw->recordCommands().frmNE());
         shop.open(key);
         QVERIFY(!shop.mw->recordCommands().frmNE());
@@ -471,7 +471,7 @@ private slots:
         QAbstractItemModelTester tester(mw.recordView().DG1Model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         shop.open("TOOLSHANDPLIERS");
-        mw.onLast();
+        mw.recordView().onLast();
         mw.recordView().Adodc1->recordSet()->addNew({{"Particulars", "Flat nose"}});
         mw.recordView().Adodc1->recordSet()->deleteCurrent();
         mw.recordView().Adodc1->recordSet()->setSort("Particulars");
