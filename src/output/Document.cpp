@@ -1,19 +1,18 @@
 #include "Document.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <unistd.h>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <unistd.h>
 
 namespace kvl {
 
@@ -108,7 +107,8 @@ TablePage tablePage(const DocTable &table)
                 least[c - 1] = std::max(least[c - 1], docsize::picturePoints.width());
                 most[c - 1] = std::max(most[c - 1], docsize::picturePoints.width());
             }
-            const QString text = QString(cell.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+            const QString text =
+                QString(cell.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
             for (const QStringView line : QStringView(text).split(u'\n')) {
                 most[c - 1] = std::max(most[c - 1], measure.points(line, cell.bold));
                 for (const QStringView word : line.split(u' ', Qt::SkipEmptyParts))

@@ -59,10 +59,10 @@ struct Document
 namespace docsize {
 constexpr double headingPoints = 20;
 constexpr double bodyPoints = 10;
-constexpr QSizeF picturePoints{200, 110}; // width, height
+constexpr QSizeF picturePoints{200, 110};   // width, height
 constexpr QSizeF a4Points{595.276, 841.89}; // upright
 constexpr QSizeF a3Points{841.89, 1190.551};
-constexpr double marginPoints = 72; // one inch on every side
+constexpr double marginPoints = 72;   // one inch on every side
 constexpr double cellGapPoints = 5.4; // between a cell's border and its text, on either side
 } // namespace docsize
 

@@ -99,8 +99,7 @@ struct CellBlock
 class PdfPainter
 {
 public:
-    PdfPainter(const Document &document, const TablePage &page, QPdfWriter &writer)
-        : m_doc(document), m_writer(writer)
+    PdfPainter(const Document &document, const TablePage &page, QPdfWriter &writer) : m_doc(document), m_writer(writer)
     {
         double left = 0;
         m_columnLefts << 0;
@@ -130,7 +129,8 @@ public:
             const double height = content + 2 * pt(cellPadPoints);
             if (y + height > m_bottom && y > m_top) {
                 if (!m_writer.newPage())
-                    throw KvlError(KvlError::PermissionDenied, QStringLiteral("The PDF document could not be written."));
+                    throw KvlError(KvlError::PermissionDenied,
+                                   QStringLiteral("The PDF document could not be written."));
                 ++m_pages;
                 y = m_top;
             }
@@ -177,8 +177,8 @@ private:
             }
             // A picture alone in its cell has no line of text above it.
             if (!cell.text.isEmpty() || block.picture.isNull())
-                block.text =
-                    layOut(cell.text, documentFont(bodyPoints, cell.bold), &m_writer, inner, Qt::AlignLeft, block.textHeight);
+                block.text = layOut(cell.text, documentFont(bodyPoints, cell.bold), &m_writer, inner, Qt::AlignLeft,
+                                    block.textHeight);
         }
         return cells;
     }

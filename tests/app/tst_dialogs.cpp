@@ -301,10 +301,11 @@ private slots:
         };
         // The desktop knows a PDF viewer and no word processor.
         if (query)
-            script("xdg-mime", "case \"$1 $2\" in\n"
-                               "'query filetype') case \"$3\" in *.pdf) echo application/pdf;; *) echo text/rtf;; esac;;\n"
-                               "'query default') [ \"$3\" = application/pdf ] && echo viewer.desktop;;\n"
-                               "esac\nexit 0\n");
+            script("xdg-mime",
+                   "case \"$1 $2\" in\n"
+                   "'query filetype') case \"$3\" in *.pdf) echo application/pdf;; *) echo text/rtf;; esac;;\n"
+                   "'query default') [ \"$3\" = application/pdf ] && echo viewer.desktop;;\n"
+                   "esac\nexit 0\n");
         script("xdg-open", "echo \"$1\" > '" + opened.toLocal8Bit() + "'\n");
         const QString path = dir.filePath(file);
         QFile document(path);

@@ -150,8 +150,8 @@ inline ReadDocument readHtml(const QByteArray &html)
 // A printed list in columns: the field names in bold, entries, and the total row.
 inline Document printedListOf(int fields)
 {
-    static const QStringList names = {"Particulars", "Date", "Brand", "Bin", "Qty Details", "Quantity",
-                                      "Category", "Minimum", "Maximum", "Price", "Total"};
+    static const QStringList names = {"Particulars", "Date",    "Brand",   "Bin",   "Qty Details", "Quantity",
+                                      "Category",    "Minimum", "Maximum", "Price", "Total"};
     Document doc;
     doc.heading = QStringLiteral("Pliers");
     doc.table = DocTable(5, fields);

@@ -130,7 +130,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("%PDF-"));
 
-        QVERIFY_THROWS_EXCEPTION(KvlError, savePdf(listOf(2), m_dir.filePath(QStringLiteral("no/such/folder/list.pdf"))));
+        QVERIFY_THROWS_EXCEPTION(KvlError,
+                                 savePdf(listOf(2), m_dir.filePath(QStringLiteral("no/such/folder/list.pdf"))));
     }
     // The paper follows the table's width: A4 upright while every word fits so, across and
     // wider when the columns need it.

@@ -315,7 +315,8 @@ private slots:
         for (const auto &m : cellx.globalMatch(QString::fromLatin1(definition)))
             edges << m.captured(1).toLongLong();
         QCOMPARE(edges.size(), fields + 1);
-        QVERIFY2(qAbs(edges.last() - room) <= fields, qPrintable(QStringLiteral("%1 of %2").arg(edges.last()).arg(room)));
+        QVERIFY2(qAbs(edges.last() - room) <= fields,
+                 qPrintable(QStringLiteral("%1 of %2").arg(edges.last()).arg(room)));
 
         for (int c = 1; c <= fields; ++c) {
             const double text = (edges[c] - edges[c - 1] - 2 * gap) / 20.0; // points
@@ -371,10 +372,10 @@ private slots:
             if (kind == QLatin1String("htm"))
                 QVERIFY_THROWS_EXCEPTION(KvlError, saveHtmlPage(doc, folder + QStringLiteral("/Pliers.htm")));
             else
-                QVERIFY_THROWS_EXCEPTION(KvlError, savePrintedList(doc, kind == QLatin1String("pdf") ? ListFormat::Pdf
-                                                                                                  : ListFormat::WordProcessor,
-                                                                   folder, QStringLiteral("Pliers"),
-                                                                   QDateTime::currentDateTime()));
+                QVERIFY_THROWS_EXCEPTION(
+                    KvlError,
+                    savePrintedList(doc, kind == QLatin1String("pdf") ? ListFormat::Pdf : ListFormat::WordProcessor,
+                                    folder, QStringLiteral("Pliers"), QDateTime::currentDateTime()));
         }
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
