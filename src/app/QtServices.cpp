@@ -10,12 +10,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace kvl {
@@ -144,9 +147,58 @@ bool QtServices::startProgram(const QString &program, const QStringList &argumen
     return QProcess::startDetached(fi.absoluteFilePath(), arguments, fi.absolutePath());
 }
 
+namespace {
+
+// One answer of the desktop's type tool: its output, empty when it knows none; nothing when it
+// could not answer.
+std::optional<QString> askDesktop(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    if (process.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+bool desktopHasProgramFor(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return true;
+    // The type by the file's name, and the type the desktop's opener itself sees.
+    const std::optional<QString> seen = askDesktop(tool, {QStringLiteral("query"), QStringLiteral("filetype"), path});
+    if (!seen)
+        return true;
+    QStringList types{QMimeDatabase().mimeTypeForFile(path).name()};
+    if (!seen->isEmpty() && !types.contains(*seen))
+        types << *seen;
+    for (const QString &type : std::as_const(types)) {
+        const std::optional<QString> program =
+            askDesktop(tool, {QStringLiteral("query"), QStringLiteral("default"), type});
+        if (!program || !program->isEmpty())
+            return true;
+    }
+    return false;
+}
+
 bool QtServices::openDocument(const QString &path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (!desktopHasProgramFor(file))
+        return false;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty())
+        return QProcess::startDetached(opener, {file});
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void QtServices::quit(int exitCode)

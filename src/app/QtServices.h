@@ -26,6 +26,10 @@ public:
     static QWidget *dialogParent();
 };
 
+// Whether the desktop names a program that opens the file, by its type as the desktop's type
+// tool (xdg-mime) sees it; true when that tool is missing or cannot answer, so the opener decides.
+bool desktopHasProgramFor(const QString &path);
+
 // Whether a mounted file system is one of the kernel's pseudo file systems (proc, sysfs, tmpfs, ...),
 // which is never offered as a place for data.
 using kfs::isPseudoFileSystem;

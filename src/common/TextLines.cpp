@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace kvl {
 
 void writeAllBytes(QIODevice &device, const QByteArray &bytes, const QString &what)
@@ -16,6 +19,23 @@ void writeAllBytes(QIODevice &device, const QByteArray &bytes, const QString &wh
             throw KvlError(KvlError::PermissionDenied, QStringLiteral("%1: %2").arg(what, device.errorString()));
         done += qsizetype(written);
     }
+}
+
+QString commitWhole(QSaveFile &file)
+{
+    QString failure;
+    if (!file.flush())
+        failure = file.errorString();
+    else if (::fsync(file.handle()) != 0)
+        failure = qt_error_string(errno);
+    if (!failure.isEmpty()) {
+        file.cancelWriting();
+        file.commit(); // drops the file
+        return failure;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
 }
 
 void writeTextLines(const QString &path, const QStringList &lines)

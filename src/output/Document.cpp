@@ -2,10 +2,17 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <unistd.h>
 
 namespace kvl {
 
@@ -50,6 +57,97 @@ QByteArray encode(const QImage &image, const char *format)
 }
 
 } // namespace
+
+namespace {
+
+// Measures texts in the body font. Fonts need the GUI application; without one (a program with
+// no screen at all) a text is taken as wide as its characters at six tenths of the size each,
+// more than most letters of the font take.
+class BodyMeasure
+{
+public:
+    BodyMeasure()
+    {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        // Measured at a large pixel size, so the hinting of small sizes plays no part.
+        for (const bool bold : {false, true}) {
+            QFont font(QStringLiteral("Times New Roman"));
+            font.setStyleHint(QFont::Serif);
+            font.setPixelSize(scale);
+            font.setBold(bold);
+            m_metrics[bold ? 1 : 0].emplace(font);
+        }
+    }
+
+    double points(QStringView text, bool bold) const
+    {
+        const auto &metrics = m_metrics[bold ? 1 : 0];
+        if (!metrics)
+            return text.size() * docsize::bodyPoints * 0.6;
+        return metrics->horizontalAdvance(text.toString()) * docsize::bodyPoints / scale;
+    }
+
+private:
+    static constexpr int scale = 100;
+    std::optional<QFontMetricsF> m_metrics[2];
+};
+
+} // namespace
+
+TablePage tablePage(const DocTable &table)
+{
+    const BodyMeasure measure;
+    const int columns = table.columns();
+    QVector<double> least(columns, 0), most(columns, 0); // the longest word, the longest line
+    for (int c = 1; c <= columns; ++c) {
+        for (int r = 1; r <= table.rows(); ++r) {
+            const DocCell &cell = table.cell(r, c);
+            if (!cell.picture.isEmpty()) {
+                least[c - 1] = std::max(least[c - 1], docsize::picturePoints.width());
+                most[c - 1] = std::max(most[c - 1], docsize::picturePoints.width());
+            }
+            const QString text =
+                QString(cell.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+            for (const QStringView line : QStringView(text).split(u'\n')) {
+                most[c - 1] = std::max(most[c - 1], measure.points(line, cell.bold));
+                for (const QStringView word : line.split(u' ', Qt::SkipEmptyParts))
+                    least[c - 1] = std::max(least[c - 1], measure.points(word, cell.bold));
+            }
+        }
+    }
+    // Each cell's gaps on both sides, and a point to spare against rounding.
+    const double edges = 2 * docsize::cellGapPoints + 1;
+    double leastSum = 0, mostSum = 0;
+    for (int c = 0; c < columns; ++c) {
+        least[c] += edges;
+        most[c] = std::max(most[c] + edges, least[c]);
+        leastSum += least[c];
+        mostSum += most[c];
+    }
+
+    // The first paper the words fit on: A4 upright, A4 across, A3 across, then A3 across made wider.
+    TablePage page;
+    const double margins = 2 * docsize::marginPoints;
+    for (const QSizeF paper : {docsize::a4Points, docsize::a4Points.transposed(), docsize::a3Points.transposed()}) {
+        page.paper = paper;
+        if (leastSum <= paper.width() - margins)
+            break;
+    }
+    if (leastSum > page.paper.width() - margins)
+        page.paper.setWidth(leastSum + margins);
+    const double room = page.paper.width() - margins;
+    page.columns.resize(columns);
+    for (int c = 0; c < columns; ++c) {
+        if (mostSum <= room)
+            page.columns[c] = most[c] + (room - mostSum) * most[c] / mostSum;
+        else if (mostSum > leastSum)
+            page.columns[c] = least[c] + (room - leastSum) * (most[c] - least[c]) / (mostSum - leastSum);
+        else
+            page.columns[c] = least[c];
+    }
+    return page;
+}
 
 DocImage loadDocImage(const QString &path)
 {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+class QSaveFile;
+
 namespace kvl {
 
 // One cell of a document table. Its text may hold line breaks ("\r\n" or "\n"); the writers
@@ -56,8 +58,27 @@ struct Document
 // Sizes the writers use, in points.
 namespace docsize {
 constexpr double headingPoints = 20;
-constexpr QSizeF picturePoints{200, 110}; // width, height
+constexpr double bodyPoints = 10;
+constexpr QSizeF picturePoints{200, 110};   // width, height
+constexpr QSizeF a4Points{595.276, 841.89}; // upright
+constexpr QSizeF a3Points{841.89, 1190.551};
+constexpr double marginPoints = 72;   // one inch on every side
+constexpr double cellGapPoints = 5.4; // between a cell's border and its text, on either side
 } // namespace docsize
+
+// The paper a document's table is printed on and the widths of its columns, in points.
+struct TablePage
+{
+    QSizeF paper;
+    QVector<double> columns; // from the left; together the paper's width less the margins
+};
+
+// Sizes the columns by their content. A column is as wide as its longest line while the page has
+// room for every column so, and never narrower than its longest word or its picture: the room
+// between goes to the columns whose lines wrap, by how much they would need. The paper is the
+// first of A4 upright, A4 across and A3 across that the words fit on, else A3 across made as
+// wide as they need; so no word is broken to fit its column.
+TablePage tablePage(const DocTable &table);
 
 // A picture ready to be put into a document: JPEG and PNG files as they are, any other format
 // the program reads (BMP, GIF) converted to PNG.
@@ -74,5 +95,6 @@ struct DocImage
 
 // Reads a picture file for a document; a null image when it cannot be read.
 DocImage loadDocImage(const QString &path);
+
 
 } // namespace kvl

@@ -26,6 +26,7 @@ const char *const style = "body { font-family: 'Times New Roman', serif; font-si
                           "td.middle { vertical-align: middle; }\n"
                           "td.bold { font-weight: bold; }\n"
                           "td.red { color: #ff0000; }\n"
+                          "td.long { overflow-wrap: anywhere; }\n"
                           "img { display: block; }\n";
 
 [[noreturn]] void fail(int number, const QString &what, const QString &path, const QString &reason)
@@ -39,8 +40,9 @@ void writeWhole(const QString &path, const QByteArray &data)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(KvlError::PathNotFound, QStringLiteral("Could not create"), path, file.errorString());
     writeAllBytes(file, data, QStringLiteral("Could not write \"%1\"").arg(QDir::toNativeSeparators(path)));
-    if (!file.commit())
-        fail(KvlError::PermissionDenied, QStringLiteral("Could not write"), path, file.errorString());
+    const QString failure = commitWhole(file);
+    if (!failure.isEmpty())
+        fail(KvlError::PermissionDenied, QStringLiteral("Could not write"), path, failure);
 }
 
 // Copies the readable pictures of the table into the folder, once each; gives the address of
@@ -75,19 +77,33 @@ QHash<QString, QString> copyPictures(const DocTable &table, const QString &folde
     return sources;
 }
 
+// Whether the text holds a word too long for a narrow column. The browser breaks such a word
+// where the window needs it, so the table stays inside the window; shorter words stay whole.
+bool hasLongWord(QStringView text)
+{
+    constexpr qsizetype longWord = 24;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longWord)
+            return true;
+    }
+    return false;
+}
+
 QString cellHtml(const DocCell &cell, const QHash<QString, QString> &pictures)
 {
-    static const QString openings[8] = {
-        QStringLiteral("<td>"),
-        QStringLiteral("<td class=\"middle\">"),
-        QStringLiteral("<td class=\"bold\">"),
-        QStringLiteral("<td class=\"middle bold\">"),
-        QStringLiteral("<td class=\"red\">"),
-        QStringLiteral("<td class=\"middle red\">"),
-        QStringLiteral("<td class=\"bold red\">"),
-        QStringLiteral("<td class=\"middle bold red\">"),
-    };
-    QString out = openings[(cell.centreVertically ? 1 : 0) | (cell.bold ? 2 : 0) | (cell.red ? 4 : 0)];
+    QStringList classes;
+    if (cell.centreVertically)
+        classes << QStringLiteral("middle");
+    if (cell.bold)
+        classes << QStringLiteral("bold");
+    if (cell.red)
+        classes << QStringLiteral("red");
+    if (hasLongWord(cell.text))
+        classes << QStringLiteral("long");
+    QString out = classes.isEmpty() ? QStringLiteral("<td>")
+                                    : QStringLiteral("<td class=\"%1\">").arg(classes.join(QLatin1Char(' ')));
     out += htmlText(cell.text);
     const QString source = cell.picture.isEmpty() ? QString() : pictures.value(cell.picture);
     if (!source.isEmpty())
@@ -192,9 +208,9 @@ void saveHtmlPage(const Document &document, const QString &pagePath)
             put(row);
         }
         put(QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n"));
-        if (!file.commit())
-            fail(KvlError::PermissionDenied, QStringLiteral("Could not write the web page"), pagePath,
-                 file.errorString());
+        const QString failure = commitWhole(file);
+        if (!failure.isEmpty())
+            fail(KvlError::PermissionDenied, QStringLiteral("Could not write the web page"), pagePath, failure);
     } catch (...) {
         if (madeFolder)
             QDir(folder).removeRecursively();

@@ -10,8 +10,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QBuffer>
 #include <QPdfWriter>
+#include <QBuffer>
 #include <QSaveFile>
 #include <QTextLayout>
 
@@ -29,11 +29,11 @@ constexpr double pt(double points)
 {
     return points * dpi / 72.0;
 }
-constexpr double marginPoints = 72;    // one inch, as the word-processor document has
+using docsize::bodyPoints;
+using docsize::cellGapPoints;
+using docsize::marginPoints;
 constexpr double headerTopPoints = 36; // where the first page's header begins
-constexpr double cellGapPoints = 5.4;  // between a cell's border and its text
 constexpr double cellPadPoints = 1.5;  // above and below a cell's content
-constexpr double bodyPoints = 10;
 constexpr double borderPoints = 0.5;
 
 QFont documentFont(double points, bool bold)
@@ -101,7 +101,13 @@ struct CellBlock
 class PdfPainter
 {
 public:
-    PdfPainter(const Document &document, QPdfWriter &writer) : m_doc(document), m_writer(writer) {}
+    PdfPainter(const Document &document, const TablePage &page, QPdfWriter &writer) : m_doc(document), m_writer(writer)
+    {
+        double left = 0;
+        m_columnLefts << 0;
+        for (const double width : page.columns)
+            m_columnLefts << (left += pt(width));
+    }
 
     int paint()
     {
@@ -125,7 +131,8 @@ public:
             const double height = content + 2 * pt(cellPadPoints);
             if (y + height > m_bottom && y > m_top) {
                 if (!m_writer.newPage())
-                    throw KvlError(KvlError::PermissionDenied, QStringLiteral("The PDF document could not be written."));
+                    throw KvlError(KvlError::PermissionDenied,
+                                   QStringLiteral("The PDF document could not be written."));
                 ++m_pages;
                 y = m_top;
             }
@@ -138,7 +145,7 @@ public:
     }
 
 private:
-    double columnLeft(int column) const { return m_textLeft + m_textWidth * (column - 1) / m_doc.table.columns(); }
+    double columnLeft(int column) const { return m_textLeft + m_columnLefts[column - 1]; }
 
     void paintHeading()
     {
@@ -172,8 +179,8 @@ private:
             }
             // A picture alone in its cell has no line of text above it.
             if (!cell.text.isEmpty() || block.picture.isNull())
-                block.text =
-                    layOut(cell.text, documentFont(bodyPoints, cell.bold), &m_writer, inner, Qt::AlignLeft, block.textHeight);
+                block.text = layOut(cell.text, documentFont(bodyPoints, cell.bold), &m_writer, inner, Qt::AlignLeft,
+                                    block.textHeight);
         }
         return cells;
     }
@@ -221,6 +228,7 @@ private:
     const Document &m_doc;
     QPdfWriter &m_writer;
     QPainter m_painter;
+    QVector<double> m_columnLefts; // from the text's left edge, in device units
     int m_pages = 1;
     double m_pageWidth = 0;
     double m_pageHeight = 0;
@@ -234,12 +242,15 @@ private:
 
 int writePdf(const Document &document, QIODevice &device)
 {
+    const TablePage page = tablePage(document.table);
+    const bool across = page.paper.width() > page.paper.height();
     QPdfWriter writer(&device);
     writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(QPageLayout(QPageSize(across ? page.paper.transposed() : page.paper, QPageSize::Point),
+                                     across ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer.setTitle(document.heading);
     writer.setCreator(QStringLiteral("Korvelle"));
-    return PdfPainter(document, writer).paint();
+    return PdfPainter(document, page, writer).paint();
 }
 
 int savePdf(const Document &document, const QString &path)
@@ -255,9 +266,10 @@ int savePdf(const Document &document, const QString &path)
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
     writeAllBytes(file, pdf.data(),
                   QStringLiteral("The document \"%1\" could not be written").arg(QDir::toNativeSeparators(path)));
-    if (!file.commit())
+    const QString failure = commitWhole(file);
+    if (!failure.isEmpty())
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
-                                                       .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                                       .arg(QDir::toNativeSeparators(path), failure));
     return pages;
 }
 

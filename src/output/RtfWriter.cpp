@@ -14,13 +14,14 @@ namespace kvl {
 
 namespace {
 
-// A4 with margins of one inch, in twips.
-constexpr int paperWidth = 11906;
-constexpr int paperHeight = 16838;
-constexpr int margin = 1440;
-constexpr int textWidth = paperWidth - 2 * margin;
-constexpr int cellGap = 108;       // space between a cell's border and its text
-constexpr int bodyHalfPoints = 20; // 10 point
+// Sizes in twips.
+constexpr int twipsOf(double points)
+{
+    return int(points * 20 + 0.5);
+}
+constexpr int margin = twipsOf(docsize::marginPoints);
+constexpr int cellGap = twipsOf(docsize::cellGapPoints); // space between a cell's border and its text
+constexpr int bodyHalfPoints = int(docsize::bodyPoints * 2);
 
 const char *const border = "\\brdrs\\brdrw10";
 
@@ -49,7 +50,19 @@ QByteArray pictureGroup(const QString &file)
     return out;
 }
 
-QByteArray rowDefinition(const DocTable &table, int row)
+// The right edge of each column, in twips.
+QVector<int> cellEdges(const TablePage &page)
+{
+    QVector<int> edges;
+    double right = 0;
+    for (const double width : page.columns) {
+        right += width;
+        edges << twipsOf(right);
+    }
+    return edges;
+}
+
+QByteArray rowDefinition(const DocTable &table, int row, const QVector<int> &edges)
 {
     QByteArray out = "\\trowd\\trgaph" + QByteArray::number(cellGap) + "\\trleft0";
     const int columns = table.columns();
@@ -66,7 +79,7 @@ QByteArray rowDefinition(const DocTable &table, int row)
             out += QByteArray("\\clbrdrb") + border;
         if (c < columns || table.outsideBorders)
             out += QByteArray("\\clbrdrr") + border;
-        out += "\\cellx" + QByteArray::number(qint64(textWidth) * c / columns);
+        out += "\\cellx" + QByteArray::number(edges[c - 1]);
     }
     out += '\n';
     return out;
@@ -148,7 +161,13 @@ void writeRtf(const Document &document, QIODevice &device)
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n"
                       "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}\n"
                       "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n";
-    head += "\\paperw" + QByteArray::number(paperWidth) + "\\paperh" + QByteArray::number(paperHeight);
+    const DocTable &table = document.table;
+    const TablePage page = tablePage(table);
+    const QVector<int> edges = cellEdges(page);
+    head += "\\paperw" + QByteArray::number(twipsOf(page.paper.width())) + "\\paperh" +
+            QByteArray::number(twipsOf(page.paper.height()));
+    if (page.paper.width() > page.paper.height())
+        head += "\\landscape";
     head += "\\margl" + QByteArray::number(margin) + "\\margr" + QByteArray::number(margin);
     head += "\\margt" + QByteArray::number(margin) + "\\margb" + QByteArray::number(margin) + '\n';
     // The first page has a header of its own, holding the heading; the other pages have none.
@@ -158,7 +177,6 @@ void writeRtf(const Document &document, QIODevice &device)
     head += "{\\header\\pard\\plain\\par}\n";
     put(device, head);
 
-    const DocTable &table = document.table;
     // Most rows share their definition: it is made again only when the row's place or the
     // centring of its cells changes.
     QByteArray definition;
@@ -170,7 +188,7 @@ void writeRtf(const Document &document, QIODevice &device)
         for (int c = 1; c <= table.columns(); ++c)
             centring[c - 1] = table.cell(r, c).centreVertically;
         if (place != definedPlace || centring != definedCentring) {
-            definition = rowDefinition(table, r);
+            definition = rowDefinition(table, r, edges);
             definedPlace = place;
             definedCentring = centring;
         }
@@ -190,9 +208,10 @@ void saveRtf(const Document &document, const QString &path)
         throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
     writeRtf(document, file);
-    if (!file.commit())
+    const QString failure = commitWhole(file);
+    if (!failure.isEmpty())
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
-                                                       .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                                       .arg(QDir::toNativeSeparators(path), failure));
 }
 
 } // namespace kvl

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QTest>
 
@@ -270,6 +271,58 @@ private slots:
         QVERIFY(!services.startProgram("sh", {"-c", "true"}));
         QVERIFY(!services.startProgram("/no/such/program"));
         QVERIFY(services.startProgram("/bin/sh", {"-c", "true"}));
+    }
+    // A document is handed to the desktop's opener only when the desktop names a program for
+    // its type; otherwise the caller says where the file is. Without the type query the opener
+    // alone decides.
+    void documentsOpenOnlyWithAProgramForThem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("query");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("PDF viewer named") << "list.pdf" << true << true;
+        QTest::newRow("no word processor") << "list.doc" << true << false;
+        QTest::newRow("no type query") << "list.doc" << false << true;
+    }
+    void documentsOpenOnlyWithAProgramForThem()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, query);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("bin"));
+        const QString opened = dir.filePath("opened");
+        auto script = [&](const QString &name, const QByteArray &body) {
+            QFile f(dir.filePath("bin/" + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n" + body);
+            f.close();
+            QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
+        };
+        // The desktop knows a PDF viewer and no word processor.
+        if (query)
+            script("xdg-mime",
+                   "case \"$1 $2\" in\n"
+                   "'query filetype') case \"$3\" in *.pdf) echo application/pdf;; *) echo text/rtf;; esac;;\n"
+                   "'query default') [ \"$3\" = application/pdf ] && echo viewer.desktop;;\n"
+                   "esac\nexit 0\n");
+        script("xdg-open", "echo \"$1\" > '" + opened.toLocal8Bit() + "'\n");
+        const QString path = dir.filePath(file);
+        QFile document(path);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write(file.endsWith(".pdf") ? "%PDF-1.4\n" : "{\\rtf1 }\n");
+        document.close();
+
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir.filePath("bin")));
+        QtServices services;
+        const bool result = services.openDocument(path);
+        qputenv("PATH", oldPath);
+        QCOMPARE(result, opens);
+        if (opens)
+            QTRY_VERIFY(QFileInfo::exists(opened));
+        else
+            QVERIFY(!QFileInfo::exists(opened));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "../output/DocReaders.h"
+#include "FileSizeLimit.h"
 #include "ViewApp.h"
 #include "TestApp.h"
 #include "backup/BackupCommands.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace kvl;
 
@@ -194,28 +197,32 @@ private slots:
     // A document that cannot be written stops the backup with the failure; no success is claimed.
     void writeFailureStopsWithItsMessage_data()
     {
-        QTest::addColumn<bool>("folderBlocked");
-        QTest::newRow("document") << false;
-        QTest::newRow("folder") << true;
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("document") << "name";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("full drive") << "full";
     }
     void writeFailureStopsWithItsMessage()
     {
-        QFETCH(bool, folderBlocked);
+        QFETCH(QString, blocker);
         test::TestApp app;
-        if (folderBlocked)
-            test::makeCategoryTable(app.paths().dataFolder() + "/Tools/Hand.mdb", "Screws");
-        else // longer than a file name can be (300 bytes)
+        if (blocker == "name") // longer than a file name can be (300 bytes)
             test::makeCategoryTable(app.paths().dataFolder() + "/Tools/Hand.mdb", QString(150, QChar(0xE9)));
+        else
+            test::makeCategoryTable(app.paths().dataFolder() + "/Tools/Hand.mdb", "Screws");
         QTemporaryDir drive;
         const QString paper = drive.filePath("KVLPBackup");
         bool made = false;
         const bool ok = runCommand(app.services(), [&] {
-            if (folderBlocked) {
+            if (blocker == "folder") {
                 // a file where the main category's folder must go
                 QDir().mkdir(paper);
                 QFile(paper + "/Tools").open(QIODevice::WriteOnly);
                 writePaperBackup(app.paths().dataFolder(), paper, {});
             } else {
+                std::optional<test::FileSizeLimit> full;
+                if (blocker == "full")
+                    full.emplace(64);
                 made = makePaperBackup(app.services(), app.paths(), paper);
             }
         });
@@ -224,6 +231,8 @@ private slots:
         QCOMPARE(app.services().errors.size(), 1);
         for (const Message &m : std::as_const(app.services().messages))
             QVERIFY(m.title != QStringLiteral("Paper Backup Successfull"));
+        QDirIterator documents(drive.path(), {"*.doc"}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(!documents.hasNext(), qPrintable(documents.hasNext() ? documents.next() : QString()));
     }
 
     // A new paper backup that fails half way leaves the old one whole: the new documents are written

@@ -3,6 +3,8 @@
 // Readers of the written documents, so the tests see what a word processor or a browser sees:
 // the heading, the cell texts and the pictures, read back from the file.
 
+#include "output/Document.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -142,6 +144,31 @@ inline ReadDocument readHtml(const QByteArray &html)
         }
     }
     doc.wellFormed = !xml.hasError();
+    return doc;
+}
+
+// A printed list in columns: the field names in bold, entries, and the total row.
+inline Document printedListOf(int fields)
+{
+    static const QStringList names = {"Particulars", "Date",    "Brand",   "Bin",   "Qty Details", "Quantity",
+                                      "Category",    "Minimum", "Maximum", "Price", "Total"};
+    Document doc;
+    doc.heading = QStringLiteral("Pliers");
+    doc.table = DocTable(5, fields);
+    for (int c = 1; c <= fields; ++c) {
+        QString name = names.at((c - 1) % names.size());
+        if (c > names.size())
+            name += QStringLiteral(" %1").arg(c);
+        doc.table.cell(1, c).text = name;
+        doc.table.cell(1, c).bold = true;
+        for (int r = 2; r <= 4; ++r)
+            doc.table.cell(r, c).text = c == 1 ? QStringLiteral("Long nose pliers with a red handle, size %1").arg(r)
+                                               : QStringLiteral("%1").arg(r * 7);
+    }
+    doc.table.cell(5, fields).text = QStringLiteral("Rs. 8970");
+    doc.table.cell(5, fields).bold = true;
+    if (fields > 1)
+        doc.table.cell(5, fields - 1).text = QStringLiteral("TOTAL: ");
     return doc;
 }
 

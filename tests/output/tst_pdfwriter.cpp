@@ -1,8 +1,10 @@
+#include "DocReaders.h"
 #include "FileSizeLimit.h"
 #include "common/KvlError.h"
 #include "output/PdfWriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -132,7 +134,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("%PDF-"));
 
-        QVERIFY_THROWS_EXCEPTION(KvlError, savePdf(listOf(2), m_dir.filePath(QStringLiteral("no/such/folder/list.pdf"))));
+        QVERIFY_THROWS_EXCEPTION(KvlError,
+                                 savePdf(listOf(2), m_dir.filePath(QStringLiteral("no/such/folder/list.pdf"))));
 
         // A disk that fills up: the system's reason, and no cut-off document.
         const QString full = m_dir.filePath(QStringLiteral("full.pdf"));
@@ -148,6 +151,33 @@ private slots:
         }
         QVERIFY2(why.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(why));
         QVERIFY(!QFileInfo::exists(full));
+    }
+
+    // The paper follows the table's width: A4 upright while every word fits so, across and
+    // wider when the columns need it.
+    void paperFollowsTheTableWidth_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<bool>("upright");
+        QTest::newRow("3 fields") << 3 << true;
+        QTest::newRow("15 fields") << 15 << false;
+        QTest::newRow("50 fields") << 50 << false;
+    }
+    void paperFollowsTheTableWidth()
+    {
+        QFETCH(int, fields);
+        QFETCH(bool, upright);
+        const QByteArray pdf = pdfOf(test::printedListOf(fields));
+        QFile look(QStringLiteral(KVL_GRAB_DIR "/pdfwriter-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
+        if (look.open(QIODevice::WriteOnly)) // for a look at the pages
+            look.write(pdf);
+        static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)"));
+        const QRegularExpressionMatch m = box.match(QString::fromLatin1(pdf));
+        QVERIFY(m.hasMatch());
+        const double width = m.captured(1).toDouble();
+        const double height = m.captured(2).toDouble();
+        QCOMPARE(qAbs(width - 595.3) < 1 && qAbs(height - 841.9) < 1, upright);
+        QVERIFY(upright || width > height);
     }
 };
 

@@ -2,12 +2,17 @@
 #include "FileSizeLimit.h"
 #include "common/KvlError.h"
 #include "output/HtmlWriter.h"
+#include "output/OutputFiles.h"
 #include "output/RtfWriter.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +78,22 @@ private:
             rows << cells;
         }
         return rows;
+    }
+
+    // The width of a text in the document font, in points.
+    static double pointsOf(const QString &text, bool bold)
+    {
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setStyleHint(QFont::Serif);
+        font.setPixelSize(100);
+        font.setBold(bold);
+        return QFontMetricsF(font).horizontalAdvance(text) / 10;
+    }
+
+    static qint64 controlValue(const QByteArray &rtf, const char *word)
+    {
+        const QRegularExpression re(QStringLiteral("\\\\%1(\\d+)").arg(QLatin1String(word)));
+        return re.match(QString::fromLatin1(rtf)).captured(1).toLongLong();
     }
 
 private slots:
@@ -267,36 +288,112 @@ private slots:
         // A document below a file.
         QVERIFY_THROWS_EXCEPTION(KvlError, saveRtf(doc, m_dir.filePath(QStringLiteral("Blocked_files/list.doc"))));
     }
-
-    // A disk that fills up: the failure gives the system's reason and leaves no cut-off file.
-    void fullDiskSaysWhy_data()
+    // Columns take the width their content needs: no word is broken inside a column, lines stay
+    // whole where the page has room, and the table fills the paper's width between the margins.
+    void columnsSizedByTheirContent_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("document") << "full.doc";
-        QTest::newRow("web page") << "full.htm";
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<bool>("upright"); // on A4 upright, with every line whole
+        QTest::newRow("1 field") << 1 << true;
+        QTest::newRow("3 fields") << 3 << true;
+        QTest::newRow("15 fields") << 15 << false;
+        QTest::newRow("50 fields") << 50 << false;
     }
-    void fullDiskSaysWhy()
+    void columnsSizedByTheirContent()
     {
-        QFETCH(QString, name);
+        QFETCH(int, fields);
+        QFETCH(bool, upright);
+        const Document doc = printedListOf(fields);
+        const QByteArray rtf = rtfOf(doc);
+        const qint64 paperWidth = controlValue(rtf, "paperw");
+        const qint64 paperHeight = controlValue(rtf, "paperh");
+        const qint64 room = paperWidth - controlValue(rtf, "margl") - controlValue(rtf, "margr");
+        const qint64 gap = controlValue(rtf, "trgaph");
+        QCOMPARE(paperWidth == 11906 && paperHeight == 16838, upright);
+        QVERIFY(paperHeight >= 11906);
+
+        const QByteArray definition = rtf.mid(rtf.indexOf("\\trowd"), rtf.indexOf("\\cell\n") - rtf.indexOf("\\trowd"));
+        QList<qint64> edges{0};
+        static const QRegularExpression cellx(QStringLiteral("\\\\cellx(\\d+)"));
+        for (const auto &m : cellx.globalMatch(QString::fromLatin1(definition)))
+            edges << m.captured(1).toLongLong();
+        QCOMPARE(edges.size(), fields + 1);
+        QVERIFY2(qAbs(edges.last() - room) <= fields,
+                 qPrintable(QStringLiteral("%1 of %2").arg(edges.last()).arg(room)));
+
+        for (int c = 1; c <= fields; ++c) {
+            const double text = (edges[c] - edges[c - 1] - 2 * gap) / 20.0; // points
+            for (int r = 1; r <= doc.table.rows(); ++r) {
+                const DocCell &cell = doc.table.cell(r, c);
+                const QStringList words = cell.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (const QString &word : words)
+                    QVERIFY2(pointsOf(word, cell.bold) <= text,
+                             qPrintable(QStringLiteral("\"%1\" in %2 pt").arg(word).arg(text)));
+                if (upright)
+                    QVERIFY2(pointsOf(cell.text, cell.bold) <= text,
+                             qPrintable(QStringLiteral("\"%1\" in %2 pt").arg(cell.text).arg(text)));
+            }
+        }
+    }
+
+    // In the web page a value without blanks longer than a narrow column may break, so the table
+    // stays inside the window; ordinary words stay whole.
+    void longValuesWrapInTheWebPage()
+    {
         Document doc;
-        doc.table = DocTable(300, 2);
-        for (int r = 1; r <= 300; ++r)
-            doc.table.cell(r, 1).text = QStringLiteral("Entry %1 of a long list").arg(r);
-        const QString path = m_dir.filePath(name);
+        doc.table = DocTable(1, 2);
+        doc.table.cell(1, 1).text = QString(200, QLatin1Char('x'));
+        doc.table.cell(1, 2).text = QStringLiteral("Long nose pliers with a red handle");
+        const QByteArray html = htmlOf(doc, QStringLiteral("wrap"));
+        QVERIFY(html.contains("td.long { overflow-wrap: anywhere; }"));
+        QVERIFY(html.contains("<td class=\"long\">xxx"));
+        QVERIFY(html.contains("<td>Long nose pliers"));
+    }
+
+    // On a full disk every document stops with the system's reason and leaves no file behind,
+    // neither under its name nor half-written beside it: a short one that the writer's buffer
+    // holds whole as well as a long one.
+    void fullDiskSaysWhyAndLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("limit");
+        for (const char *kind : {"doc", "pdf", "htm"}) {
+            QTest::addRow("short %s", kind) << QString::fromLatin1(kind) << 3 << 64;
+            QTest::addRow("long %s", kind) << QString::fromLatin1(kind) << 300 << 4096;
+        }
+    }
+    void fullDiskSaysWhyAndLeavesNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, rows);
+        QFETCH(int, limit);
+        Document doc;
+        doc.heading = QStringLiteral("Pliers");
+        doc.table = DocTable(rows, 3);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= 3; ++c)
+                doc.table.cell(r, c).text = QStringLiteral("Long nose pliers %1, bin %2").arg(r).arg(c);
+        const QString folder = m_dir.filePath(QStringLiteral("full-%1-%2").arg(kind).arg(rows));
+        QVERIFY(QDir().mkpath(folder));
         QString why;
         {
-            const FileSizeLimit limit(4096);
-            QVERIFY(limit.active());
+            const test::FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.active());
             try {
-                name.endsWith(QLatin1String(".htm")) ? saveHtmlPage(doc, path) : saveRtf(doc, path);
+                if (kind == QLatin1String("htm"))
+                    saveHtmlPage(doc, folder + QStringLiteral("/Pliers.htm"));
+                else
+                    savePrintedList(doc, kind == QLatin1String("pdf") ? ListFormat::Pdf : ListFormat::WordProcessor,
+                                    folder, QStringLiteral("Pliers"), QDateTime::currentDateTime());
             } catch (const KvlError &e) {
                 why = e.description();
             }
         }
         QVERIFY2(why.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(why));
-        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 };
 
-QTEST_GUILESS_MAIN(TestWriters)
+QTEST_MAIN(TestWriters)
 #include "tst_writers.moc"
