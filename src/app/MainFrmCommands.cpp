@@ -84,10 +84,9 @@ void MainFrm::onSort()
 CategoryCommands &MainFrm::categoryCommands()
 {
     if (!m_categoryCommands) {
-        m_categoryCommands = new CategoryCommands(m_ctx, *TV1, dbc, this);
+        m_categoryCommands = new CategoryCommands(m_ctx, *TV1, *m_recordView, dbc, this);
         m_categoryCommands->menus = {mnuMainCat, mnuSubCat, mnuDeleteCat, tlbAddCat, tlbMainCat, tlbSubCat};
         connect(m_categoryCommands, &CategoryCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
-        m_categoryCommands->openCategory = [this](QTreeWidgetItem *node) { m_recordView->openMainData(node); };
     }
     return *m_categoryCommands;
 }

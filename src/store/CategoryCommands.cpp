@@ -37,8 +37,9 @@ bool isThirdLevelPath(const QString &fullPath)
     return fullPath.chopped(fullPath.isEmpty() ? 0 : 1).count(QLatin1Char('\\')) == 3;
 }
 
-CategoryCommands::CategoryCommands(AppContext &context, CategoryTree &tree, DBCreate &dbc, QWidget *window)
-    : QObject(window), m_context(context), m_tree(tree), m_dbc(dbc), m_window(window)
+CategoryCommands::CategoryCommands(AppContext &context, CategoryTree &tree, CategoryView &view, DBCreate &dbc,
+                                   QWidget *window)
+    : QObject(window), m_context(context), m_tree(tree), m_view(view), m_dbc(dbc), m_window(window)
 {
     showModal = [](QDialog &dialog) { return dialog.exec(); };
 }

@@ -15,6 +15,7 @@ namespace kvl {
 
 class AppContext;
 class CategoryTree;
+class CategoryView;
 class DBCreate;
 class KvlError;
 
@@ -41,23 +42,21 @@ void setCategoryMenus(const CategoryMenus &menus, bool rootSelected);
 bool isThirdLevelPath(const QString &fullPath);
 
 // Adding categories: the Main Category and Sub Category commands, with the Add Category
-// dialog and, for a third-level category, the field list. What they need of the main window
-// comes in through the members below.
+// dialog and, for a third-level category, the field list. A category the field list has made
+// opens in the record view.
 class CategoryCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    // The window is the parent of the dialogs. The schema editor is the main window's one.
-    CategoryCommands(AppContext &context, CategoryTree &tree, DBCreate &dbc, QWidget *window);
+    // The window is the parent of the dialogs. The schema editor is the main window's one; the
+    // view opens the categories made.
+    CategoryCommands(AppContext &context, CategoryTree &tree, CategoryView &view, DBCreate &dbc, QWidget *window);
 
     // The menu items and toolbar drop-down items that follow the selected node.
     CategoryMenus menus;
     // Shows a dialog modally and returns its result. Tests replace it to drive the dialogs.
     std::function<int(QDialog &)> showModal;
-    // Opens a category the field list has made in the record view. Throws KvlError; the field
-    // list then stays open.
-    std::function<void(QTreeWidgetItem *)> openCategory;
 
     // Main Category (Ctrl+M, toolbar item "tlbMainCat"): the Add Category dialog for a new
     // main category.
@@ -76,6 +75,7 @@ public:
 
     AppContext &context() const { return m_context; }
     CategoryTree &tree() const { return m_tree; }
+    CategoryView &view() const { return m_view; }
     DBCreate &dbc() const { return m_dbc; }
     QWidget *window() const { return m_window; }
 
@@ -93,6 +93,7 @@ private:
 
     AppContext &m_context;
     CategoryTree &m_tree;
+    CategoryView &m_view;
     DBCreate &m_dbc;
     QPointer<QWidget> m_window;
     QString m_newNodeKey;

@@ -1,6 +1,7 @@
 #include "ParamsFrm.h"
 
 #include "CategoryCommands.h"
+#include "CategoryEdits.h"
 #include "CategoryLayout.h"
 #include "DBCreate.h"
 #include "common/AppContext.h"
@@ -164,8 +165,8 @@ void ParamsFrm::CmdOK_Click()
             m_tableMade = true;
         }
         m_commands.performSave();
-        if (m_commands.openCategory)
-            m_commands.openCategory(m_node);
+        // Throws KvlError when the category cannot be opened; the field list then stays open.
+        m_commands.view().openMainData(m_node);
     });
     if (!done)
         return;

@@ -4,6 +4,7 @@
 #include "view/RecordView.h"
 #include "store/AddCat.h"
 #include "store/CategoryCommands.h"
+#include "store/CategoryEdits.h"
 #include "store/DBCreate.h"
 #include "store/Database.h"
 #include "store/ParamsFrm.h"
@@ -71,6 +72,20 @@ QByteArray crlf(const QStringList &lines)
     return out;
 }
 
+// A record view that keeps the nodes handed to it, or fails to open them.
+struct OpeningView : CategoryView
+{
+    QList<QTreeWidgetItem *> opened; // nodes handed to the record view
+    bool openFails = false;
+    void releaseDatabase() override {}
+    void openMainData(QTreeWidgetItem *node) override
+    {
+        if (openFails)
+            throw KvlError(KvlError::Unexpected, "The category cannot be opened.");
+        opened << node;
+    }
+};
+
 // A shop: an application folder with a category list, the tree read from it, the stores of
 // its categories on disk, and the category commands with their dialogs driven by scripts.
 struct Shop
@@ -79,16 +94,17 @@ struct Shop
     QWidget window;
     CategoryTree *tree = new CategoryTree(&window);
     DBCreate dbc;
-    CategoryCommands commands{app.context(), *tree, dbc, &window};
+    OpeningView view;
+    QList<QTreeWidgetItem *> &opened = view.opened;
+    bool &openFails = view.openFails;
+    CategoryCommands commands{app.context(), *tree, view, dbc, &window};
     QAction mnuMainCat{"&Main Category"}, mnuSubCat{"&Sub Category"}, mnuDelCat{"&Delete Category"},
         tlbMainCat{"Main Category"}, tlbSubCat{"Sub Category"};
     QToolButton tlbAddCat;
 
     QQueue<Script> scripts;
-    QStringList shown;               // "objectName:caption" of every dialog shown
-    QList<QTreeWidgetItem *> opened; // nodes handed to the record view
+    QStringList shown; // "objectName:caption" of every dialog shown
     int entryFormClosed = 0;
-    bool openFails = false;
 
     // Lines of the category list file, level digit first; their folders, databases and tables are made.
     explicit Shop(const QStringList &lines = {}, const QByteArray &fileOverride = {})
@@ -111,11 +127,6 @@ struct Shop
                 scripts.dequeue()(d);
             }
             return d.result();
-        };
-        commands.openCategory = [this](QTreeWidgetItem *node) {
-            if (openFails)
-                throw KvlError(KvlError::Unexpected, "The category cannot be opened.");
-            opened << node;
         };
         QObject::connect(&commands, &CategoryCommands::entryFormCloseRequested, [this] { ++entryFormClosed; });
     }
