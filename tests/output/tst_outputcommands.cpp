@@ -1,6 +1,7 @@
 #include "DocReaders.h"
 #include "ModalDialogs.h"
 #include "OutputFixture.h"
+#include "ViewApp.h"
 #include "common/Twips.h"
 #include "output/FrmDriveSelector.h"
 #include "output/HtmlWriter.h"
@@ -71,8 +72,7 @@ struct ShownIn
 
     explicit ShownIn(OutputFixture &f) : view(f.app.context(), tree, grid)
     {
-        QTreeWidgetItem *hand = tree.addNode(tree.addNode(tree.addRoot(), "TOOLS", "Tools"), "TOOLSHAND", "Hand");
-        view.openMainData(tree.addNode(hand, "TOOLSHANDPLIERS", "Pliers"));
+        view.openMainData(addToolsHand(tree, "Pliers"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ShopData.h"
 #include "TestApp.h"
+#include "ViewApp.h"
 #include "search/FrmLowStock.h"
 #include "search/SearchCommands.h"
 #include "store/DataControl.h"
@@ -45,8 +46,7 @@ private slots:
     void listsTheEntriesAndOpensOne()
     {
         CategoryTree tree;
-        QTreeWidgetItem *hand = tree.addNode(tree.addNode(tree.addRoot(), "TOOLS", "Tools"), "TOOLSHAND", "Hand");
-        tree.addNode(hand, "TOOLSHANDSPANNERS", "Spanners");
+        test::addToolsHand(tree, "Spanners");
         QTableView grid;
         RecordView view(m_app->context(), tree, grid);
         SearchCommands commands(m_app->context(), view);

@@ -1,6 +1,7 @@
 #include "ModalDialogs.h"
 #include "ShopData.h"
 #include "TestApp.h"
+#include "ViewApp.h"
 #include "search/FrmTotal.h"
 #include "search/QryBuilder2.h"
 #include "search/SearchCommands.h"
@@ -83,9 +84,7 @@ private slots:
         m_app = std::make_unique<test::TestApp>();
         shop::build(*m_app);
         m_tree = std::make_unique<CategoryTree>();
-        QTreeWidgetItem *tools = m_tree->addNode(m_tree->addRoot(), "TOOLS", "Tools");
-        QTreeWidgetItem *hand = m_tree->addNode(tools, "TOOLSHAND", "Hand");
-        m_tree->addNode(hand, "TOOLSHANDSPANNERS", "Spanners");
+        test::addToolsHand(*m_tree, "Spanners");
         m_grid = std::make_unique<QTableView>();
         m_view = std::make_unique<RecordView>(ctx(), *m_tree, *m_grid);
     }

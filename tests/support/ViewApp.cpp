@@ -8,9 +8,7 @@ ViewApp::ViewApp(const QStringList &userFields)
     : view(app.context(), tree, grid), Adodc1(*view.Adodc1)
 {
     makeScrewsCategory(app, userFields);
-    QTreeWidgetItem *tools = tree.addNode(tree.addRoot(), QStringLiteral("TOOLS"), QStringLiteral("Tools"));
-    QTreeWidgetItem *hand = tree.addNode(tools, QStringLiteral("TOOLSHAND"), QStringLiteral("Hand"));
-    view.openMainData(tree.addNode(hand, QStringLiteral("TOOLSHANDSCREWS"), QStringLiteral("Screws")));
+    view.openMainData(addToolsHand(tree, QStringLiteral("Screws")));
 }
 
 bool ViewApp::search(const QString &particulars, const QStringList &shownFields)

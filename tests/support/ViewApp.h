@@ -10,6 +10,15 @@
 
 namespace kvl::test {
 
+// Adds the root, "Tools", its "Hand" and the third-level category `table` below it to an empty
+// tree; gives the node of the table.
+inline QTreeWidgetItem *addToolsHand(CategoryTree &tree, const QString &table)
+{
+    QTreeWidgetItem *tools = tree.addNode(tree.addRoot(), QStringLiteral("TOOLS"), QStringLiteral("Tools"));
+    QTreeWidgetItem *hand = tree.addNode(tools, QStringLiteral("TOOLSHAND"), QStringLiteral("Hand"));
+    return tree.addNode(hand, QStringLiteral("TOOLSHAND") + table.toUpper(), table);
+}
+
 // An application folder with the category "Tools\Hand\Screws" (CategoryApp's table, with the
 // given user fields) chosen in a tree and open in a record view, as the main window has it.
 class ViewApp
