@@ -133,6 +133,13 @@ public:
 // columns are sized and the first screen of rows is painted. Each round first clicks the main
 // category, which closes the table and releases its file.
 // The main window on the bench's application folder, with the category's nodes in its tree.
+
+// A widget of the main window, by its object name.
+template<typename T> T *part(const MainFrm &mw, const char *name)
+{
+    return mw.findChild<T *>(QString::fromLatin1(name));
+}
+
 struct BenchWindow
 {
     QuietServices services;
@@ -147,8 +154,8 @@ struct BenchWindow
         mw.resize(1280, 800);
         mw.show();
         QApplication::processEvents();
-        mainCategory = mw.TV1->nodeByKey(QStringLiteral("TOOLS"));
-        category = mw.TV1->nodeByKey(QStringLiteral("TOOLSHAND TOOLSBENCH ITEMS"));
+        mainCategory = mw.recordView().tree().nodeByKey(QStringLiteral("TOOLS"));
+        category = mw.recordView().tree().nodeByKey(QStringLiteral("TOOLSHAND TOOLSBENCH ITEMS"));
         if (!mainCategory || !category) {
             std::fprintf(stderr, "The category is not in the tree\n");
             std::exit(2);
@@ -168,7 +175,7 @@ std::vector<double> openInMainWindow(const QString &appFolder, int rounds)
         QApplication::processEvents();
         times.push_back(timeMs([&] {
             mw.recordView().openMainData(category);
-            mw.DG1->viewport()->repaint();
+            part<QTableView>(mw, "DG1")->viewport()->repaint();
         }));
         if (mw.recordView().DG1Model->rowCount() == 0) {
             std::fprintf(stderr, "The grid shows no rows\n");
@@ -209,7 +216,7 @@ void waitForPicture(MainFrm &mw)
 {
     while (mw.pictureCommands().pictureLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    mw.Img->repaint();
+    part<QLabel>(mw, "Img")->repaint();
 }
 
 // Opening the category in the main window and moves with Next, every entry showing the given
@@ -230,7 +237,7 @@ void pictureRound(const QString &appFolder, const QByteArray &file, const char *
         QElapsedTimer clock;
         clock.start();
         mw.recordView().openMainData(window.category);
-        mw.DG1->viewport()->repaint();
+        part<QTableView>(mw, "DG1")->viewport()->repaint();
         firstRows.push_back(double(clock.nsecsElapsed()) / 1e6);
         waitForPicture(mw);
         opened.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -239,22 +246,22 @@ void pictureRound(const QString &appFolder, const QByteArray &file, const char *
         mw.pictureCommands().forgetPictures();
         QElapsedTimer clock;
         clock.start();
-        mw.CmdNext->click();
-        mw.DG1->viewport()->repaint();
+        part<QPushButton>(mw, "CmdNext")->click();
+        part<QTableView>(mw, "DG1")->viewport()->repaint();
         moveHeld.push_back(double(clock.nsecsElapsed()) / 1e6);
         waitForPicture(mw);
         moveShown.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     const double moves = timeMs([&] {
         for (int i = 0; i < 100; ++i) {
-            mw.CmdNext->click();
+            part<QPushButton>(mw, "CmdNext")->click();
             waitForPicture(mw);
         }
     });
     const double held = timeMs([&] {
         for (int i = 0; i < 100; ++i) {
-            mw.CmdNext->click();
-            mw.DG1->viewport()->repaint();
+            part<QPushButton>(mw, "CmdNext")->click();
+            part<QTableView>(mw, "DG1")->viewport()->repaint();
             QApplication::processEvents();
         }
         waitForPicture(mw);

@@ -1,12 +1,13 @@
 #include "MainFrm.h"
+#include "MainFrmUi.h"
 
 #include "AppInfo.h"
+#include "backup/BackupCommands.h"
 #include "common/AppContext.h"
 #include "common/FileAttributes.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
 #include "common/Twips.h"
-#include "backup/BackupCommands.h"
 #include "frmAbout.h"
 #include "output/OutputCommands.h"
 #include "password/PasswordCommands.h"
@@ -50,25 +51,15 @@ MainFrm::MainFrm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     // Below this size the panes the formulas place would run into each other.
     setMinimumSize(800, 650);
 
-    buildMenus();
-    buildToolbar();
-    buildPanes();
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &MainFrm::Timer1_Timer);
-
-    scrollTimer = new QTimer(this);
-    scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
-    scrollTimer->setInterval(150);
-    connect(scrollTimer, &QTimer::timeout, this, &MainFrm::scrollTimer_Timer);
+    ui = std::make_unique<MainFrmUi>(*this);
+    connect(ui->Timer1, &QTimer::timeout, this, &MainFrm::Timer1_Timer);
+    connect(ui->scrollTimer, &QTimer::timeout, this, &MainFrm::scrollTimer_Timer);
 
     buildRecordView();
     // The picture commands; a double-click on Img shows the enlarged picture.
-    m_pictureCommands = new PictureCommands(m_ctx, *m_recordView->Adodc1, Img, this);
+    m_pictureCommands = new PictureCommands(m_ctx, *m_recordView->Adodc1, ui->Img, this);
     m_fieldCommands = new FieldCommands(m_ctx, *m_recordView, this);
-    m_sortMenu = new SortMenu(*m_recordView, mnuSort, sortmenu1, this);
+    m_sortMenu = new SortMenu(*m_recordView, ui->mnuSort, this);
     buildCommandObjects();
     connectCommands();
 
@@ -87,7 +78,7 @@ MainFrm::~MainFrm() = default;
 // control pad, the menus and the entry form.
 void MainFrm::buildRecordView()
 {
-    m_recordView = new RecordView(m_ctx, *TV1, *DG1, this);
+    m_recordView = new RecordView(m_ctx, *ui->TV1, *ui->DG1, this);
     m_recordView->setObjectName(QStringLiteral("recordView"));
     RecordView *view = m_recordView;
     connect(view, &RecordView::controlPadChanged, this, &MainFrm::EnableDisableControlPad);
@@ -95,7 +86,7 @@ void MainFrm::buildRecordView()
     connect(view, &RecordView::currentEntryChanged, this, [this] { m_pictureCommands->followCurrentEntry(); });
     connect(view, &RecordView::recordsetClosed, this, [this] { m_pictureCommands->clearPicture(); });
     connect(view, &RecordView::categoryClosed, this, [this] { m_pictureCommands->forgetPictures(); });
-    connect(view, &RecordView::steppingFoundNoRecords, scrollTimer, &QTimer::stop);
+    connect(view, &RecordView::steppingFoundNoRecords, ui->scrollTimer, &QTimer::stop);
     connect(view, &RecordView::modeChanged, this, &MainFrm::showMode);
     connect(view, &RecordView::categoryClosed, this, &MainFrm::unloadEntryForm);
     connect(view, &RecordView::categoryOpened, this, [this] {
@@ -114,7 +105,18 @@ void MainFrm::buildRecordView()
 
 void MainFrm::setCategoryMenus(bool rootSelected)
 {
-    categoryCommands().setCategoryMenus(rootSelected);
+    showAddableCategories(rootSelected);
+    ui->mnuDeleteCat->setEnabled(!rootSelected);
+    if (rootSelected)
+        ui->tlbAddCat->setEnabled(true);
+}
+
+void MainFrm::showAddableCategories(bool mainOnly)
+{
+    ui->mnuMainCat->setEnabled(mainOnly);
+    ui->tlbMainCat->setEnabled(mainOnly);
+    ui->mnuSubCat->setEnabled(!mainOnly);
+    ui->tlbSubCat->setEnabled(!mainOnly);
 }
 
 void MainFrm::unloadEntryForm()
@@ -123,180 +125,7 @@ void MainFrm::unloadEntryForm()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Building the window
-
-void MainFrm::buildMenus()
-{
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("menuBar"));
-    auto menu = [this](QWidget *parent, const char *name, const QString &caption) {
-        auto *m = new QMenu(caption, parent);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto item = [this](QMenu *m, const char *name, const QString &caption, const QKeySequence &keys, bool enabled) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        a->setEnabled(enabled);
-        m->addAction(a);
-        addAction(a); // shortcuts work while the menu bar is closed
-        return a;
-    };
-
-    mnuFile = menu(bar, "mnuFile", QStringLiteral("&File"));
-    bar->addMenu(mnuFile);
-    mnuCategory = menu(mnuFile, "mnuCategory", QStringLiteral("&Category"));
-    mnuFile->addMenu(mnuCategory);
-    mnuAddNewCat = menu(mnuCategory, "mnuAddNewCat", QStringLiteral("&Add New Category"));
-    mnuCategory->addMenu(mnuAddNewCat);
-    mnuMainCat =
-        item(mnuAddNewCat, "mnuMainCat", QStringLiteral("&Main Category"), QKeySequence(Qt::CTRL | Qt::Key_M), true);
-    mnuSubCat =
-        item(mnuAddNewCat, "mnuSubCat", QStringLiteral("&Sub Category"), QKeySequence(Qt::CTRL | Qt::Key_S), false);
-    mnuRenameCat =
-        item(mnuCategory, "mnuRenameCat", QStringLiteral("&Rename Category"), QKeySequence(Qt::CTRL | Qt::Key_R), true);
-    mnuDeleteCat =
-        item(mnuCategory, "mnuDeleteCat", QStringLiteral("&Delete Category"), QKeySequence(Qt::Key_Delete), true);
-
-    mnuFields = menu(mnuFile, "mnuFields", QStringLiteral("&Fields"));
-    mnuFile->addMenu(mnuFields);
-    mnuAddField =
-        item(mnuFields, "mnuAddField", QStringLiteral("&Add Field"), QKeySequence(Qt::CTRL | Qt::Key_F), false);
-    mnuRenameField =
-        item(mnuFields, "mnuRenameField", QStringLiteral("&Rename Field"), QKeySequence(Qt::CTRL | Qt::Key_N), false);
-    mnuDeleteFields =
-        item(mnuFields, "mnuDeleteFields", QStringLiteral("&Delete Fields"), QKeySequence(Qt::CTRL | Qt::Key_D), false);
-    mnuFile->addSeparator();
-
-    mnuBackup = menu(mnuFile, "mnuBackup", QStringLiteral("&Backup"));
-    mnuFile->addMenu(mnuBackup);
-    mnuPaperBackup =
-        item(mnuBackup, "mnuPaperBackup", QStringLiteral("&Paper Backup"), QKeySequence(Qt::SHIFT | Qt::Key_F1), true);
-    mnuFileBackup = menu(mnuBackup, "mnuFileBackup", QStringLiteral("&File Backup"));
-    mnuBackup->addMenu(mnuFileBackup);
-    mnuMakeBackup = item(mnuFileBackup, "mnuMakeBackup", QStringLiteral("&Make Backup"),
-                         QKeySequence(Qt::SHIFT | Qt::Key_F2), true);
-    mnuRestoreBackup = item(mnuFileBackup, "mnuRestoreBackup", QStringLiteral("&Restore Backup"),
-                            QKeySequence(Qt::SHIFT | Qt::Key_F3), true);
-    mnuFile->addSeparator();
-
-    mnuChangePassword =
-        item(mnuFile, "mnuChangePassword", QStringLiteral("&Change Secret Password"), QKeySequence(Qt::Key_F9), true);
-    mnuFile->addSeparator();
-    mnuPrint = item(mnuFile, "mnuPrint", QStringLiteral("&Generate Print"), QKeySequence(Qt::CTRL | Qt::Key_P), false);
-    mnuWebPage =
-        item(mnuFile, "mnuWebPage", QStringLiteral("&Generate Web Page"), QKeySequence(Qt::CTRL | Qt::Key_W), false);
-    mnuPdf = item(mnuFile, "mnuPdf", QStringLiteral("Generate P&DF"), QKeySequence(), false);
-    mnuFile->addSeparator();
-    mnuExit = item(mnuFile, "mnuExit", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X), true);
-
-    mnuNavigation = menu(bar, "mnuNavigation", QStringLiteral("&Navigation"));
-    bar->addMenu(mnuNavigation);
-    mnuNext = item(mnuNavigation, "mnuNext", QStringLiteral("&Next"), QKeySequence(Qt::CTRL | Qt::Key_F1), false);
-    mnuPrevious =
-        item(mnuNavigation, "mnuPrevious", QStringLiteral("&Previous"), QKeySequence(Qt::CTRL | Qt::Key_F2), false);
-    mnuFirst = item(mnuNavigation, "mnuFirst", QStringLiteral("&First"), QKeySequence(Qt::CTRL | Qt::Key_F3), false);
-    mnuLast = item(mnuNavigation, "mnuLast", QStringLiteral("&Last"), QKeySequence(Qt::CTRL | Qt::Key_F4), false);
-    mnuSearch = item(mnuNavigation, "mnuSearch", QStringLiteral("&Search"), QKeySequence(Qt::CTRL | Qt::Key_F5), false);
-
-    mnuDataOperation = menu(bar, "mnuDataOperation", QStringLiteral("&Data Operation"));
-    bar->addMenu(mnuDataOperation);
-    mnuAdd = item(mnuDataOperation, "mnuAdd", QStringLiteral("&Add"), QKeySequence(Qt::Key_F1), false);
-    mnuEdit = item(mnuDataOperation, "mnuEdit", QStringLiteral("&Edit"), QKeySequence(Qt::Key_F2), false);
-    mnuDelete = item(mnuDataOperation, "mnuDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_F3), false);
-    mnuStock = item(mnuDataOperation, "mnuStock", QStringLiteral("&Stock Operation"), QKeySequence(Qt::Key_F4), false);
-    mnuSetPicture =
-        item(mnuDataOperation, "mnuSetPicture", QStringLiteral("&Set Picture"), QKeySequence(Qt::Key_F5), false);
-    mnuSortCmd = item(mnuDataOperation, "mnuSortCmd", QStringLiteral("&Sort"), QKeySequence(Qt::Key_F6), false);
-    mnuPictureList =
-        item(mnuDataOperation, "mnuPictureList", QStringLiteral("&Picture List"), QKeySequence(Qt::Key_F7), false);
-    mnuDataOperation->addSeparator();
-    mnuExportCsv = item(mnuDataOperation, "mnuExportCsv", QStringLiteral("E&xport to CSV..."), QKeySequence(), false);
-    mnuImportCsv = item(mnuDataOperation, "mnuImportCsv", QStringLiteral("&Import from CSV..."), QKeySequence(), false);
-    mnuLowStock = item(mnuDataOperation, "mnuLowStock", QStringLiteral("&Low Stock Report..."), QKeySequence(), true);
-
-    mnuHelp = menu(bar, "mnuHelp", QStringLiteral("&Help"));
-    bar->addMenu(mnuHelp);
-    mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_Insert), true);
-
-    // The sort pop-up is a menu of the window that never shows on the menu bar. Item 0 is a
-    // template that stays; the field items follow it.
-    mnuSort = menu(this, "mnuSort", QStringLiteral("&Sort"));
-    auto *templateItem = new QAction(QStringLiteral("Menu1"), mnuSort);
-    templateItem->setObjectName(QStringLiteral("sortmenu1_0"));
-    mnuSort->addAction(templateItem);
-    sortmenu1 << templateItem;
-}
-
-void MainFrm::buildToolbar()
-{
-    Toolbar1 = new QToolBar(QStringLiteral("Toolbar1"), this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setFloatable(false);
-    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    Toolbar1->toggleViewAction()->setVisible(false);
-    Toolbar1->setIconSize(QSize(24, 24));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    addToolBar(Qt::TopToolBarArea, Toolbar1);
-
-    auto separator = [this] {
-        Toolbar1->addSeparator();
-        m_toolbarPositions << nullptr;
-    };
-    auto tool = [this](const char *key, const QString &caption, const char *image, bool enabled) {
-        auto *b = new QToolButton(Toolbar1);
-        b->setObjectName(QString::fromLatin1(key));
-        b->setText(caption);
-        b->setToolTip(caption);
-        b->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(image))));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumWidth(64);
-        b->setEnabled(enabled);
-        Toolbar1->addWidget(b);
-        m_toolbarPositions << b;
-        connect(b, &QToolButton::clicked, this, [this, b] { toolbarButtonClick(b->objectName()); });
-        return b;
-    };
-
-    separator();
-    tlbAddCat = tool("tlbAddCat", QStringLiteral("Category"), "category", true);
-    auto *drop = new QMenu(tlbAddCat);
-    drop->setObjectName(QStringLiteral("tlbAddCatMenu"));
-    tlbMainCat = drop->addAction(QStringLiteral("Main Category"));
-    tlbMainCat->setObjectName(QStringLiteral("tlbMainCat"));
-    tlbSubCat = drop->addAction(QStringLiteral("Sub Category"));
-    tlbSubCat->setObjectName(QStringLiteral("tlbSubCat"));
-    tlbSubCat->setEnabled(false);
-    for (QAction *a : {tlbMainCat, tlbSubCat})
-        connect(a, &QAction::triggered, this, [this, a] { toolbarMenuClick(a->objectName()); });
-    tlbAddCat->setMenu(drop);
-    tlbAddCat->setPopupMode(QToolButton::InstantPopup);
-    separator();
-    tlbRenCat = tool("tlbRenCat", QStringLiteral("Rename"), "rename", true);
-    separator();
-    tlbDelCat = tool("tlbDelCat", QStringLiteral("Delete"), "delete", true);
-    separator();
-    tlbAddFld = tool("tlbAddFld", QStringLiteral("Add Field"), "addfield", false);
-    separator();
-    tlbDelFld = tool("tlbDelFld", QStringLiteral("Delete Field"), "deletefield", false);
-    separator();
-    tlbPrint = tool("tlbPrint", QStringLiteral("Print"), "print", false);
-    separator();
-    tlbWebPage = tool("tlbWebPage", QStringLiteral("Make Web"), "web", false);
-    separator();
-    tlbAbout = tool("tlbAbout", QStringLiteral("About"), "about", true);
-    separator();
-}
-
-QWidget *MainFrm::toolbarButton(int position) const
-{
-    return m_toolbarPositions.value(position - 1);
-}
+// Wiring
 
 void MainFrm::connectCommands()
 {
@@ -313,64 +142,70 @@ void MainFrm::connectCommands()
     PictureCommands *pictures = m_pictureCommands;
 
     // Menu items.
-    wire(mnuMainCat, this, &MainFrm::onMainCategory);
-    wire(mnuSubCat, this, &MainFrm::onSubCategory);
-    wire(mnuRenameCat, this, &MainFrm::onRenameCategory);
-    wire(mnuDeleteCat, this, &MainFrm::onDeleteCategory);
-    wire(mnuAddField, m_fieldCommands, &FieldCommands::onAddField);
-    wire(mnuRenameField, m_fieldCommands, &FieldCommands::onRenameField);
-    wire(mnuDeleteFields, m_fieldCommands, &FieldCommands::onDeleteFields);
-    wire(mnuPaperBackup, m_backupCommands, &BackupCommands::paperBackup);
-    wire(mnuMakeBackup, m_backupCommands, &BackupCommands::makeBackup);
-    wire(mnuRestoreBackup, m_backupCommands, &BackupCommands::restoreBackup);
-    wire(mnuChangePassword, m_passwordCommands, &PasswordCommands::changePassword);
-    wire(mnuPrint, m_outputCommands, &OutputCommands::onPrint);
-    wire(mnuWebPage, m_outputCommands, &OutputCommands::onWebPage);
-    wire(mnuExit, this, &MainFrm::onExit);
-    wire(mnuAdd, records, &RecordCommands::onAddMenu); // differs from the Add button
-    wire(mnuPictureList, pictures, &PictureCommands::onPictureList);
-    wire(mnuAbout, this, &MainFrm::onAbout);
+    wire(ui->mnuMainCat, this, &MainFrm::onMainCategory);
+    wire(ui->mnuSubCat, this, &MainFrm::onSubCategory);
+    wire(ui->mnuRenameCat, this, &MainFrm::onRenameCategory);
+    wire(ui->mnuDeleteCat, this, &MainFrm::onDeleteCategory);
+    wire(ui->mnuAddField, m_fieldCommands, &FieldCommands::onAddField);
+    wire(ui->mnuRenameField, m_fieldCommands, &FieldCommands::onRenameField);
+    wire(ui->mnuDeleteFields, m_fieldCommands, &FieldCommands::onDeleteFields);
+    wire(ui->mnuPaperBackup, m_backupCommands, &BackupCommands::paperBackup);
+    wire(ui->mnuMakeBackup, m_backupCommands, &BackupCommands::makeBackup);
+    wire(ui->mnuRestoreBackup, m_backupCommands, &BackupCommands::restoreBackup);
+    wire(ui->mnuChangePassword, m_passwordCommands, &PasswordCommands::changePassword);
+    wire(ui->mnuPrint, m_outputCommands, &OutputCommands::onPrint);
+    wire(ui->mnuWebPage, m_outputCommands, &OutputCommands::onWebPage);
+    wire(ui->mnuExit, this, &MainFrm::onExit);
+    wire(ui->mnuAdd, records, &RecordCommands::onAddMenu); // differs from the Add button
+    wire(ui->mnuPictureList, pictures, &PictureCommands::onPictureList);
+    wire(ui->mnuAbout, this, &MainFrm::onAbout);
 
     // Buttons and the menu items that run the same steps.
     const auto twins = [&wire](QAbstractButton *button, QAction *action, auto *target, auto handler) {
         wire(button, target, handler);
         wire(action, target, handler);
     };
-    twins(CmdNext, mnuNext, view, &RecordView::onNext);
-    twins(CmdPrevious, mnuPrevious, view, &RecordView::onPrevious);
-    twins(CmdFirst, mnuFirst, view, &RecordView::onFirst);
-    twins(CmdLast, mnuLast, view, &RecordView::onLast);
-    twins(cmdSearch, mnuSearch, m_categorySearch, &CategorySearch::onSearch);
-    twins(CmdEdit, mnuEdit, records, &RecordCommands::onEdit);
-    twins(CmdDelete, mnuDelete, records, &RecordCommands::onDelete);
-    twins(CmdStock, mnuStock, this, &MainFrm::onStock);
-    twins(CmdPicture, mnuSetPicture, pictures, &PictureCommands::onSetPicture);
-    twins(CmdSort, mnuSortCmd, this, &MainFrm::onSort);
-    wire(CmdAdd, records, &RecordCommands::onAdd);
-    wire(CmdPics, pictures, &PictureCommands::onShowSmallPictures);
-    wire(CmdTotal, m_searchCommands, &SearchCommands::onTotal);
-    wire(CmdNormal, view, &RecordView::leaveSearch);
+    twins(ui->CmdNext, ui->mnuNext, view, &RecordView::onNext);
+    twins(ui->CmdPrevious, ui->mnuPrevious, view, &RecordView::onPrevious);
+    twins(ui->CmdFirst, ui->mnuFirst, view, &RecordView::onFirst);
+    twins(ui->CmdLast, ui->mnuLast, view, &RecordView::onLast);
+    twins(ui->cmdSearch, ui->mnuSearch, m_categorySearch, &CategorySearch::onSearch);
+    twins(ui->CmdEdit, ui->mnuEdit, records, &RecordCommands::onEdit);
+    twins(ui->CmdDelete, ui->mnuDelete, records, &RecordCommands::onDelete);
+    twins(ui->CmdStock, ui->mnuStock, this, &MainFrm::onStock);
+    twins(ui->CmdPicture, ui->mnuSetPicture, pictures, &PictureCommands::onSetPicture);
+    twins(ui->CmdSort, ui->mnuSortCmd, this, &MainFrm::onSort);
+    wire(ui->CmdAdd, records, &RecordCommands::onAdd);
+    wire(ui->CmdPics, pictures, &PictureCommands::onShowSmallPictures);
+    wire(ui->CmdTotal, m_searchCommands, &SearchCommands::onTotal);
+    wire(ui->CmdNormal, view, &RecordView::leaveSearch);
 
     // Layout commands.
-    wire(CmdSplit, this, &MainFrm::onSplit);
-    wire(CmdSplit2, this, &MainFrm::onSplit2);
-    wire(CmdShrinkAll, this, &MainFrm::onShrinkAll);
-    wire(cmdShowAll, this, &MainFrm::onShowAll);
-    connect(cmdScrollUp, &QPushButton::pressed, this, [this] {
+    wire(ui->CmdSplit, ui.get(), &MainFrmUi::split);
+    wire(ui->CmdSplit2, ui.get(), &MainFrmUi::split2);
+    wire(ui->CmdShrinkAll, this, &MainFrm::onShrinkAll);
+    wire(ui->cmdShowAll, this, &MainFrm::onShowAll);
+    connect(ui->cmdScrollUp, &QPushButton::pressed, this, [this] {
         scrollUp = true;
-        scrollTimer->start();
+        ui->scrollTimer->start();
     });
-    connect(CmdScrollDown, &QPushButton::pressed, this, [this] {
+    connect(ui->CmdScrollDown, &QPushButton::pressed, this, [this] {
         scrollUp = false;
-        scrollTimer->start();
+        ui->scrollTimer->start();
     });
-    for (QPushButton *b : {cmdScrollUp, CmdScrollDown})
-        connect(b, &QPushButton::released, scrollTimer, &QTimer::stop);
+    for (QPushButton *b : {ui->cmdScrollUp, ui->CmdScrollDown})
+        connect(b, &QPushButton::released, ui->scrollTimer, &QTimer::stop);
+
+    // The tool bar: its buttons and the Category button's drop-down run commands by their keys.
+    for (QToolButton *b : ui->toolbarButtons())
+        connect(b, &QToolButton::clicked, this, [this, b] { toolbarButtonClick(b->objectName()); });
+    for (QAction *a : {ui->tlbMainCat, ui->tlbSubCat})
+        connect(a, &QAction::triggered, this, [this, a] { toolbarMenuClick(a->objectName()); });
 
     // The tree's events.
-    connect(TV1, &CategoryTree::nodeClicked, this,
+    connect(ui->TV1, &CategoryTree::nodeClicked, this,
             [this](QTreeWidgetItem *node) { runCommand([this, node] { m_recordView->openMainData(node); }); });
-    connect(TV1, &CategoryTree::expandCollapseKey, this, [this] {
+    connect(ui->TV1, &CategoryTree::expandCollapseKey, this, [this] {
         runCommand([this] {
             if (allExpanded)
                 onShrinkAll();
@@ -378,7 +213,7 @@ void MainFrm::connectCommands()
                 onShowAll();
         });
     });
-    connect(TV1, &CategoryTree::rightButtonPressed, this, &MainFrm::showRightButtonMessage);
+    connect(ui->TV1, &CategoryTree::rightButtonPressed, this, &MainFrm::showRightButtonMessage);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,7 +223,7 @@ void MainFrm::load()
 {
     try {
         formatFrame();
-        newNode = TV1->addRoot();
+        newNode = ui->TV1->addRoot();
 
         const QString data = m_ctx.paths().dataFolder();
         if (!QFileInfo(data).isDir()) {
@@ -468,12 +303,12 @@ void MainFrm::runCommand(const std::function<void()> &command)
 
 void MainFrm::openCategories(const QString &path)
 {
-    TV1->openCategories(path, [this](const KvlError &e) { m_ctx.services().errorReport(e); });
+    ui->TV1->openCategories(path, [this](const KvlError &e) { m_ctx.services().errorReport(e); });
 }
 
 void MainFrm::performSave()
 {
-    TV1->performSave(m_ctx.paths().categoryListFile());
+    ui->TV1->performSave(m_ctx.paths().categoryListFile());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -481,17 +316,19 @@ void MainFrm::performSave()
 
 void MainFrm::EnableDisableControlPad(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{CmdAdd, CmdDelete, CmdEdit, CmdStock, CmdPicture, CmdPics,
-                                                       CmdNext, CmdPrevious, CmdFirst, CmdLast, CmdSort, cmdSearch,
-                                                       CmdScrollDown, cmdScrollUp})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->CmdAdd, ui->CmdDelete, ui->CmdEdit, ui->CmdStock, ui->CmdPicture,
+                                          ui->CmdPics, ui->CmdNext, ui->CmdPrevious, ui->CmdFirst, ui->CmdLast,
+                                          ui->CmdSort, ui->cmdSearch, ui->CmdScrollDown, ui->cmdScrollUp})
         w->setEnabled(on);
-    for (QAction *a : {mnuAdd,          mnuEdit,     mnuDelete,  mnuStock, mnuSetPicture, mnuSortCmd,  mnuPictureList,
-                       mnuNext,         mnuPrevious, mnuFirst,   mnuLast,  mnuSearch,     mnuAddField, mnuRenameField,
-                       mnuDeleteFields, mnuPrint,    mnuWebPage, mnuPdf,   mnuExportCsv,  mnuImportCsv})
+    for (QAction *a : {ui->mnuAdd,     ui->mnuEdit,        ui->mnuDelete,   ui->mnuStock,       ui->mnuSetPicture,
+                       ui->mnuSortCmd, ui->mnuPictureList, ui->mnuNext,     ui->mnuPrevious,    ui->mnuFirst,
+                       ui->mnuLast,    ui->mnuSearch,      ui->mnuAddField, ui->mnuRenameField, ui->mnuDeleteFields,
+                       ui->mnuPrint,   ui->mnuWebPage,     ui->mnuPdf,      ui->mnuExportCsv,   ui->mnuImportCsv})
         a->setEnabled(on);
     for (int position : {8, 10, 12, 14})
         toolbarButton(position)->setEnabled(on);
-    DG1->setVisible(on);
+    ui->DG1->setVisible(on);
 }
 
 void MainFrm::toolbarButtonClick(const QString &key)
@@ -542,40 +379,88 @@ void MainFrm::showRightButtonMessage()
 void MainFrm::updateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    pnlDate->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
-    pnlTime->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+    ui->pnlDate->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
+    ui->pnlTime->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
 }
 
 void MainFrm::onShrinkAll()
 {
-    TV1->setEnabled(false);
-    TV1->collapseAll();
-    cmdShowAll->setEnabled(true);
-    TV1->setEnabled(true); // the table closes below, which ends search mode
-    if (QTreeWidgetItem *root = TV1->root())
+    ui->TV1->setEnabled(false);
+    ui->TV1->collapseAll();
+    ui->cmdShowAll->setEnabled(true);
+    ui->TV1->setEnabled(true); // the table closes below, which ends search mode
+    if (QTreeWidgetItem *root = ui->TV1->root())
         root->setExpanded(true);
-    if (QTreeWidgetItem *selected = TV1->currentItem())
-        TV1->scrollToItem(selected);
+    if (QTreeWidgetItem *selected = ui->TV1->currentItem())
+        ui->TV1->scrollToItem(selected);
     EnableDisableControlPad(false);
     allExpanded = false;
     // Closing the table also ends search mode.
     if (m_recordView->isOpen())
         m_recordView->release();
-    TV1->setFocus();
+    ui->TV1->setFocus();
 }
 
 void MainFrm::onShowAll()
 {
-    TV1->setEnabled(false);
-    TV1->expandAll();
+    ui->TV1->setEnabled(false);
+    ui->TV1->expandAll();
     // In search mode the tree stays locked: a category opened now would leave search mode halfway.
-    TV1->setEnabled(m_recordView->mode() != RecordView::Mode::Searching);
+    ui->TV1->setEnabled(m_recordView->mode() != RecordView::Mode::Searching);
     allExpanded = true;
-    cmdShowAll->setEnabled(false);
-    CmdShrinkAll->setEnabled(true);
-    if (QTreeWidgetItem *selected = TV1->currentItem())
-        TV1->scrollToItem(selected);
-    TV1->setFocus();
+    ui->cmdShowAll->setEnabled(false);
+    ui->CmdShrinkAll->setEnabled(true);
+    if (QTreeWidgetItem *selected = ui->TV1->currentItem())
+        ui->TV1->scrollToItem(selected);
+    ui->TV1->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and the blinking normal-mode button
+
+QSize MainFrm::windowSizeTwips() const
+{
+    return ui->windowSizeTwips();
+}
+
+void MainFrm::formatFrame()
+{
+    ui->formatFrame();
+}
+
+void MainFrm::formatFrame(QSize windowTwips)
+{
+    ui->formatFrame(windowTwips);
+}
+
+void MainFrm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    try {
+        formatFrame();
+    } catch (...) {
+        // A failure while laying out on a resize leaves the panes where they were.
+    }
+}
+
+QWidget *MainFrm::toolbarButton(int position) const
+{
+    return ui->toolbarButton(position);
+}
+
+QColor MainFrm::normalBackColour() const
+{
+    return ui->normalBackColour();
+}
+
+void MainFrm::setNormalBackColour(const QColor &colour)
+{
+    ui->setNormalBackColour(colour);
+}
+
+void MainFrm::Timer1_Timer()
+{
+    ui->blinkNormal();
 }
 
 void MainFrm::scrollTimer_Timer()

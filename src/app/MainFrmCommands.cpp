@@ -2,6 +2,7 @@
 // wired to its menu item, button, tool bar key or tree event; whatever it throws reaches the error
 // report through MainFrm::runCommand. The empty ones do nothing until their subsystem fills them in.
 #include "MainFrm.h"
+#include "MainFrmUi.h"
 
 #include "backup/BackupCommands.h"
 #include "common/AppContext.h"
@@ -11,14 +12,14 @@
 #include "records/CsvCommands.h"
 #include "records/FrmStock.h"
 #include "records/RecordCommands.h"
-#include "store/CategoryCommands.h"
-#include "store/CategoryEdits.h"
-#include "store/FieldCommands.h"
-#include "store/DataControl.h"
-#include "store/RecordSet.h"
-#include "tree/CategoryTree.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
+#include "store/CategoryCommands.h"
+#include "store/CategoryEdits.h"
+#include "store/DataControl.h"
+#include "store/FieldCommands.h"
+#include "store/RecordSet.h"
+#include "tree/CategoryTree.h"
 #include "view/RecordView.h"
 #include "view/SortMenu.h"
 
@@ -45,13 +46,13 @@ void MainFrm::buildCommandObjects()
     m_searchCommands = new SearchCommands(m_ctx, *m_recordView, this);
     m_searchCommands->setObjectName(QStringLiteral("searchCommands"));
     m_categorySearch = new CategorySearch(m_ctx, *m_recordView, *m_searchCommands, this, this);
-    connect(mnuLowStock, &QAction::triggered, m_searchCommands, &SearchCommands::onLowStock);
-    connect(mnuPdf, &QAction::triggered, m_outputCommands, &OutputCommands::onPdf);
+    connect(ui->mnuLowStock, &QAction::triggered, m_searchCommands, &SearchCommands::onLowStock);
+    connect(ui->mnuPdf, &QAction::triggered, m_outputCommands, &OutputCommands::onPdf);
 
     m_csvCommands = new CsvCommands(m_ctx, *m_recordView, this, this);
     m_csvCommands->setObjectName(QStringLiteral("csvCommands"));
-    connect(mnuExportCsv, &QAction::triggered, m_csvCommands, &CsvCommands::onExportCsv);
-    connect(mnuImportCsv, &QAction::triggered, m_csvCommands, &CsvCommands::onImportCsv);
+    connect(ui->mnuExportCsv, &QAction::triggered, m_csvCommands, &CsvCommands::onExportCsv);
+    connect(ui->mnuImportCsv, &QAction::triggered, m_csvCommands, &CsvCommands::onImportCsv);
     connect(m_csvCommands, &CsvCommands::entriesAdded, this, [this] {
         if (QTreeWidgetItem *node = m_recordView->openCategoryNode())
             runCommand([this, node] { m_recordView->openMainData(node); });
@@ -84,8 +85,10 @@ void MainFrm::onSort()
 CategoryCommands &MainFrm::categoryCommands()
 {
     if (!m_categoryCommands) {
-        m_categoryCommands = new CategoryCommands(m_ctx, *TV1, *m_recordView, dbc, this);
-        m_categoryCommands->menus = {mnuMainCat, mnuSubCat, mnuDeleteCat, tlbAddCat, tlbMainCat, tlbSubCat};
+        m_categoryCommands = new CategoryCommands(m_ctx, *ui->TV1, *m_recordView, dbc, this);
+        // The menus follow a category just added as they follow a selected one, but Delete
+        // Category and the Category button wait for the next selection.
+        connect(m_categoryCommands, &CategoryCommands::categoryAdded, this, [this] { showAddableCategories(false); });
         connect(m_categoryCommands, &CategoryCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
     }
     return *m_categoryCommands;
@@ -123,12 +126,12 @@ RecordCommands &MainFrm::recordCommands()
         RecordCommands *commands = m_recordCommands;
         connect(commands, &RecordCommands::entryFormOpened, this, [this] {
             EnableDisableControlPad(false);
-            DG1->show();
+            ui->DG1->show();
         });
         connect(commands, &RecordCommands::entryFormClosed, this,
                 [this] { EnableDisableControlPad(m_recordView->isOpen()); });
         connect(commands, &RecordCommands::entrySaved, this, [this] {
-            DG1->viewport()->update();
+            ui->DG1->viewport()->update();
             m_pictureCommands->setPicture();
         });
         connect(commands, &RecordCommands::verifyRequested, this,
@@ -154,23 +157,24 @@ void MainFrm::showMode(RecordView::Mode mode)
 {
     if (mode == RecordView::Mode::Searching) {
         m_searchLook = true;
-        CmdNormal->show();
-        CmdNormal->raise();
-        CmdTotal->setEnabled(false);
-        TV1->setEnabled(false);
+        ui->CmdNormal->show();
+        ui->CmdNormal->raise();
+        ui->CmdTotal->setEnabled(false);
+        ui->TV1->setEnabled(false);
         EnableDisableControlPad(false);
-        DG1->show();
-        for (QAction *a : {mnuNext, mnuPrevious, mnuFirst, mnuLast, mnuSetPicture, mnuPrint, mnuWebPage, mnuPdf,
-                           mnuExportCsv})
+        ui->DG1->show();
+        for (QAction *a : {ui->mnuNext, ui->mnuPrevious, ui->mnuFirst, ui->mnuLast, ui->mnuSetPicture, ui->mnuPrint,
+                           ui->mnuWebPage, ui->mnuPdf, ui->mnuExportCsv})
             a->setEnabled(true);
-        for (QWidget *w : std::initializer_list<QWidget *>{CmdPics, CmdPicture, CmdNext, CmdPrevious, CmdFirst, CmdLast,
-                                                           CmdSort, toolbarButton(12), toolbarButton(14)})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{ui->CmdPics, ui->CmdPicture, ui->CmdNext, ui->CmdPrevious, ui->CmdFirst,
+                                              ui->CmdLast, ui->CmdSort, toolbarButton(12), toolbarButton(14)})
             w->setEnabled(true);
-        mnuCategory->setEnabled(false);
-        mnuFields->setEnabled(false);
+        ui->mnuCategory->setEnabled(false);
+        ui->mnuFields->setEnabled(false);
         for (int position : {2, 4, 6})
             toolbarButton(position)->setEnabled(false);
-        Timer1->start();
+        ui->Timer1->start();
         return;
     }
     if (!m_searchLook)
@@ -178,15 +182,15 @@ void MainFrm::showMode(RecordView::Mode mode)
     // Normal mode: the whole table again (or none, when it could not be shown or was closed),
     // the commands back on, the normal-mode button hidden and still.
     m_searchLook = false;
-    TV1->setEnabled(true);
+    ui->TV1->setEnabled(true);
     EnableDisableControlPad(mode == RecordView::Mode::Browsing);
-    mnuCategory->setEnabled(true);
-    mnuFields->setEnabled(true);
-    CmdTotal->setEnabled(true);
+    ui->mnuCategory->setEnabled(true);
+    ui->mnuFields->setEnabled(true);
+    ui->CmdTotal->setEnabled(true);
     for (int position : {2, 4, 6})
         toolbarButton(position)->setEnabled(true);
-    CmdNormal->hide();
-    Timer1->stop();
+    ui->CmdNormal->hide();
+    ui->Timer1->stop();
     setNormalBackColour(QColor(0, 255, 0));
 }
 

@@ -73,10 +73,7 @@ void AddCat::CmdOK_Click()
     m_commands.setNewNode(node);
     const int level = tree.getLevel();
 
-    CategoryMenus addMenus = m_commands.menus;
-    addMenus.mnuDelCat = nullptr;
-    addMenus.tlbAddCat = nullptr;
-    setCategoryMenus(addMenus, false);
+    emit m_commands.categoryAdded(node);
 
     createStore(node, level);
     accept();
@@ -126,7 +123,7 @@ void AddCat::createStore(QTreeWidgetItem *node, int level)
         ParamsFrm fields(m_commands, node, m_commands.window());
         fields.tn = node->text(0);
         fields.MPath = getParentPath(database);
-        m_commands.showModal(fields);
+        fields.exec();
         break;
     }
     default:

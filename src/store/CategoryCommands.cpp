@@ -6,31 +6,9 @@
 #include "common/Services.h"
 #include "tree/CategoryTree.h"
 
-#include <QAction>
 #include <QWidget>
 
 namespace kvl {
-
-namespace {
-
-template<typename T> void setEnabled(T *item, bool on)
-{
-    if (item)
-        item->setEnabled(on);
-}
-
-} // namespace
-
-void setCategoryMenus(const CategoryMenus &menus, bool rootSelected)
-{
-    setEnabled(menus.mnuMainCat, rootSelected);
-    setEnabled(menus.mnuSubCat, !rootSelected);
-    setEnabled(menus.mnuDelCat, !rootSelected);
-    setEnabled(menus.tlbMainCat, rootSelected);
-    setEnabled(menus.tlbSubCat, !rootSelected);
-    if (rootSelected)
-        setEnabled(menus.tlbAddCat, true);
-}
 
 bool isThirdLevelPath(const QString &fullPath)
 {
@@ -40,14 +18,7 @@ bool isThirdLevelPath(const QString &fullPath)
 CategoryCommands::CategoryCommands(AppContext &context, CategoryTree &tree, CategoryView &view, DBCreate &dbc,
                                    QWidget *window)
     : QObject(window), m_context(context), m_tree(tree), m_view(view), m_dbc(dbc), m_window(window)
-{
-    showModal = [](QDialog &dialog) { return dialog.exec(); };
-}
-
-void CategoryCommands::setCategoryMenus(bool rootSelected)
-{
-    kvl::setCategoryMenus(menus, rootSelected);
-}
+{}
 
 QTreeWidgetItem *CategoryCommands::newNode() const
 {
@@ -74,7 +45,7 @@ void CategoryCommands::showAddCat(bool mainCat)
 {
     AddCat dialog(*this, m_window);
     dialog.mainCat = mainCat;
-    showModal(dialog);
+    dialog.exec();
 }
 
 void CategoryCommands::mainCategory()

@@ -19,24 +19,6 @@ class CategoryView;
 class DBCreate;
 class KvlError;
 
-// The main window's category commands whose state follows the selected node. Any of them may
-// be missing (null).
-struct CategoryMenus
-{
-    QAction *mnuMainCat = nullptr; // File > Category > Add New Category > Main Category
-    QAction *mnuSubCat = nullptr;  // File > Category > Add New Category > Sub Category
-    QAction *mnuDelCat = nullptr;  // File > Category > Delete Category
-    QWidget *tlbAddCat = nullptr;  // the toolbar's Category button
-    QAction *tlbMainCat = nullptr; // its drop-down item Main Category
-    QAction *tlbSubCat = nullptr;  // its drop-down item Sub Category
-};
-
-// The category menus when a node has been selected: with the root, Main Category, the toolbar's
-// Category button and its Main Category item are enabled, Sub Category and Delete Category are
-// disabled; with any other node Main Category is disabled and Sub Category and Delete Category
-// are enabled (the Category button keeps its state).
-void setCategoryMenus(const CategoryMenus &menus, bool rootSelected);
-
 // True when a node with this full path is a third-level category, below which nothing may be
 // added: its path, without its last character, holds exactly three "\".
 bool isThirdLevelPath(const QString &fullPath);
@@ -53,11 +35,6 @@ public:
     // view opens the categories made.
     CategoryCommands(AppContext &context, CategoryTree &tree, CategoryView &view, DBCreate &dbc, QWidget *window);
 
-    // The menu items and toolbar drop-down items that follow the selected node.
-    CategoryMenus menus;
-    // Shows a dialog modally and returns its result. Tests replace it to drive the dialogs.
-    std::function<int(QDialog &)> showModal;
-
     // Main Category (Ctrl+M, toolbar item "tlbMainCat"): the Add Category dialog for a new
     // main category.
     void mainCategory();
@@ -65,9 +42,6 @@ public:
     // category, else the Add Category dialog for a child of the selected node; afterwards the
     // category list file is rewritten, whatever happened in the dialog.
     void subCategory();
-
-    // setCategoryMenus() on this object's menus.
-    void setCategoryMenus(bool rootSelected);
 
     // The node added last; the root until a category has been added or when it is gone again.
     QTreeWidgetItem *newNode() const;
@@ -85,6 +59,8 @@ public:
     bool reportFailure(const std::function<void()> &step);
 
 signals:
+    // A category has been added to the tree and made current; its store on disk follows.
+    void categoryAdded(QTreeWidgetItem *node);
     // Both commands first ask for an open entry form to close (unloaded, the control pad on again).
     void entryFormCloseRequested();
 

@@ -106,7 +106,7 @@ void CategoryEdits::renameCategory()
             return;
         }
         FrmRename dialog(*this, node, m_commands.window());
-        m_commands.showModal(dialog);
+        dialog.exec();
     });
 }
 

@@ -11,8 +11,8 @@
 
 namespace kvl {
 
-SortMenu::SortMenu(RecordView &view, QMenu *mnuSort, QList<QAction *> &items, QObject *parent)
-    : QObject(parent), m_view(view), m_menu(mnuSort), m_items(items)
+SortMenu::SortMenu(RecordView &view, QMenu *mnuSort, QObject *parent)
+    : QObject(parent), m_view(view), m_menu(mnuSort), m_items(mnuSort->actions().mid(0, 1))
 {
     connect(&view, &RecordView::sortMenuCleared, this, &SortMenu::clearSortMenu);
     connect(&view, &RecordView::sortMenuMade, this, &SortMenu::makeSortMenu);

@@ -19,8 +19,8 @@ class SortMenu : public QObject
     Q_OBJECT
 
 public:
-    // The menu and its item list belong to the window; the menu keeps item 0 in items.
-    SortMenu(RecordView &view, QMenu *mnuSort, QList<QAction *> &items, QObject *parent = nullptr);
+    // The menu belongs to the window; its first action is the template item 0.
+    SortMenu(RecordView &view, QMenu *mnuSort, QObject *parent = nullptr);
 
     // Removes items 1 to n.
     void clearSortMenu();
@@ -31,11 +31,13 @@ public:
     void popUp(const QPoint &at);
     // The field names the items show, in order.
     QStringList captions() const;
+    // The items, the template item 0 first.
+    const QList<QAction *> &items() const { return m_items; }
 
 private:
     RecordView &m_view;
     QMenu *m_menu;
-    QList<QAction *> &m_items;
+    QList<QAction *> m_items;
 };
 
 } // namespace kvl

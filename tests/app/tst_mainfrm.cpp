@@ -1,13 +1,16 @@
 #include "ModalDialogs.h"
 #include "TestApp.h"
+#include "Widgets.h"
 #include "app/MainFrm.h"
-#include "store/DataControl.h"
-#include "store/RecordSetModel.h"
-#include "records/RecordCommands.h"
-#include "view/RecordView.h"
+#include "app/MainFrmUi.h"
 #include "common/FileAttributes.h"
 #include "common/Twips.h"
+#include "records/RecordCommands.h"
+#include "store/DataControl.h"
+#include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
+#include "view/RecordView.h"
+#include "view/SortMenu.h"
 
 #include <QAction>
 #include <QDate>
@@ -25,6 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using kvl::test::child;
 using namespace kvl;
 
 namespace {
@@ -157,36 +161,39 @@ private slots:
         MainFrm mw(app.context());
         QCOMPARE(mw.windowTitle(), QString("Korvelle"));
         QVERIFY(app.services().errors.isEmpty());
-        QVERIFY(!mw.DG1->isVisibleTo(&mw));
-        QVERIFY(!mw.CmdNormal->isVisibleTo(&mw));
-        QVERIFY(!mw.Timer1->isActive());
-        QCOMPARE(mw.Timer1->interval(), 500);
-        QVERIFY(!mw.scrollTimer->isActive());
-        QCOMPARE(mw.scrollTimer->interval(), 150);
-        QCOMPARE(mw.pnlDate->text(), QDate::currentDate().toString("dd/MM/yyyy"));
-        QVERIFY(!mw.pnlTime->text().isEmpty());
-        QCOMPARE(mw.Frame1->title(), QString("Details"));
-        QCOMPARE(mw.Frame2->title(), QString("Item Picture"));
-        QCOMPARE(mw.Frame3->title(), QString("Data Operation"));
-        QCOMPARE(mw.Label1->text(), QString("Product Categories"));
+        QVERIFY(!child<QTableView>(mw, "DG1")->isVisibleTo(&mw));
+        QVERIFY(!child<QPushButton>(mw, "CmdNormal")->isVisibleTo(&mw));
+        QVERIFY(!child<QTimer>(mw, "Timer1")->isActive());
+        QCOMPARE(child<QTimer>(mw, "Timer1")->interval(), 500);
+        QVERIFY(!child<QTimer>(mw, "scrollTimer")->isActive());
+        QCOMPARE(child<QTimer>(mw, "scrollTimer")->interval(), 150);
+        QCOMPARE(child<QLabel>(mw, "pnlDate")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+        QVERIFY(!child<QLabel>(mw, "pnlTime")->text().isEmpty());
+        QCOMPARE(child<QGroupBox>(mw, "Frame1")->title(), QString("Details"));
+        QCOMPARE(child<QGroupBox>(mw, "Frame2")->title(), QString("Item Picture"));
+        QCOMPARE(child<QGroupBox>(mw, "Frame3")->title(), QString("Data Operation"));
+        QCOMPARE(child<QLabel>(mw, "Label1")->text(), QString("Product Categories"));
 
         // The File menu's order and separators; the sort pop-up stays off the menu bar.
         QStringList file;
-        for (QAction *a : mw.mnuFile->actions())
+        for (QAction *a : child<QMenu>(mw, "mnuFile")->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(file, (QStringList{"&Category", "&Fields", "-", "&Backup", "-", "&Change Secret Password", "-",
                                     "&Generate Print", "&Generate Web Page", "Generate P&DF", "-", "&Exit"}));
-        QCOMPARE(mw.mnuSort->title(), QString("&Sort"));
-        QCOMPARE(mw.sortmenu1.size(), 1);
-        QCOMPARE(mw.sortmenu1.first()->text(), QString("Menu1"));
+        QCOMPARE(child<QMenu>(mw, "mnuSort")->title(), QString("&Sort"));
+        QCOMPARE(mw.sortMenu().items().size(), 1);
+        QCOMPARE(mw.sortMenu().items().first()->text(), QString("Menu1"));
         QStringList bar;
         for (QAction *a : mw.menuBar()->actions())
             bar << a->text();
         QCOMPARE(bar, (QStringList{"&File", "&Navigation", "&Data Operation", "&Help"}));
 
         // Tool bar positions: buttons at the even ones, separators at the odd ones.
-        const QList<QToolButton *> byPosition = {mw.tlbAddCat, mw.tlbRenCat, mw.tlbDelCat,  mw.tlbAddFld,
-                                                 mw.tlbDelFld, mw.tlbPrint,  mw.tlbWebPage, mw.tlbAbout};
+        const QList<QToolButton *> byPosition = {
+            child<QToolButton>(mw, "tlbAddCat"),  child<QToolButton>(mw, "tlbRenCat"),
+            child<QToolButton>(mw, "tlbDelCat"),  child<QToolButton>(mw, "tlbAddFld"),
+            child<QToolButton>(mw, "tlbDelFld"),  child<QToolButton>(mw, "tlbPrint"),
+            child<QToolButton>(mw, "tlbWebPage"), child<QToolButton>(mw, "tlbAbout")};
         for (int position = 1; position <= 17; ++position) {
             if (position % 2)
                 QVERIFY(!mw.toolbarButton(position));
@@ -200,15 +207,47 @@ private slots:
         test::TestApp app;
         MainFrm mw(app.context());
         const QList<QObject *> pad = {
-            mw.CmdAdd,        mw.CmdDelete,   mw.CmdEdit,        mw.CmdStock,       mw.CmdPicture,      mw.CmdPics,
-            mw.CmdNext,       mw.CmdPrevious, mw.CmdFirst,       mw.CmdLast,        mw.CmdSort,         mw.cmdSearch,
-            mw.CmdScrollDown, mw.cmdScrollUp, mw.mnuAdd,         mw.mnuEdit,        mw.mnuDelete,       mw.mnuStock,
-            mw.mnuSetPicture, mw.mnuSortCmd,  mw.mnuPictureList, mw.mnuNext,        mw.mnuPrevious,     mw.mnuFirst,
-            mw.mnuLast,       mw.mnuSearch,   mw.mnuAddField,    mw.mnuRenameField, mw.mnuDeleteFields, mw.mnuPrint,
-            mw.mnuWebPage,    mw.tlbAddFld,   mw.tlbDelFld,      mw.tlbPrint,       mw.tlbWebPage,
+            child<QPushButton>(mw, "CmdAdd"),
+            child<QPushButton>(mw, "CmdDelete"),
+            child<QPushButton>(mw, "CmdEdit"),
+            child<QPushButton>(mw, "CmdStock"),
+            child<QPushButton>(mw, "CmdPicture"),
+            child<QPushButton>(mw, "CmdPics"),
+            child<QPushButton>(mw, "CmdNext"),
+            child<QPushButton>(mw, "CmdPrevious"),
+            child<QPushButton>(mw, "CmdFirst"),
+            child<QPushButton>(mw, "CmdLast"),
+            child<QPushButton>(mw, "CmdSort"),
+            child<QPushButton>(mw, "cmdSearch"),
+            child<QPushButton>(mw, "CmdScrollDown"),
+            child<QPushButton>(mw, "cmdScrollUp"),
+            child<QAction>(mw, "mnuAdd"),
+            child<QAction>(mw, "mnuEdit"),
+            child<QAction>(mw, "mnuDelete"),
+            child<QAction>(mw, "mnuStock"),
+            child<QAction>(mw, "mnuSetPicture"),
+            child<QAction>(mw, "mnuSortCmd"),
+            child<QAction>(mw, "mnuPictureList"),
+            child<QAction>(mw, "mnuNext"),
+            child<QAction>(mw, "mnuPrevious"),
+            child<QAction>(mw, "mnuFirst"),
+            child<QAction>(mw, "mnuLast"),
+            child<QAction>(mw, "mnuSearch"),
+            child<QAction>(mw, "mnuAddField"),
+            child<QAction>(mw, "mnuRenameField"),
+            child<QAction>(mw, "mnuDeleteFields"),
+            child<QAction>(mw, "mnuPrint"),
+            child<QAction>(mw, "mnuWebPage"),
+            child<QToolButton>(mw, "tlbAddFld"),
+            child<QToolButton>(mw, "tlbDelFld"),
+            child<QToolButton>(mw, "tlbPrint"),
+            child<QToolButton>(mw, "tlbWebPage"),
         };
-        const QList<QObject *> notPad = {mw.CmdTotal,  mw.CmdNormal, mw.mnuMainCat, mw.mnuRenameCat, mw.mnuDeleteCat,
-                                         mw.tlbAddCat, mw.tlbRenCat, mw.tlbDelCat,  mw.tlbAbout,     mw.TV1};
+        const QList<QObject *> notPad = {child<QPushButton>(mw, "CmdTotal"),  child<QPushButton>(mw, "CmdNormal"),
+                                         child<QAction>(mw, "mnuMainCat"),    child<QAction>(mw, "mnuRenameCat"),
+                                         child<QAction>(mw, "mnuDeleteCat"),  child<QToolButton>(mw, "tlbAddCat"),
+                                         child<QToolButton>(mw, "tlbRenCat"), child<QToolButton>(mw, "tlbDelCat"),
+                                         child<QToolButton>(mw, "tlbAbout"),  child<CategoryTree>(mw, "TV1")};
         QHash<QObject *, bool> before;
         for (QObject *o : notPad)
             before[o] = enabledOf(o);
@@ -217,7 +256,7 @@ private slots:
             mw.EnableDisableControlPad(on);
             for (QObject *o : pad)
                 QVERIFY2(enabledOf(o) == on, qPrintable(o->objectName()));
-            QCOMPARE(mw.DG1->isVisibleTo(&mw), on);
+            QCOMPARE(child<QTableView>(mw, "DG1")->isVisibleTo(&mw), on);
             for (QObject *o : notPad)
                 QVERIFY2(enabledOf(o) == before[o], qPrintable(o->objectName()));
         }
@@ -244,7 +283,7 @@ private slots:
         MainFrm mw(app.context());
         QVERIFY(app.services().errors.isEmpty());
         QVERIFY(QFileInfo(app.paths().dataFolder()).isDir());
-        QTreeWidgetItem *root = mw.TV1->root();
+        QTreeWidgetItem *root = child<CategoryTree>(mw, "TV1")->root();
         QVERIFY(root);
         QCOMPARE(mw.newNode, root);
         QCOMPARE(CategoryTree::keyOf(root), QString("main"));
@@ -288,7 +327,7 @@ private slots:
         mw.EnableDisableControlPad(true);
 
         if (byExit) {
-            mw.mnuExit->trigger();
+            child<QAction>(mw, "mnuExit")->trigger();
             QVERIFY(app.services().quitCalled);
         } else {
             QVERIFY(mw.close());
@@ -296,7 +335,7 @@ private slots:
         }
         QVERIFY(app.services().errors.isEmpty());
         QVERIFY(!mw.recordView().isOpen());
-        QVERIFY(!mw.DG1->isVisibleTo(&mw));
+        QVERIFY(!child<QTableView>(mw, "DG1")->isVisibleTo(&mw));
         for (const char *f :
              {"All Categories/Prs.mdb", "All Categories/Tools/Hand.mdb", "All Categories/Tools/Pictures/A.JPG"}) {
             QVERIFY2(!writable(app.path(f)), f);
@@ -356,7 +395,7 @@ private slots:
 
     void formatFrame()
     {
-        const FrameLayout l = MainFrm::computeFrameLayout(QSize(19200, 12000), QPoint(3240, 300));
+        const FrameLayout l = MainFrmUi::computeFrameLayout(QSize(19200, 12000), QPoint(3240, 300));
         QCOMPARE(l.treeHeight, 10380);
         QCOMPARE(l.frame1, QRect(3240, 300, 15760, 5900));
         QCOMPARE(l.grid, QSize(15510, 5600));
@@ -370,17 +409,17 @@ private slots:
         test::TestApp app;
         MainFrm mw(app.context());
         mw.formatFrame(QSize(19200, 12000));
-        QCOMPARE(twipsGeometry(mw.TV1), QRect(0, 600, 3135, 10380));
-        QCOMPARE(twipsGeometry(mw.Frame1), QRect(3240, 300, 15760, 5900));
-        QCOMPARE(twipsGeometry(mw.DG1).size(), QSize(15510, 5600));
-        QCOMPARE(twipsGeometry(mw.Frame2), QRect(3240, 7632, 4335, 2535));
-        QCOMPARE(twipsGeometry(mw.Frame3), QRect(15155, 7632, 3855, 2535));
-        QCOMPARE(twipsGeometry(mw.Frame4), QRect(8520, 7027, 5295, 615));
-        QCOMPARE(twipsGeometry(mw.CmdSplit2), QRect(18385, 6250, 615, 195));
-        QCOMPARE(twipsGeometry(mw.CmdScrollDown), QRect(13865, 7027, 495, 615));
-        QCOMPARE(twipsGeometry(mw.cmdScrollUp), QRect(7970, 7027, 495, 615));
+        QCOMPARE(twipsGeometry(child<CategoryTree>(mw, "TV1")), QRect(0, 600, 3135, 10380));
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame1")), QRect(3240, 300, 15760, 5900));
+        QCOMPARE(twipsGeometry(child<QTableView>(mw, "DG1")).size(), QSize(15510, 5600));
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame2")), QRect(3240, 7632, 4335, 2535));
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame3")), QRect(15155, 7632, 3855, 2535));
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame4")), QRect(8520, 7027, 5295, 615));
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdSplit2")), QRect(18385, 6250, 615, 195));
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdScrollDown")), QRect(13865, 7027, 495, 615));
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "cmdScrollUp")), QRect(7970, 7027, 495, 615));
         // 15 twips to the pixel.
-        QCOMPARE(mw.Frame3->geometry(), QRect(1010, 509, 257, 169));
+        QCOMPARE(child<QGroupBox>(mw, "Frame3")->geometry(), QRect(1010, 509, 257, 169));
     }
 
     void resizeKeepsEveryPaneInsideTheWindow()
@@ -391,20 +430,25 @@ private slots:
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
         const QRect area = mw.centralWidget()->rect();
-        for (QWidget *w : std::initializer_list<QWidget *>{mw.TV1, mw.Frame1, mw.Frame2, mw.Frame3, mw.Frame4,
-                                                           mw.CmdSplit2, mw.cmdScrollUp, mw.CmdScrollDown})
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 child<CategoryTree>(mw, "TV1"), child<QGroupBox>(mw, "Frame1"), child<QGroupBox>(mw, "Frame2"),
+                 child<QGroupBox>(mw, "Frame3"), child<QGroupBox>(mw, "Frame4"), child<QPushButton>(mw, "CmdSplit2"),
+                 child<QPushButton>(mw, "cmdScrollUp"), child<QPushButton>(mw, "CmdScrollDown")})
             QVERIFY2(area.contains(w->geometry()), qPrintable(w->objectName()));
         // The navigation pane stands between the grid's frame and the lower panes.
-        QVERIFY(mw.Frame4->geometry().top() > mw.Frame1->geometry().bottom());
-        QVERIFY(mw.Frame4->geometry().bottom() < mw.Frame3->geometry().top() + 2);
-        QVERIFY(!mw.Frame2->geometry().intersects(mw.Frame3->geometry()));
+        QVERIFY(child<QGroupBox>(mw, "Frame4")->geometry().top() > child<QGroupBox>(mw, "Frame1")->geometry().bottom());
+        QVERIFY(child<QGroupBox>(mw, "Frame4")->geometry().bottom() <
+                child<QGroupBox>(mw, "Frame3")->geometry().top() + 2);
+        QVERIFY(!child<QGroupBox>(mw, "Frame2")->geometry().intersects(child<QGroupBox>(mw, "Frame3")->geometry()));
 
         mw.resize(mw.minimumSize());
         QCoreApplication::processEvents(); // the window system's answer to the resize
         const QRect small = mw.centralWidget()->rect();
-        for (QWidget *w : std::initializer_list<QWidget *>{mw.TV1, mw.Frame1, mw.Frame2, mw.Frame3, mw.Frame4})
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 child<CategoryTree>(mw, "TV1"), child<QGroupBox>(mw, "Frame1"), child<QGroupBox>(mw, "Frame2"),
+                 child<QGroupBox>(mw, "Frame3"), child<QGroupBox>(mw, "Frame4")})
             QVERIFY2(small.contains(w->geometry()), qPrintable(w->objectName()));
-        QVERIFY(!mw.Frame4->geometry().intersects(mw.Frame1->geometry()));
+        QVERIFY(!child<QGroupBox>(mw, "Frame4")->geometry().intersects(child<QGroupBox>(mw, "Frame1")->geometry()));
     }
 
     void treeToggle()
@@ -414,36 +458,39 @@ private slots:
         mw.resize(1280, 800);
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
-        const QRect frame2 = twipsGeometry(mw.Frame2);
+        const QRect frame2 = twipsGeometry(child<QGroupBox>(mw, "Frame2"));
 
-        QTest::mouseClick(mw.CmdSplit, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(mw, "CmdSplit"), Qt::LeftButton);
         const int W = mw.windowSizeTwips().width();
-        QCOMPARE(mw.CmdSplit->text(), QString(">>"));
-        for (QWidget *w :
-             std::initializer_list<QWidget *>{mw.TV1, mw.Label1, mw.Toolbar1, mw.cmdShowAll, mw.CmdShrinkAll})
+        QCOMPARE(child<QPushButton>(mw, "CmdSplit")->text(), QString(">>"));
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 child<CategoryTree>(mw, "TV1"), child<QLabel>(mw, "Label1"), child<QToolBar>(mw, "Toolbar1"),
+                 child<QPushButton>(mw, "cmdShowAll"), child<QPushButton>(mw, "CmdShrinkAll")})
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-        QCOMPARE(twipsGeometry(mw.Frame1).topLeft(), QPoint(300, 10));
-        QCOMPARE(twipsGeometry(mw.Frame1).width(), W - 530);
-        QCOMPARE(twipsGeometry(mw.DG1).width(), W - 530 - 250);
-        QCOMPARE(twipsGeometry(mw.CmdSplit).left(), 0);
-        QCOMPARE(twipsGeometry(mw.CmdSplit2).height(), 90);
-        QCOMPARE(twipsGeometry(mw.Frame2).left(), frame2.left() - 2600);
-        const QRect f4 = twipsGeometry(mw.Frame4);
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame1")).topLeft(), QPoint(300, 10));
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame1")).width(), W - 530);
+        QCOMPARE(twipsGeometry(child<QTableView>(mw, "DG1")).width(), W - 530 - 250);
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdSplit")).left(), 0);
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdSplit2")).height(), 90);
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame2")).left(), frame2.left() - 2600);
+        const QRect f4 = twipsGeometry(child<QGroupBox>(mw, "Frame4"));
         QCOMPARE(f4.left(), (W - 5295) / 2);
-        QCOMPARE(twipsGeometry(mw.CmdScrollDown).topLeft(), QPoint(f4.left() + 5295 + 50, f4.top()));
-        QCOMPARE(twipsGeometry(mw.cmdScrollUp).topLeft(), QPoint(f4.left() - 550, f4.top()));
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdScrollDown")).topLeft(),
+                 QPoint(f4.left() + 5295 + 50, f4.top()));
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "cmdScrollUp")).topLeft(), QPoint(f4.left() - 550, f4.top()));
 
-        QTest::mouseClick(mw.CmdSplit, Qt::LeftButton);
-        QCOMPARE(mw.CmdSplit->text(), QString("<<"));
-        for (QWidget *w :
-             std::initializer_list<QWidget *>{mw.TV1, mw.Label1, mw.Toolbar1, mw.cmdShowAll, mw.CmdShrinkAll})
+        QTest::mouseClick(child<QPushButton>(mw, "CmdSplit"), Qt::LeftButton);
+        QCOMPARE(child<QPushButton>(mw, "CmdSplit")->text(), QString("<<"));
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 child<CategoryTree>(mw, "TV1"), child<QLabel>(mw, "Label1"), child<QToolBar>(mw, "Toolbar1"),
+                 child<QPushButton>(mw, "cmdShowAll"), child<QPushButton>(mw, "CmdShrinkAll")})
             QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
-        QCOMPARE(twipsGeometry(mw.Frame1).topLeft(), QPoint(3240, 300));
-        QCOMPARE(twipsGeometry(mw.Frame2).left(), 3240);
-        QCOMPARE(twipsGeometry(mw.CmdSplit).left(), 3120);
-        QCOMPARE(twipsGeometry(mw.CmdSplit2).height(), 195);
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame1")).topLeft(), QPoint(3240, 300));
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame2")).left(), 3240);
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdSplit")).left(), 3120);
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdSplit2")).height(), 195);
         const int W2 = mw.windowSizeTwips().width();
-        QCOMPARE(twipsGeometry(mw.Frame4).left(), 3135 + (W2 - 3135 - 5295) / 2);
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame4")).left(), 3135 + (W2 - 3135 - 5295) / 2);
     }
 
     void lowerPaneToggleSurvivesAResize()
@@ -453,33 +500,35 @@ private slots:
         mw.resize(1280, 800);
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
-        const QList<QWidget *> lower = {mw.Frame2, mw.Frame3, mw.Frame4, mw.cmdScrollUp, mw.CmdScrollDown};
+        const QList<QWidget *> lower = {child<QGroupBox>(mw, "Frame2"), child<QGroupBox>(mw, "Frame3"),
+                                        child<QGroupBox>(mw, "Frame4"), child<QPushButton>(mw, "cmdScrollUp"),
+                                        child<QPushButton>(mw, "CmdScrollDown")};
 
-        QTest::mouseClick(mw.CmdSplit2, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(mw, "CmdSplit2"), Qt::LeftButton);
         int H = mw.windowSizeTwips().height();
-        QCOMPARE(mw.CmdSplit2->text(), QString(">>"));
+        QCOMPARE(child<QPushButton>(mw, "CmdSplit2")->text(), QString(">>"));
         for (QWidget *w : lower)
             QVERIFY(!w->isVisible());
-        QCOMPARE(twipsGeometry(mw.Frame1).height(), H - 1700);
-        QCOMPARE(twipsGeometry(mw.DG1).height(), H - 2000);
-        QCOMPARE(twipsGeometry(mw.CmdSplit2).top(), H - 1400);
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame1")).height(), H - 1700);
+        QCOMPARE(twipsGeometry(child<QTableView>(mw, "DG1")).height(), H - 2000);
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdSplit2")).top(), H - 1400);
 
         // A resize gives the grid's frame half the height again; the panes stay hidden.
         mw.resize(1200, 760);
         QCoreApplication::processEvents(); // the window system's answer to the resize
         H = mw.windowSizeTwips().height();
-        QCOMPARE(twipsGeometry(mw.Frame1).height(), H / 2 - 100);
-        QCOMPARE(mw.CmdSplit2->text(), QString(">>"));
+        QCOMPARE(twipsGeometry(child<QGroupBox>(mw, "Frame1")).height(), H / 2 - 100);
+        QCOMPARE(child<QPushButton>(mw, "CmdSplit2")->text(), QString(">>"));
         for (QWidget *w : lower)
             QVERIFY(!w->isVisible());
 
-        QTest::mouseClick(mw.CmdSplit2, Qt::LeftButton);
-        QCOMPARE(mw.CmdSplit2->text(), QString("<<"));
+        QTest::mouseClick(child<QPushButton>(mw, "CmdSplit2"), Qt::LeftButton);
+        QCOMPARE(child<QPushButton>(mw, "CmdSplit2")->text(), QString("<<"));
         for (QWidget *w : lower)
             QVERIFY(w->isVisible());
-        const QRect f1 = twipsGeometry(mw.Frame1);
+        const QRect f1 = twipsGeometry(child<QGroupBox>(mw, "Frame1"));
         QCOMPARE(f1.height(), H / 2 - 100);
-        QCOMPARE(twipsGeometry(mw.CmdSplit2).top(), f1.top() + f1.height() + 50);
+        QCOMPARE(twipsGeometry(child<QPushButton>(mw, "CmdSplit2")).top(), f1.top() + f1.height() + 50);
     }
 
     void collapseAndExpandAll()
@@ -488,7 +537,7 @@ private slots:
         app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Pliers\r\n1Garden\r\n2Seeds\r\n");
         MainFrm mw(app.context());
         mw.show();
-        CategoryTree *tree = mw.TV1;
+        CategoryTree *tree = child<CategoryTree>(mw, "TV1");
         QTreeWidgetItem *pliers = tree->nodeByKey("TOOLSHANDPLIERS");
         QVERIFY(pliers);
         QVERIFY(!pliers->parent()->isExpanded());
@@ -498,8 +547,8 @@ private slots:
         QVERIFY(mw.allExpanded);
         QVERIFY(tree->nodeByKey("TOOLSHAND")->isExpanded());
         QVERIFY(tree->nodeByKey("GARDEN")->isExpanded());
-        QVERIFY(!mw.cmdShowAll->isEnabled());
-        QVERIFY(mw.CmdShrinkAll->isEnabled());
+        QVERIFY(!child<QPushButton>(mw, "cmdShowAll")->isEnabled());
+        QVERIFY(child<QPushButton>(mw, "CmdShrinkAll")->isEnabled());
 
         // Collapse with a table open: the table closes and the pad goes off; the selected node stays
         // selected and visible.
@@ -508,10 +557,10 @@ private slots:
         mw.EnableDisableControlPad(true);
         emit tree->expandCollapseKey();
         QVERIFY(!mw.allExpanded);
-        QVERIFY(mw.cmdShowAll->isEnabled());
+        QVERIFY(child<QPushButton>(mw, "cmdShowAll")->isEnabled());
         QVERIFY(!mw.recordView().isOpen());
-        QVERIFY(!mw.DG1->isVisibleTo(&mw));
-        QVERIFY(!mw.CmdNext->isEnabled());
+        QVERIFY(!child<QTableView>(mw, "DG1")->isVisibleTo(&mw));
+        QVERIFY(!child<QPushButton>(mw, "CmdNext")->isEnabled());
         QCOMPARE(tree->currentItem(), pliers);
         QVERIFY(tree->root()->isExpanded());
         QVERIFY(pliers->parent()->isExpanded()); // opened again to show the selected node
@@ -522,7 +571,7 @@ private slots:
     {
         test::TestApp app;
         MainFrm mw(app.context());
-        emit mw.TV1->rightButtonPressed();
+        emit child<CategoryTree>(mw, "TV1")->rightButtonPressed();
         const Message &m = app.services().lastMessage();
         QCOMPARE(m.text, QString("The author of this software has disable this functionality due to errors. You can "
                                  "accompalish this task by one of the following ways : \r\n\r\n"
@@ -540,12 +589,12 @@ private slots:
         MainFrm mw(app.context());
         mw.show();
         mw.EnableDisableControlPad(true);
-        for (QPushButton *b : {mw.cmdScrollUp, mw.CmdScrollDown}) {
+        for (QPushButton *b : {child<QPushButton>(mw, "cmdScrollUp"), child<QPushButton>(mw, "CmdScrollDown")}) {
             QTest::mousePress(b, Qt::LeftButton);
-            QVERIFY(mw.scrollTimer->isActive());
-            QCOMPARE(mw.scrollUp, b == mw.cmdScrollUp);
+            QVERIFY(child<QTimer>(mw, "scrollTimer")->isActive());
+            QCOMPARE(mw.scrollUp, b == child<QPushButton>(mw, "cmdScrollUp"));
             QTest::mouseRelease(b, Qt::LeftButton);
-            QVERIFY(!mw.scrollTimer->isActive());
+            QVERIFY(!child<QTimer>(mw, "scrollTimer")->isActive());
         }
     }
 
@@ -598,7 +647,7 @@ private slots:
         for (QPushButton *b : mw.findChildren<QPushButton *>()) {
             if (b->text().isEmpty())
                 continue;
-            if (b == mw.CmdSplit) { // the thin upright toggle stacks its characters
+            if (b == child<QPushButton>(mw, "CmdSplit")) { // the thin upright toggle stacks its characters
                 QVERIFY(b->fontMetrics().horizontalAdvance('<') <= b->width());
                 QVERIFY(2 * (b->fontMetrics().height() - 3) <= b->height());
                 continue;
@@ -609,8 +658,9 @@ private slots:
                      qPrintable(QString("%1: %2 > %3").arg(b->objectName()).arg(need).arg(b->width())));
             QVERIFY2(b->fontMetrics().height() <= b->height() + 2, qPrintable(b->objectName()));
         }
-        QVERIFY(mw.Label1->fontMetrics().horizontalAdvance(mw.Label1->text()) + 2 * mw.cmdShowAll->width() <=
-                mw.Label1->width());
+        QVERIFY(child<QLabel>(mw, "Label1")->fontMetrics().horizontalAdvance(child<QLabel>(mw, "Label1")->text()) +
+                    2 * child<QPushButton>(mw, "cmdShowAll")->width() <=
+                child<QLabel>(mw, "Label1")->width());
     }
 };
 

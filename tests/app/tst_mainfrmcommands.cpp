@@ -3,6 +3,7 @@
 // category, the prompt at start-up). What the commands themselves do is tested with them.
 #include "../view/Shop.h"
 #include "ModalDialogs.h"
+#include "Widgets.h"
 #include "output/OutputCommands.h"
 #include "output/PrintParams.h"
 #include "password/StoredPassword.h"
@@ -13,18 +14,18 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -94,14 +95,21 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("messageTitle");
 
-        QTest::newRow("Change Secret Password") << "mnuChangePassword" << false << "FrmChangePWD" << "";
-        QTest::newRow("Generate Print") << "mnuPrint" << true << "PrintParams" << "";
-        QTest::newRow("tool bar Print") << "tlbPrint" << true << "PrintParams" << "";
-        QTest::newRow("Generate Web Page") << "mnuWebPage" << true << "FrmDriveSelector" << "";
-        QTest::newRow("tool bar Make Web") << "tlbWebPage" << true << "FrmDriveSelector" << "";
-        QTest::newRow("Make Backup") << "mnuMakeBackup" << false << "FrmFBackup" << "";
+        QTest::newRow("Change Secret Password") << "mnuChangePassword" << false << "FrmChangePWD"
+                                                << "";
+        QTest::newRow("Generate Print") << "mnuPrint" << true << "PrintParams"
+                                        << "";
+        QTest::newRow("tool bar Print") << "tlbPrint" << true << "PrintParams"
+                                        << "";
+        QTest::newRow("Generate Web Page") << "mnuWebPage" << true << "FrmDriveSelector"
+                                           << "";
+        QTest::newRow("tool bar Make Web") << "tlbWebPage" << true << "FrmDriveSelector"
+                                           << "";
+        QTest::newRow("Make Backup") << "mnuMakeBackup" << false << "FrmFBackup"
+                                     << "";
         // Restore asks first; No ends it.
-        QTest::newRow("Restore Backup") << "mnuRestoreBackup" << false << "" << "Restore Backup";
+        QTest::newRow("Restore Backup") << "mnuRestoreBackup" << false << ""
+                                        << "Restore Backup";
     }
 
     void eachCommandReachesItsObject()
@@ -148,7 +156,7 @@ private slots:
         shop.mw->recordCommands().onAddMenu();
         QVERIFY(shop.mw->recordCommands().frmNE());
         QPointer<NewEntry> form = shop.mw->recordCommands().frmNewEntry();
-        QVERIFY(!shop.mw->CmdAdd->isEnabled());
+        QVERIFY(!child<QPushButton>(*shop.mw, "CmdAdd")->isEnabled());
 
         shop.app.services().setNextAnswer(MsgAnswer::No); // keep the category open / do not restore
         ModalWatch watch;
@@ -156,7 +164,7 @@ private slots:
 
         QVERIFY(!shop.mw->recordCommands().frmNE());
         QTRY_VERIFY(!form);
-        QVERIFY(shop.mw->CmdAdd->isEnabled());
+        QVERIFY(child<QPushButton>(*shop.mw, "CmdAdd")->isEnabled());
         QVERIFY(shop.mw->recordView().isOpen());
     }
 
@@ -181,9 +189,9 @@ private slots:
         QVERIFY(!connectedWhileOpen);
         QVERIFY(!shop.mw->recordView().isOpen());
         QVERIFY(!shop.mw->recordView().Adodc1->isBound());
-        QVERIFY(shop.mw->DG1->isHidden());
-        QVERIFY(!shop.mw->CmdAdd->isEnabled());
-        QVERIFY(!shop.mw->mnuPrint->isEnabled());
+        QVERIFY(child<QTableView>(*shop.mw, "DG1")->isHidden());
+        QVERIFY(!child<QPushButton>(*shop.mw, "CmdAdd")->isEnabled());
+        QVERIFY(!child<QAction>(*shop.mw, "mnuPrint")->isEnabled());
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
@@ -253,7 +261,7 @@ private slots:
                 builder->onShow();
             }
             builder->onOK();
-            QVERIFY(shop.mw->CmdNormal->isVisibleTo(shop.mw.get()));
+            QVERIFY(child<QPushButton>(*shop.mw, "CmdNormal")->isVisibleTo(shop.mw.get()));
         }
         const QList<QStringList> grid = gridRows(*shop.mw->recordView().DG1Model);
         QCOMPARE(grid.size(), searched ? 3 : 4);
@@ -324,10 +332,10 @@ private slots:
         report->CmdOpen->click();
 
         QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
-        QCOMPARE(shop.mw->TV1->currentItem(), shop.node("TOOLSHANDPLIERS"));
+        QCOMPARE(child<CategoryTree>(*shop.mw, "TV1")->currentItem(), shop.node("TOOLSHANDPLIERS"));
         QVERIFY(shop.mw->recordView().isOpen());
         QCOMPARE(shop.mw->recordView().Adodc1->recordSet()->currentRow(), 1);
-        QCOMPARE(shop.mw->DG1->currentIndex().row(), 1);
+        QCOMPARE(child<QTableView>(*shop.mw, "DG1")->currentIndex().row(), 1);
         QVERIFY(report->isVisible()); // the report stays open beside the entry
         QVERIFY(shop.app.services().messages.isEmpty());
         QVERIFY(shop.app.services().errors.isEmpty());

@@ -1,6 +1,7 @@
 #include "CategoryApp.h"
 #include "FakeServices.h"
 #include "TestApp.h"
+#include "Widgets.h"
 #include "app/MainFrm.h"
 #include "common/Twips.h"
 #include "pictures/FrmPicList.h"
@@ -615,41 +616,41 @@ private slots:
         main.EnableDisableControlPad(true);
         main.show();
         main.pictureCommands().setPicture();
-        QVERIFY(isColour(shown(*main.Img), Qt::blue));
+        QVERIFY(isColour(shown(*child<QLabel>(main, "Img")), Qt::blue));
         PictureCommands &commands = main.pictureCommands();
 
-        main.CmdNext->click();
-        QCOMPARE(pictureTag(*main.Img), pictures() + "PHOTO.JPG");
-        QVERIFY(main.Img->pixmap().isNull());
-        main.CmdNext->click(); // before the photograph has been shown
-        QCOMPARE(pictureTag(*main.Img), pictures() + "GREEN.JPG");
-        QVERIFY(main.Img->pixmap().isNull());
+        child<QPushButton>(main, "CmdNext")->click();
+        QCOMPARE(pictureTag(*child<QLabel>(main, "Img")), pictures() + "PHOTO.JPG");
+        QVERIFY(child<QLabel>(main, "Img")->pixmap().isNull());
+        child<QPushButton>(main, "CmdNext")->click(); // before the photograph has been shown
+        QCOMPARE(pictureTag(*child<QLabel>(main, "Img")), pictures() + "GREEN.JPG");
+        QVERIFY(child<QLabel>(main, "Img")->pixmap().isNull());
         QTRY_VERIFY(!commands.pictureLoading());
-        QVERIFY(isColour(shown(*main.Img), Qt::green));
+        QVERIFY(isColour(shown(*child<QLabel>(main, "Img")), Qt::green));
 
         // A picture read before is shown at once; a file changed since is read anew.
-        main.CmdPrevious->click(); // the photograph, never shown
-        QVERIFY(main.Img->pixmap().isNull());
-        main.CmdPrevious->click();
-        QVERIFY(isColour(shown(*main.Img), Qt::blue));
+        child<QPushButton>(main, "CmdPrevious")->click(); // the photograph, never shown
+        QVERIFY(child<QLabel>(main, "Img")->pixmap().isNull());
+        child<QPushButton>(main, "CmdPrevious")->click();
+        QVERIFY(isColour(shown(*child<QLabel>(main, "Img")), Qt::blue));
         writePicture(pictures() + "GREEN.JPG", Qt::yellow);
         QFile changed(pictures() + "GREEN.JPG");
         QVERIFY(changed.open(QIODevice::ReadWrite));
         QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
         changed.close();
-        main.CmdNext->click();
-        main.CmdNext->click();
-        QVERIFY(main.Img->pixmap().isNull());
+        child<QPushButton>(main, "CmdNext")->click();
+        child<QPushButton>(main, "CmdNext")->click();
+        QVERIFY(child<QLabel>(main, "Img")->pixmap().isNull());
         QTRY_VERIFY(!commands.pictureLoading());
-        QVERIFY(isColour(shown(*main.Img), Qt::yellow));
+        QVERIFY(isColour(shown(*child<QLabel>(main, "Img")), Qt::yellow));
 
         // The default picture gone: the report comes when the picture has been looked for.
         QVERIFY(QFile::remove(ctx().paths().defaultPicture()));
-        main.CmdNext->click();
-        QCOMPARE(pictureTag(*main.Img), pictures() + "Not Set");
+        child<QPushButton>(main, "CmdNext")->click();
+        QCOMPARE(pictureTag(*child<QLabel>(main, "Img")), pictures() + "Not Set");
         QTRY_COMPARE(services().errors.size(), 1);
-        QVERIFY(main.Img->pixmap().isNull());
-        QCOMPARE(pictureTag(*main.Img), pictures() + "Not Set");
+        QVERIFY(child<QLabel>(main, "Img")->pixmap().isNull());
+        QCOMPARE(pictureTag(*child<QLabel>(main, "Img")), pictures() + "Not Set");
     }
 
     void mainWindowRunsThePictureCommands()
@@ -663,20 +664,20 @@ private slots:
         main.show();
 
         main.pictureCommands().setPicture();
-        QCOMPARE(pictureTag(*main.Img), pictures() + "BOLT.JPG");
-        QTest::mouseDClick(main.Img, Qt::LeftButton);
+        QCOMPARE(pictureTag(*child<QLabel>(main, "Img")), pictures() + "BOLT.JPG");
+        QTest::mouseDClick(child<QLabel>(main, "Img"), Qt::LeftButton);
         QVERIFY(main.findChild<PicFrm *>());
 
-        main.CmdPics->click();
+        child<QPushButton>(main, "CmdPics")->click();
         QVERIFY(main.findChild<FrmPics *>());
 
         const QString chosen = outside.filePath("nut.gif");
         writePicture(chosen, Qt::red, "GIF");
         services().openFiles << chosen;
         services().setNextAnswer(MsgAnswer::No);
-        main.mnuSetPicture->trigger();
+        child<QAction>(main, "mnuSetPicture")->trigger();
         QCOMPARE(main.recordView().Adodc1->recordSet()->value("Picture").toString(), QString("NUT.GIF"));
-        QCOMPARE(pictureTag(*main.Img), pictures() + "NUT.GIF");
+        QCOMPARE(pictureTag(*child<QLabel>(main, "Img")), pictures() + "NUT.GIF");
     }
 };
 

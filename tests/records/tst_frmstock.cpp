@@ -1,9 +1,7 @@
 #include "ModalDialogs.h"
 #include "ViewApp.h"
+#include "Widgets.h"
 #include "app/MainFrm.h"
-#include "store/DataControl.h"
-#include "store/RecordSetModel.h"
-#include "view/RecordView.h"
 #include "records/FrmPriceHistory.h"
 #include "records/FrmQtyN.h"
 #include "records/FrmStock.h"
@@ -12,6 +10,7 @@
 #include "store/DataControl.h"
 #include "store/Database.h"
 #include "store/RecordSetModel.h"
+#include "view/RecordView.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -25,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using kvl::test::child;
 using namespace kvl;
 using kvl::test::TestApp;
 using kvl::test::whenModal;
@@ -448,7 +448,7 @@ private slots:
         Shop shop;
         MainFrm mw(shop.app.context());
         mw.EnableDisableControlPad(true);
-        mw.CmdStock->click(); // nothing open in the record view
+        child<QPushButton>(mw, "CmdStock")->click(); // nothing open in the record view
         QCOMPARE(shop.messages(), QStringList{"No records available to perform this task|Empty Records"});
 
         mw.recordView().Adodc1->openDBase(shop.adodc.databaseFile().chopped(4));
@@ -460,7 +460,7 @@ private slots:
             shown = true;
             form->CmdOK->click();
         });
-        mw.mnuStock->trigger();
+        child<QAction>(mw, "mnuStock")->trigger();
         QVERIFY(shown);
         QCOMPARE(mw.recordView().Adodc1->recordSet()->value("Quantity").toString(), QString("12"));
         QCOMPARE(mw.recordView().Adodc1->recordSet()->value("Total").toString(), QString("144.00"));

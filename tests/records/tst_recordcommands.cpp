@@ -1,17 +1,19 @@
 #include "EntryFixture.h"
+#include "Widgets.h"
 #include "app/MainFrm.h"
-#include "store/DataControl.h"
-#include "store/RecordSetModel.h"
-#include "view/RecordView.h"
 #include "records/PriceHistory.h"
 #include "records/RecordCommands.h"
+#include "store/DataControl.h"
 #include "store/Database.h"
+#include "store/RecordSetModel.h"
+#include "view/RecordView.h"
 
 #include <QAction>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
+using kvl::test::child;
 using namespace kvl;
 using test::EntryFixture;
 
@@ -119,7 +121,7 @@ private slots:
         QCOMPARE(f.rs()->currentRow(), 0);
         QCOMPARE(f.app.readFile("All Categories/Brnd.brd"), QByteArray("Acme\r\nAcme\r\n"));
         QCOMPARE(f.refreshCalls, 1);
-        QTRY_VERIFY(!form);           // Update closes the form
+        QTRY_VERIFY(!form);        // Update closes the form
         QVERIFY(commands.frmNE()); // left as it was
     }
 
@@ -135,8 +137,8 @@ private slots:
         QPointer<NewEntry> form = commands.frmNewEntry();
         QVERIFY(form);
         const qint64 rowid = f.rs()->rowid();
-        f.rs()->update(rowid, {{"Quantity", "9"}, {"Total", "108.00"}, {"Price List", "12;13;14;"},
-                               {"Picture", "NUT.JPG"}});
+        f.rs()->update(rowid,
+                       {{"Quantity", "9"}, {"Total", "108.00"}, {"Price List", "12;13;14;"}, {"Picture", "NUT.JPG"}});
         form->fieldBox("Particulars")->setText("Hex nut");
         form->CmdUpdate->click();
 
@@ -331,29 +333,29 @@ private slots:
         EntryFixture f({}, threeEntries());
         f.app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Screws\r\n");
         MainFrm window(f.ctx());
-        window.recordView().openMainData(window.TV1->nodeByKey("TOOLSHANDSCREWS"));
+        window.recordView().openMainData(child<CategoryTree>(window, "TV1")->nodeByKey("TOOLSHANDSCREWS"));
 
-        window.CmdAdd->click();
+        child<QPushButton>(window, "CmdAdd")->click();
         QPointer<NewEntry> form = window.findChild<NewEntry *>();
         QVERIFY(form && form->isVisible());
         QCOMPARE(form->operationMode, NewEntry::ADD);
         QVERIFY(window.recordCommands().frmNE());
-        QVERIFY(!window.CmdAdd->isEnabled());
-        QVERIFY(!window.DG1->isHidden());
+        QVERIFY(!child<QPushButton>(window, "CmdAdd")->isEnabled());
+        QVERIFY(!child<QTableView>(window, "DG1")->isHidden());
         form->CmdCancel->click();
         QTRY_VERIFY(!form);
-        QVERIFY(window.CmdAdd->isEnabled());
+        QVERIFY(child<QPushButton>(window, "CmdAdd")->isEnabled());
         QVERIFY(!window.recordCommands().frmNE());
 
         window.recordView().Adodc1->recordSet()->moveLast();
-        window.mnuEdit->trigger();
+        child<QAction>(window, "mnuEdit")->trigger();
         form = window.findChild<NewEntry *>();
         QVERIFY(form && form->operationMode == NewEntry::EDIT);
         QCOMPARE(form->fieldBox("Particulars")->text(), QString("Washer"));
-        QVERIFY(window.CmdAdd->isEnabled());
+        QVERIFY(child<QPushButton>(window, "CmdAdd")->isEnabled());
 
         f.services().setNextAnswer(MsgAnswer::Yes);
-        window.CmdDelete->click();
+        child<QPushButton>(window, "CmdDelete")->click();
         QCOMPARE(f.services().lastMessage().title, QString("Confirm Delete"));
         QCOMPARE(window.recordView().Adodc1->recordSet()->recordCount(), 2);
     }

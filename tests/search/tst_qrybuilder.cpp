@@ -1,5 +1,6 @@
 #include "ModalDialogs.h"
 #include "Shop.h"
+#include "Widgets.h"
 #include "pictures/PictureCommands.h"
 #include "records/NewEntry.h"
 #include "search/CategorySearch.h"
@@ -12,14 +13,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QPointer>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QTableView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -103,23 +104,35 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("blank value") << 0 << "You can't have a blank value." << "Invalid value";
+        QTest::newRow("blank value") << 0 << "You can't have a blank value."
+                                     << "Invalid value";
         QTest::newRow("field twice") << 1 << "You have already specified the value for this field."
                                      << "Field Value Specified";
-        QTest::newRow("delete nothing") << 2 << "No item selected." << "No Selection";
-        QTest::newRow("clear empty") << 3 << "No entries to delete." << "Empty";
-        QTest::newRow("change empty") << 4 << "No entries to edit." << "Empty";
-        QTest::newRow("change nothing") << 5 << "No entry selected to edit." << "No Entry Selected";
-        QTest::newRow("show twice") << 6 << "This field is already there in the list." << "Field Already There";
-        QTest::newRow("hide nothing") << 7 << "No Field is selected to delete." << "No Field Selected";
+        QTest::newRow("delete nothing") << 2 << "No item selected."
+                                        << "No Selection";
+        QTest::newRow("clear empty") << 3 << "No entries to delete."
+                                     << "Empty";
+        QTest::newRow("change empty") << 4 << "No entries to edit."
+                                      << "Empty";
+        QTest::newRow("change nothing") << 5 << "No entry selected to edit."
+                                        << "No Entry Selected";
+        QTest::newRow("show twice") << 6 << "This field is already there in the list."
+                                    << "Field Already There";
+        QTest::newRow("hide nothing") << 7 << "No Field is selected to delete."
+                                      << "No Field Selected";
         QTest::newRow("OK without criteria") << 8 << "All Parameters are not provided."
                                              << "Required Parameters Missing";
-        QTest::newRow("nothing found") << 9 << "No Records Found meeting your criteria." << "Nothing Found";
-        QTest::newRow("bad date") << 10 << "" << "Invalid Date Format";
+        QTest::newRow("nothing found") << 9 << "No Records Found meeting your criteria."
+                                       << "Nothing Found";
+        QTest::newRow("bad date") << 10 << ""
+                                  << "Invalid Date Format";
         // After a removal nothing is selected, so a second press acts on nothing the user chose.
-        QTest::newRow("delete twice") << 11 << "No item selected." << "No Selection";
-        QTest::newRow("change after delete") << 12 << "No entry selected to edit." << "No Entry Selected";
-        QTest::newRow("hide twice") << 13 << "No Field is selected to delete." << "No Field Selected";
+        QTest::newRow("delete twice") << 11 << "No item selected."
+                                      << "No Selection";
+        QTest::newRow("change after delete") << 12 << "No entry selected to edit."
+                                             << "No Entry Selected";
+        QTest::newRow("hide twice") << 13 << "No Field is selected to delete."
+                                    << "No Field Selected";
         QTest::newRow("value longer than a field") << 14 << "No Records Found meeting your criteria."
                                                    << "Nothing Found";
     }
@@ -131,17 +144,44 @@ private slots:
         SearchShop shop;
         auto b = shop.builder();
         switch (step) {
-        case 0: shop.add(*b, "Brand", ""); break;
-        case 1: shop.add(*b, "Brand", "x"); shop.add(*b, "Brand", "y"); break;
-        case 2: b->onDelete(); break;
-        case 3: b->onClear(); break;
-        case 4: b->onChange(); break;
-        case 5: shop.add(*b, "Brand", "x"); b->onChange(); break;
-        case 6: b->Combo2->setCurrentText("Bin"); b->onShow(); b->onShow(); break;
-        case 7: b->onHide(); break;
-        case 8: b->onOK(); break;
-        case 9: shop.add(*b, "Brand", "nobody"); b->onOK(); break;
-        case 10: shop.add(*b, "Date", "31/02/2024"); break;
+        case 0:
+            shop.add(*b, "Brand", "");
+            break;
+        case 1:
+            shop.add(*b, "Brand", "x");
+            shop.add(*b, "Brand", "y");
+            break;
+        case 2:
+            b->onDelete();
+            break;
+        case 3:
+            b->onClear();
+            break;
+        case 4:
+            b->onChange();
+            break;
+        case 5:
+            shop.add(*b, "Brand", "x");
+            b->onChange();
+            break;
+        case 6:
+            b->Combo2->setCurrentText("Bin");
+            b->onShow();
+            b->onShow();
+            break;
+        case 7:
+            b->onHide();
+            break;
+        case 8:
+            b->onOK();
+            break;
+        case 9:
+            shop.add(*b, "Brand", "nobody");
+            b->onOK();
+            break;
+        case 10:
+            shop.add(*b, "Date", "31/02/2024");
+            break;
         case 11:
         case 12:
             shop.add(*b, "Brand", "x");
@@ -160,7 +200,10 @@ private slots:
             b->onHide();
             QCOMPARE(b->ListFlds->count(), 1);
             break;
-        case 14: shop.add(*b, "Brand", QString(300, 'x')); b->onOK(); break;
+        case 14:
+            shop.add(*b, "Brand", QString(300, 'x'));
+            b->onOK();
+            break;
         }
         const Message &m = shop.app.services().lastMessage();
         if (!text.isEmpty())
@@ -171,7 +214,7 @@ private slots:
         if (step == 9) { // the whole table is back and nothing was saved
             QCOMPARE(shop.mw->recordView().Adodc1->recordSet()->recordCount(), 3);
             QVERIFY(!QFileInfo::exists(b->queriesFile()));
-            QVERIFY(shop.mw->CmdNormal->isHidden());
+            QVERIFY(child<QPushButton>(*shop.mw, "CmdNormal")->isHidden());
         }
     }
 
@@ -227,20 +270,27 @@ private slots:
         QCOMPARE(gridHeaders(mw.recordView().DG1Model), QStringList({"Particulars", "Quantity", "SKU", "Picture"}));
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Searching);
         QVERIFY(mw.recordView().fieldsHidden());
-        QVERIFY(mw.CmdNormal->isVisibleTo(&mw));
-        QVERIFY(mw.Timer1->isActive());
-        for (QWidget *on : std::initializer_list<QWidget *>{mw.CmdPicture, mw.CmdPics, mw.CmdNext, mw.CmdSort, mw.DG1})
+        QVERIFY(child<QPushButton>(mw, "CmdNormal")->isVisibleTo(&mw));
+        QVERIFY(child<QTimer>(mw, "Timer1")->isActive());
+        for (QWidget *on : std::initializer_list<QWidget *>{
+                 child<QPushButton>(mw, "CmdPicture"), child<QPushButton>(mw, "CmdPics"),
+                 child<QPushButton>(mw, "CmdNext"), child<QPushButton>(mw, "CmdSort"), child<QTableView>(mw, "DG1")})
             QVERIFY2(on->isEnabled() && on->isVisibleTo(&mw), qPrintable(on->objectName()));
         // The blinking normal-mode button covers none of the commands that search mode leaves on.
-        for (QWidget *on : std::initializer_list<QWidget *>{mw.CmdPicture, mw.CmdPics})
+        for (QWidget *on :
+             std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdPicture"), child<QPushButton>(mw, "CmdPics")})
             QCOMPARE(on->parentWidget()->childAt(on->geometry().center()), on);
-        QVERIFY(!mw.mnuSortCmd->isEnabled()); // the pop-up sort menu and the Sort button only
+        QVERIFY(!child<QAction>(mw, "mnuSortCmd")->isEnabled()); // the pop-up sort menu and the Sort button only
         mw.resize(1024, 700);
         QVERIFY(mw.grab().save(QCoreApplication::applicationDirPath() + "/searchmode.png"));
-        for (QWidget *off : std::initializer_list<QWidget *>{mw.CmdAdd, mw.CmdEdit, mw.CmdDelete, mw.CmdStock,
-                                                             mw.cmdSearch, mw.CmdTotal, mw.TV1})
+        for (QWidget *off :
+             std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdAdd"), child<QPushButton>(mw, "CmdEdit"),
+                                              child<QPushButton>(mw, "CmdDelete"), child<QPushButton>(mw, "CmdStock"),
+                                              child<QPushButton>(mw, "cmdSearch"), child<QPushButton>(mw, "CmdTotal"),
+                                              child<CategoryTree>(mw, "TV1")})
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!mw.mnuCategory->isEnabled() && !mw.mnuFields->isEnabled() && mw.mnuSetPicture->isEnabled());
+        QVERIFY(!child<QMenu>(mw, "mnuCategory")->isEnabled() && !child<QMenu>(mw, "mnuFields")->isEnabled() &&
+                child<QAction>(mw, "mnuSetPicture")->isEnabled());
         QCOMPARE(mw.sortMenu().captions(), QStringList({"Particulars", "Quantity", "SKU"}));
         QCOMPARE(shop.app.readFile("All Categories/Qrs.qrs"), QByteArray("(Brand\r\n)O'Neil\r\n"));
 
@@ -258,16 +308,19 @@ private slots:
         QCOMPARE(rs->value("Picture").toString(), QString("SHOT.JPG"));
 
         // Normal mode: the whole table, every command back, the button hidden and still.
-        mw.CmdNormal->click();
+        child<QPushButton>(mw, "CmdNormal")->click();
         QCOMPARE(rs->recordCount(), 3);
         QCOMPARE(mw.recordView().DG1Model->columnCount(), Shop::pliersFields().size());
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Browsing);
-        QVERIFY(mw.CmdNormal->isHidden());
-        QVERIFY(!mw.Timer1->isActive());
+        QVERIFY(child<QPushButton>(mw, "CmdNormal")->isHidden());
+        QVERIFY(!child<QTimer>(mw, "Timer1")->isActive());
         QCOMPARE(mw.normalBackColour(), QColor(0, 255, 0));
-        for (QWidget *on : std::initializer_list<QWidget *>{mw.CmdAdd, mw.CmdEdit, mw.cmdSearch, mw.CmdTotal, mw.TV1})
+        for (QWidget *on :
+             std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdAdd"), child<QPushButton>(mw, "CmdEdit"),
+                                              child<QPushButton>(mw, "cmdSearch"), child<QPushButton>(mw, "CmdTotal"),
+                                              child<CategoryTree>(mw, "TV1")})
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
-        QVERIFY(mw.mnuCategory->isEnabled() && mw.mnuFields->isEnabled());
+        QVERIFY(child<QMenu>(mw, "mnuCategory")->isEnabled() && child<QMenu>(mw, "mnuFields")->isEnabled());
         QCOMPARE(mw.sortMenu().captions().size(), 9);
     }
 
@@ -284,9 +337,9 @@ private slots:
         QCOMPARE(mw.recordView().DG1Model->rowCount(), 3);
         mw.recordCommands().onAddMenu();
         QPointer<NewEntry> form = mw.recordCommands().frmNewEntry();
-        QVERIFY(form && !mw.CmdAdd->isEnabled());
+        QVERIFY(form && !child<QPushButton>(mw, "CmdAdd")->isEnabled());
         form->onClose();
-        QVERIFY(mw.CmdAdd->isEnabled() && mw.CmdEdit->isEnabled());
+        QVERIFY(child<QPushButton>(mw, "CmdAdd")->isEnabled() && child<QPushButton>(mw, "CmdEdit")->isEnabled());
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
@@ -299,19 +352,20 @@ private slots:
         shop.searchBrand("O'Neil");
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Searching);
         mw.onShowAll();
-        QVERIFY(!mw.TV1->isEnabled());
-        QVERIFY(mw.CmdNormal->isVisibleTo(&mw));
+        QVERIFY(!child<CategoryTree>(mw, "TV1")->isEnabled());
+        QVERIFY(child<QPushButton>(mw, "CmdNormal")->isVisibleTo(&mw));
 
         mw.onShrinkAll();
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Closed);
-        QVERIFY(mw.TV1->isEnabled());
-        QVERIFY(mw.CmdNormal->isHidden() && !mw.Timer1->isActive());
-        QVERIFY(mw.mnuCategory->isEnabled() && mw.mnuFields->isEnabled() && mw.CmdTotal->isEnabled());
-        QVERIFY(!mw.CmdAdd->isEnabled() && mw.DG1->isHidden());
+        QVERIFY(child<CategoryTree>(mw, "TV1")->isEnabled());
+        QVERIFY(child<QPushButton>(mw, "CmdNormal")->isHidden() && !child<QTimer>(mw, "Timer1")->isActive());
+        QVERIFY(child<QMenu>(mw, "mnuCategory")->isEnabled() && child<QMenu>(mw, "mnuFields")->isEnabled() &&
+                child<QPushButton>(mw, "CmdTotal")->isEnabled());
+        QVERIFY(!child<QPushButton>(mw, "CmdAdd")->isEnabled() && child<QTableView>(mw, "DG1")->isHidden());
 
         shop.open("TOOLSHANDPLIERS");
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Browsing);
-        QVERIFY(mw.CmdAdd->isEnabled() && mw.DG1->isVisibleTo(&mw));
+        QVERIFY(child<QPushButton>(mw, "CmdAdd")->isEnabled() && child<QTableView>(mw, "DG1")->isVisibleTo(&mw));
         QCOMPARE(mw.recordView().DG1Model->columnCount(), Shop::pliersFields().size());
         QVERIFY(shop.app.services().errors.isEmpty());
     }
@@ -335,7 +389,8 @@ private slots:
             b->saveSet(3);
         }
         // Set1 keeps the name the category lacks: the file is rewritten from the sets.
-        QCOMPARE(shop.app.readFile("All Categories/Sets.set"), QByteArray("1SKU\r\n1Weight\r\n2Colour\r\n3Colour\r\n3Bin\r\n"));
+        QCOMPARE(shop.app.readFile("All Categories/Sets.set"),
+                 QByteArray("1SKU\r\n1Weight\r\n2Colour\r\n3Colour\r\n3Bin\r\n"));
 
         const QString setFile = shop.data("Sets.set");
         QVERIFY(QFile::remove(setFile));

@@ -1,17 +1,18 @@
 #include "app/MainFrm.h"
-#include "store/DataControl.h"
-#include "store/RecordSetModel.h"
-#include "view/RecordView.h"
 #include "store/AddCat.h"
 #include "store/CategoryCommands.h"
 #include "store/CategoryEdits.h"
 #include "store/DBCreate.h"
+#include "store/DataControl.h"
 #include "store/Database.h"
 #include "store/ParamsFrm.h"
+#include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
+#include "view/RecordView.h"
 
 #include "ModalDialogs.h"
 #include "TestApp.h"
+#include "Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 using namespace kvl;
+using kvl::test::child;
 using kvl::test::TestApp;
 
 namespace {
@@ -98,13 +100,11 @@ struct Shop
     QList<QTreeWidgetItem *> &opened = view.opened;
     bool &openFails = view.openFails;
     CategoryCommands commands{app.context(), *tree, view, dbc, &window};
-    QAction mnuMainCat{"&Main Category"}, mnuSubCat{"&Sub Category"}, mnuDelCat{"&Delete Category"},
-        tlbMainCat{"Main Category"}, tlbSubCat{"Sub Category"};
-    QToolButton tlbAddCat;
-
-    QQueue<Script> scripts;
-    QStringList shown; // "objectName:caption" of every dialog shown
+    test::ModalScript modal;
+    QList<Script> &scripts = modal.steps;
+    QStringList &shown = modal.shown; // "objectName:caption" of every dialog shown
     int entryFormClosed = 0;
+    QList<QTreeWidgetItem *> added; // categoryAdded, in order
 
     // Lines of the category list file, level digit first; their folders, databases and tables are made.
     explicit Shop(const QStringList &lines = {}, const QByteArray &fileOverride = {})
@@ -116,19 +116,8 @@ struct Shop
         }
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             makeStore(*it);
-        commands.menus = {&mnuMainCat, &mnuSubCat, &mnuDelCat, &tlbAddCat, &tlbMainCat, &tlbSubCat};
-        commands.showModal = [this](QDialog &d) {
-            d.show();
-            shown << d.objectName() + ":" + d.windowTitle();
-            if (scripts.isEmpty()) {
-                qWarning("no script for %s", qPrintable(d.objectName()));
-                d.reject();
-            } else {
-                scripts.dequeue()(d);
-            }
-            return d.result();
-        };
         QObject::connect(&commands, &CategoryCommands::entryFormCloseRequested, [this] { ++entryFormClosed; });
+        QObject::connect(&commands, &CategoryCommands::categoryAdded, [this](QTreeWidgetItem *n) { added << n; });
     }
 
     QString disk(const QTreeWidgetItem *node) const { return app.paths().fromTreePath(CategoryTree::fullPath(node)); }
@@ -238,9 +227,9 @@ private slots:
         QTest::newRow("blanks only") << true << "main"
                                      << "   " << QStringList{"Invalid Entry|Please provide a valid entry.", invalid}
                                      << "";
-        QTest::newRow("sub, blanks only") << false << "TOOLS"
-                                          << " " << QStringList{"Invalid Entry|Please provide a valid entry.", invalid}
-                                          << "";
+        QTest::newRow("sub, blanks only")
+            << false << "TOOLS"
+            << " " << QStringList{"Invalid Entry|Please provide a valid entry.", invalid} << "";
         QTest::newRow("leading and trailing blanks") << true << "main"
                                                      << "  Garden " << QStringList{} << "  GARDEN ";
         QTest::newRow("sub, leading and trailing blanks") << false << "TOOLS"
@@ -296,6 +285,7 @@ private slots:
 
         if (addedKey.isEmpty()) {
             QVERIFY(stayedOpen);
+            QVERIFY(shop.added.isEmpty());
             QCOMPARE(shop.keys(), keysBefore);
             QCOMPARE(shop.onDisk(), diskBefore);
             if (mainCat)
@@ -310,10 +300,7 @@ private slots:
         QCOMPARE(shop.tree->currentItem(), node);
         QCOMPARE(shop.commands.newNode(), node);
         QCOMPARE(shop.keys().size(), keysBefore.size() + 1);
-        QVERIFY(!shop.mnuMainCat.isEnabled());
-        QVERIFY(shop.mnuSubCat.isEnabled());
-        QVERIFY(!shop.tlbMainCat.isEnabled());
-        QVERIFY(shop.tlbSubCat.isEnabled());
+        QCOMPARE(shop.added, QList<QTreeWidgetItem *>{node}); // the menus follow it
         // The list file holds the tree, the new category included.
         const int level = CategoryTree::getLevelByPath(CategoryTree::fullPath(node));
         QVERIFY(shop.listFile().contains("\r\n" + QByteArray::number(level) + typed.toUtf8() + "\r\n") ||
@@ -547,15 +534,25 @@ private slots:
         QVERIFY(!shop.dbc.isOpen());
     }
 
-    // Sub Category rewrites the list file whatever happened in its dialog, a failure included.
-    void subCategoryRewritesTheListAfterAFailure()
+    // Sub Category rewrites the list file whatever happened in its dialog: cancelled, or a store
+    // that could not be made.
+    void subCategoryRewritesTheListWhateverHappened()
     {
         Shop shop({}, "1Tools\n2Hand\n");
         shop.select("TOOLS");
-        shop.scripts << [](QDialog &) { throw KvlError(KvlError::Unexpected, "The dialog failed."); };
+        shop.scripts << cancelAddCat();
+        shop.commands.subCategory();
+        QVERIFY(shop.errors().isEmpty());
+        QCOMPARE(shop.listFile(), crlf({"1Tools", "2Hand"}));
+
+        shop.app.writeFile("Config.dll", "1Tools\n2Hand\n");
+        shop.app.writeFile("All Categories/Tools/Saw.mdb", "not a database");
+        QFile(shop.app.path("All Categories/Tools/Saw.mdb")).setPermissions(QFile::ReadOwner);
+        shop.select("TOOLS");
+        shop.scripts << name("Saw");
         shop.commands.subCategory();
         QCOMPARE(shop.app.services().errors.size(), 1);
-        QCOMPARE(shop.listFile(), crlf({"1Tools", "2Hand"}));
+        QCOMPARE(shop.listFile(), crlf({"1Tools", "2Hand", "2Saw"}));
     }
 
     // The field list stays open when the new category cannot be opened; OK again finishes.
@@ -635,15 +632,19 @@ private slots:
     {
         QFETCH(bool, root);
         QFETCH(QList<bool>, enabled);
-        Shop shop;
-        for (QAction *a : {&shop.mnuMainCat, &shop.mnuSubCat, &shop.mnuDelCat, &shop.tlbMainCat, &shop.tlbSubCat})
-            a->setEnabled(!root);
-        shop.tlbAddCat.setEnabled(false);
-        shop.commands.setCategoryMenus(root);
-        const QList<bool> actual{shop.mnuMainCat.isEnabled(), shop.mnuSubCat.isEnabled(),  shop.mnuDelCat.isEnabled(),
-                                 shop.tlbAddCat.isEnabled(),  shop.tlbMainCat.isEnabled(), shop.tlbSubCat.isEnabled()};
+        TestApp app;
+        MainFrm frm(app.context());
+        const QList<QObject *> items{child<QAction>(frm, "mnuMainCat"),   child<QAction>(frm, "mnuSubCat"),
+                                     child<QAction>(frm, "mnuDeleteCat"), child<QToolButton>(frm, "tlbAddCat"),
+                                     child<QAction>(frm, "tlbMainCat"),   child<QAction>(frm, "tlbSubCat")};
+        for (QObject *item : items)
+            item->setProperty("enabled", !root);
+        child<QToolButton>(frm, "tlbAddCat")->setEnabled(false);
+        frm.setCategoryMenus(root);
+        QList<bool> actual;
+        for (QObject *item : items)
+            actual << item->property("enabled").toBool();
         QCOMPARE(actual, enabled);
-        setCategoryMenus(CategoryMenus{}, root); // missing items are left out
     }
 
     // The dialogs shown for real, modally: captions, Enter for OK, Esc for Cancel; every caption
@@ -651,7 +652,7 @@ private slots:
     void modalDialogs()
     {
         Shop shop({"1Tools"});
-        shop.commands.showModal = [](QDialog &d) { return d.exec(); };
+        shop.modal.stop();
         const QString shots = qEnvironmentVariable("KVL_SCREENSHOTS");
         QStringList captions;
         auto act = [&](const std::function<void(QWidget *)> &f) {
@@ -717,27 +718,29 @@ private slots:
         };
         QString caption;
         typeAndEnter("Tools", &caption);
-        frm.tlbMainCat->trigger();
+        child<QAction>(frm, "tlbMainCat")->trigger();
         QCOMPARE(caption, "Add Main Category");
-        QTreeWidgetItem *tools = frm.TV1->nodeByKey("TOOLS");
+        QTreeWidgetItem *tools = child<CategoryTree>(frm, "TV1")->nodeByKey("TOOLS");
         QVERIFY(tools);
         QCOMPARE(frm.newNode, tools);
         QVERIFY(QFileInfo(app.path("All Categories/Tools")).isDir());
-        QVERIFY(!frm.mnuMainCat->isEnabled());
-        QVERIFY(frm.mnuSubCat->isEnabled());
+        QVERIFY(!child<QAction>(frm, "mnuMainCat")->isEnabled());
+        QVERIFY(child<QAction>(frm, "mnuSubCat")->isEnabled());
 
         typeAndEnter("Hand", &caption);
-        frm.mnuSubCat->trigger();
+        child<QAction>(frm, "mnuSubCat")->trigger();
         QCOMPARE(caption, "Add Sub Category");
         QVERIFY(QFileInfo(app.path("All Categories/Tools/Hand.mdb")).isFile());
         QCOMPARE(app.readFile("Config.dll"), crlf({"1Tools", "2Hand"}));
 
-        frm.recordView().openMainData(frm.TV1->root());
-        QVERIFY(frm.mnuMainCat->isEnabled() && frm.tlbMainCat->isEnabled());
-        QVERIFY(!frm.mnuSubCat->isEnabled() && !frm.tlbSubCat->isEnabled() && !frm.mnuDeleteCat->isEnabled());
+        frm.recordView().openMainData(child<CategoryTree>(frm, "TV1")->root());
+        QVERIFY(child<QAction>(frm, "mnuMainCat")->isEnabled() && child<QAction>(frm, "tlbMainCat")->isEnabled());
+        QVERIFY(!child<QAction>(frm, "mnuSubCat")->isEnabled() && !child<QAction>(frm, "tlbSubCat")->isEnabled() &&
+                !child<QAction>(frm, "mnuDeleteCat")->isEnabled());
         frm.recordView().openMainData(tools);
-        QVERIFY(!frm.mnuMainCat->isEnabled() && !frm.tlbMainCat->isEnabled());
-        QVERIFY(frm.mnuSubCat->isEnabled() && frm.tlbSubCat->isEnabled() && frm.mnuDeleteCat->isEnabled());
+        QVERIFY(!child<QAction>(frm, "mnuMainCat")->isEnabled() && !child<QAction>(frm, "tlbMainCat")->isEnabled());
+        QVERIFY(child<QAction>(frm, "mnuSubCat")->isEnabled() && child<QAction>(frm, "tlbSubCat")->isEnabled() &&
+                child<QAction>(frm, "mnuDeleteCat")->isEnabled());
         QVERIFY(app.services().errors.isEmpty());
     }
 };

@@ -1,12 +1,13 @@
 #include "../view/Shop.h"
 #include "ModalDialogs.h"
-#include "store/DataControl.h"
-#include "store/Database.h"
-#include "store/FrmRename.h"
+#include "Widgets.h"
 #include "backup/FileBackup.h"
 #include "backup/PaperBackup.h"
 #include "common/SafeFiles.h"
 #include "search/CategoryWalk.h"
+#include "store/DataControl.h"
+#include "store/Database.h"
+#include "store/FrmRename.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,13 +17,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTemporaryDir>
 
 #include <sys/mount.h>
 #include <unistd.h>
 
+using kvl::test::child;
 using namespace kvl;
 using test::Shop;
 
@@ -64,13 +66,13 @@ struct EditShop : Shop
     {
         open(key);
         renameTo(name, stayedOpen);
-        mw->mnuRenameCat->trigger();
+        child<QAction>(*mw, "mnuRenameCat")->trigger();
     }
     void remove(const QString &key, MsgAnswer answer = MsgAnswer::Yes)
     {
         open(key);
         app.services().setNextAnswer(answer);
-        mw->mnuDeleteCat->trigger();
+        child<QAction>(*mw, "mnuDeleteCat")->trigger();
     }
     QStringList tables(const QString &file) const
     {
@@ -147,7 +149,7 @@ private slots:
         // works on the store the first one left.
         shop.rename(key, "GEAR");
         shop.rename(key, "Gear");
-        QCOMPARE(shop.mw->TV1->nodeByKey(key)->text(0), "Gear");
+        QCOMPARE(child<CategoryTree>(*shop.mw, "TV1")->nodeByKey(key)->text(0), "Gear");
         QCOMPARE(shop.listFile(), crlf(newLines));
         if (!newFile.isEmpty())
             QVERIFY(QFileInfo::exists(shop.data(newFile)));
@@ -164,7 +166,7 @@ private slots:
         if (key == "TOOLSHANDPLIERS") {
             QCOMPARE(current.categoryTable, "Gear");
             QCOMPARE(shop.mw->recordView().Adodc1->recordSet()->recordCount(), 3);
-            QVERIFY(shop.mw->DG1->isVisibleTo(shop.mw.get()));
+            QVERIFY(child<QTableView>(*shop.mw, "DG1")->isVisibleTo(shop.mw.get()));
         } else {
             QVERIFY(QFileInfo(key == "TOOLS" ? current.mainFolderPath : current.categoryDbPath + ".mdb").exists());
         }
@@ -219,8 +221,8 @@ private slots:
         QCOMPARE(shop.onDisk(), disk);
         if (key == "TOOLSHANDPLIERS")
             QCOMPARE(shop.tables(shop.handFile()), QStringList{"Empty"});
-        QCOMPARE(shop.mw->newNode, shop.mw->TV1->root());
-        QVERIFY(!shop.mw->DG1->isVisibleTo(shop.mw.get()));
+        QCOMPARE(shop.mw->newNode, child<CategoryTree>(*shop.mw, "TV1")->root());
+        QVERIFY(!child<QTableView>(*shop.mw, "DG1")->isVisibleTo(shop.mw.get()));
         QVERIFY2(shop.app.services().errors.isEmpty(), qPrintable(firstError(shop)));
 
         shop.restart();
@@ -240,11 +242,11 @@ private slots:
         QCOMPARE(shop.listFile(), crlf({"1Tools", "2Power", "3Drills"}));
 
         shop.node("TOOLS")->setExpanded(true);
-        QTest::keyClick(shop.mw->TV1, Qt::Key_Down); // from Tools to its sub category Power
-        QCOMPARE(shop.mw->TV1->currentItem(), shop.node("TOOLSPOWER"));
+        QTest::keyClick(child<CategoryTree>(*shop.mw, "TV1"), Qt::Key_Down); // from Tools to its sub category Power
+        QCOMPARE(child<CategoryTree>(*shop.mw, "TV1")->currentItem(), shop.node("TOOLSPOWER"));
         QCOMPARE(shop.app.context().current.mainFolderPath, shop.data("Tools"));
         shop.app.services().setNextAnswer(MsgAnswer::Yes);
-        shop.mw->mnuDeleteCat->trigger();
+        child<QAction>(*shop.mw, "mnuDeleteCat")->trigger();
         QCOMPARE(shop.app.services().lastMessage().title, "No Database"); // Power's file is missing
         QVERIFY(shop.node("TOOLS"));
         QVERIFY(QFileInfo(shop.data("Tools")).isDir());
@@ -296,7 +298,7 @@ private slots:
             left = dialog->txtName->text();
             dialog->CmdCancel->click();
         });
-        shop.mw->tlbRenCat->click();
+        child<QToolButton>(*shop.mw, "tlbRenCat")->click();
         QVERIFY(stayedOpen);
         QCOMPARE(left, boxAfter);
         QStringList shown;
@@ -322,11 +324,11 @@ private slots:
     {
         EditShop shop;
         shop.open("main");
-        shop.mw->mnuRenameCat->trigger();
+        child<QAction>(*shop.mw, "mnuRenameCat")->trigger();
         QCOMPARE(shop.app.services().lastMessage().text, "You can't rename this category.");
         QCOMPARE(shop.app.services().lastMessage().title, "Can't Rename");
         QCOMPARE(shop.app.services().lastMessage().icon, MsgIcon::Exclamation);
-        shop.mw->tlbDelCat->click();
+        child<QToolButton>(*shop.mw, "tlbDelCat")->click();
         QCOMPARE(shop.app.services().lastMessage().text, "You can't delete this category.");
         QCOMPARE(shop.app.services().lastMessage().title, "Can't Delete");
         QCOMPARE(shop.app.services().messages.size(), 2);
@@ -397,9 +399,9 @@ private slots:
         const QByteArray list = shop.listFile();
         const QStringList disk = shop.onDisk();
         // Chosen with the keyboard: a third-level category whose database is missing cannot be opened.
-        shop.mw->TV1->setCurrentItem(shop.node(key));
+        child<CategoryTree>(*shop.mw, "TV1")->setCurrentItem(shop.node(key));
         shop.app.services().setNextAnswer(MsgAnswer::Yes);
-        shop.mw->mnuDeleteCat->trigger();
+        child<QAction>(*shop.mw, "mnuDeleteCat")->trigger();
         QVERIFY(shop.node(key));
         QCOMPARE(shop.listFile(), list);
         QCOMPARE(shop.onDisk(), disk);
@@ -468,7 +470,8 @@ private slots:
         QVERIFY(writePaperBackup(shop.data(), drive.filePath("paper"), {}) > 0);
         writeBackupFolder(shop.app.paths(), drive.filePath("file"), QDateTime::currentDateTime(), QLocale::c());
         for (const QString &walked : {drive.filePath("paper"), drive.filePath("file/Data")}) {
-            QDirIterator it(walked, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            QDirIterator it(walked, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
                 QVERIFY2(!path.contains("Old") && !path.contains("Gone"), qPrintable(path));
@@ -522,7 +525,7 @@ private slots:
             shot = dialog->grab().toImage();
             dialog->CmdCancel->click();
         });
-        shop.mw->mnuRenameCat->trigger();
+        child<QAction>(*shop.mw, "mnuRenameCat")->trigger();
         QCOMPARE(texts, (QStringList{"Rename", "New Name : ", "OK", "Cancel"}));
         QVERIFY(!shot.isNull());
         shot.save(QCoreApplication::applicationDirPath() + "/FrmRename.png");

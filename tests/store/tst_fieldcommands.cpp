@@ -1,5 +1,6 @@
 #include "../view/Shop.h"
 #include "ModalDialogs.h"
+#include "Widgets.h"
 #include "common/Twips.h"
 #include "common/Validation.h"
 #include "store/DataControl.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+using kvl::test::child;
 using namespace kvl;
 using test::Shop;
 
@@ -109,11 +111,11 @@ private slots:
             del->CmdOK->click();
         });
         if (command == "add")
-            mw.tlbAddFld->click();
+            child<QToolButton>(mw, "tlbAddFld")->click();
         else if (command == "rename")
-            mw.mnuRenameField->trigger();
+            child<QAction>(mw, "mnuRenameField")->trigger();
         else
-            mw.tlbDelFld->click();
+            child<QToolButton>(mw, "tlbDelFld")->click();
 
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(shop.app.services().messages.isEmpty());
@@ -122,9 +124,9 @@ private slots:
         QCOMPARE(shop.app.context().current.fieldNames, fields);
         QCOMPARE(mw.recordView().DG1Model->columnCount(), fields.size());
         QCOMPARE(mw.recordView().DG1Model->rowCount(), 3);
-        QVERIFY(mw.DG1->isVisibleTo(&mw));
+        QVERIFY(child<QTableView>(mw, "DG1")->isVisibleTo(&mw));
         QVERIFY(mw.recordView().isOpen());
-        QCOMPARE(mw.TV1->currentItem(), shop.node("TOOLSHANDPLIERS"));
+        QCOMPARE(child<CategoryTree>(mw, "TV1")->currentItem(), shop.node("TOOLSHANDPLIERS"));
         QCOMPARE(shop.column("Pliers", "Particulars"), particulars);
         if (!carried.isEmpty())
             QCOMPARE(shop.column("Pliers", carried), colours);
@@ -281,19 +283,19 @@ private slots:
             del->TxtNewName->setText("PRICE"); // the engine takes it for the field "Price"
             del->CmdOK->click();
             stayedOpen = QApplication::activeModalWidget() == dialog;
-            viewClosed = !mw.DG1->isVisibleTo(&mw) && !mw.recordView().isOpen();
+            viewClosed = !child<QTableView>(mw, "DG1")->isVisibleTo(&mw) && !mw.recordView().isOpen();
             columnsAfterFailure = shop.columns("Pliers");
             del->TxtNewName->setText("Shade");
             del->CmdOK->click();
         });
-        mw.mnuRenameField->trigger();
+        child<QAction>(mw, "mnuRenameField")->trigger();
         QVERIFY(stayedOpen);
         QVERIFY(viewClosed);
         QCOMPARE(columnsAfterFailure, columns);
         QCOMPARE(shop.app.services().errors.size(), 1);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(shop.columns("Pliers").contains("Shade"));
-        QVERIFY(mw.DG1->isVisibleTo(&mw));
+        QVERIFY(child<QTableView>(mw, "DG1")->isVisibleTo(&mw));
         QCOMPARE(shop.app.context().current.fieldNames, shop.columns("Pliers"));
     }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace kvl::test {
 
@@ -56,6 +57,56 @@ public:
 private:
     std::function<void(QDialog *)> m_act;
     QTimer m_timer;
+};
+
+// Acts on every modal dialog that opens while it lives, each with the next of its steps in turn,
+// and keeps "objectName:title" of each in shown. A dialog still open after its step is cancelled;
+// one that finds no step left is cancelled with a warning. It looks from a fresh timer each time,
+// so a dialog that a step opens from inside another one is seen as well.
+class ModalScript
+{
+public:
+    using Step = std::function<void(QDialog &)>;
+
+    ModalScript() { poll(); }
+    ~ModalScript() { stop(); }
+    ModalScript(const ModalScript &) = delete;
+    ModalScript &operator=(const ModalScript &) = delete;
+
+    // Leaves the dialogs from now on to the test itself.
+    void stop() { *m_alive = false; }
+
+    QList<Step> steps; // taken from the front, one per dialog
+    QStringList shown; // every dialog acted on
+
+private:
+    void poll()
+    {
+        QTimer::singleShot(5, [this, alive = m_alive] {
+            if (!*alive)
+                return;
+            poll();
+            act();
+        });
+    }
+
+    void act()
+    {
+        QPointer<QDialog> dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || m_handled.contains(dialog))
+            return;
+        m_handled << dialog;
+        shown << dialog->objectName() + QLatin1Char(':') + dialog->windowTitle();
+        if (steps.isEmpty())
+            qWarning("no step for %s", qPrintable(dialog->objectName()));
+        else
+            steps.takeFirst()(*dialog);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QList<QPointer<QDialog>> m_handled;
 };
 
 } // namespace kvl::test

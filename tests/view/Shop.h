@@ -2,14 +2,15 @@
 
 #include "CategoryApp.h"
 #include "TestApp.h"
+#include "Widgets.h"
 #include "app/MainFrm.h"
-#include "store/DataControl.h"
-#include "store/RecordSetModel.h"
 #include "records/RecordCommands.h"
-#include "view/RecordView.h"
 #include "store/CategoryLayout.h"
+#include "store/DataControl.h"
 #include "store/Database.h"
+#include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
+#include "view/RecordView.h"
 
 #include <QFileInfo>
 #include <memory>
@@ -44,9 +45,12 @@ struct Shop
     }
     QString handFile() const { return data("Tools/Hand.mdb"); }
 
-    void makeTable(const QString &table, const QStringList &userFields) { makeCategoryTable(handFile(), table, userFields); }
+    void makeTable(const QString &table, const QStringList &userFields)
+    {
+        makeCategoryTable(handFile(), table, userFields);
+    }
 
-    QTreeWidgetItem *node(const QString &key) const { return mw->TV1->nodeByKey(key); }
+    QTreeWidgetItem *node(const QString &key) const { return child<CategoryTree>(*mw, "TV1")->nodeByKey(key); }
     void open(const QString &key) { mw->recordView().openMainData(node(key)); }
 
     // One column of the table, top to bottom, read straight from the file.

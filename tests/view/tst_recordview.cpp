@@ -1,4 +1,5 @@
 #include "Shop.h"
+#include "Widgets.h"
 #include "common/FileAttributes.h"
 #include "common/KvlError.h"
 #include "store/DataControl.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+using kvl::test::child;
 using namespace kvl;
 using test::Shop;
 
@@ -29,21 +31,25 @@ struct MenuStates
 
 MenuStates menuStates(const MainFrm &mw)
 {
-    return {mw.mnuMainCat->isEnabled(), mw.mnuSubCat->isEnabled(), mw.mnuDeleteCat->isEnabled(),
-            mw.tlbMainCat->isEnabled(), mw.tlbSubCat->isEnabled()};
+    return {child<QAction>(mw, "mnuMainCat")->isEnabled(), child<QAction>(mw, "mnuSubCat")->isEnabled(),
+            child<QAction>(mw, "mnuDeleteCat")->isEnabled(), child<QAction>(mw, "tlbMainCat")->isEnabled(),
+            child<QAction>(mw, "tlbSubCat")->isEnabled()};
 }
 
 // Every member of the control pad is on (or off), and the grid shown (or hidden) with them.
 bool padIs(const MainFrm &mw, bool on)
 {
-    for (const QAction *a : {mw.mnuAdd, mw.mnuNext, mw.mnuAddField, mw.mnuDeleteFields, mw.mnuPrint})
+    for (const QAction *a :
+         {child<QAction>(mw, "mnuAdd"), child<QAction>(mw, "mnuNext"), child<QAction>(mw, "mnuAddField"),
+          child<QAction>(mw, "mnuDeleteFields"), child<QAction>(mw, "mnuPrint")})
         if (a->isEnabled() != on)
             return false;
-    const QList<const QWidget *> buttons = {mw.CmdAdd, mw.CmdNext, mw.cmdSearch, mw.tlbAddFld};
+    const QList<const QWidget *> buttons = {child<QPushButton>(mw, "CmdAdd"), child<QPushButton>(mw, "CmdNext"),
+                                            child<QPushButton>(mw, "cmdSearch"), child<QToolButton>(mw, "tlbAddFld")};
     for (const QWidget *w : buttons)
         if (w->isEnabled() != on)
             return false;
-    return mw.DG1->isVisibleTo(&mw) == on;
+    return child<QTableView>(mw, "DG1")->isVisibleTo(&mw) == on;
 }
 
 QStringList gridHeadings(const QTableView *grid)
@@ -142,11 +148,11 @@ private slots:
         QCOMPARE(mw.recordView().Adodc1->isConnected(), fileHeld);
         QCOMPARE(mw.recordView().DG1Model->rowCount(), rows);
         if (pad)
-            QCOMPARE(gridHeadings(mw.DG1), fields);
+            QCOMPARE(gridHeadings(child<QTableView>(mw, "DG1")), fields);
         QCOMPARE(menuStates(mw), menus);
-        QCOMPARE(mw.TV1->currentItem(), shop.node(key));
-        QVERIFY(mw.TV1->currentItem()->isSelected());
-        QCOMPARE(mw.TV1->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(child<CategoryTree>(mw, "TV1")->currentItem(), shop.node(key));
+        QVERIFY(child<CategoryTree>(mw, "TV1")->currentItem()->isSelected());
+        QCOMPARE(child<CategoryTree>(mw, "TV1")->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(shop.app.services().messages.isEmpty());
         QVERIFY(shop.app.services().errors.isEmpty());
     }
@@ -186,11 +192,11 @@ private slots:
         if (!before.isEmpty())
             shop.open(before);
         const CurrentCategory was = shop.app.context().current;
-        const bool padWas = mw.mnuNext->isEnabled();
+        const bool padWas = child<QAction>(mw, "mnuNext")->isEnabled();
         const bool connectedWas = mw.recordView().isOpen();
         const int rowsWere = mw.recordView().DG1Model->rowCount();
 
-        mw.TV1->setCurrentItem(shop.node("TOOLSPOWERDRILLS")); // as the click selects it
+        child<CategoryTree>(mw, "TV1")->setCurrentItem(shop.node("TOOLSPOWERDRILLS")); // as the click selects it
         shop.open("TOOLSPOWERDRILLS");
 
         const Message &m = shop.app.services().lastMessage();
@@ -205,11 +211,11 @@ private slots:
         QCOMPARE(now.picturesPath, was.picturesPath);
         QCOMPARE(now.fieldNames, was.fieldNames);
         QCOMPARE(mw.recordView().isOpen(), connectedWas);
-        QCOMPARE(mw.mnuNext->isEnabled(), padWas);
+        QCOMPARE(child<QAction>(mw, "mnuNext")->isEnabled(), padWas);
         QCOMPARE(mw.recordView().DG1Model->rowCount(), rowsWere);
-        QCOMPARE(mw.TV1->currentItem(), before.isEmpty() ? nullptr : shop.node(before));
+        QCOMPARE(child<CategoryTree>(mw, "TV1")->currentItem(), before.isEmpty() ? nullptr : shop.node(before));
         QVERIFY(!QFileInfo::exists(shop.data("Tools/Power.mdb"))); // nothing made on the way
-        QCOMPARE(mw.TV1->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(child<CategoryTree>(mw, "TV1")->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
@@ -219,11 +225,11 @@ private slots:
         Shop shop;
         shop.app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Gone\r\n");
         MainFrm mw(shop.app.context());
-        QTreeWidgetItem *gone = mw.TV1->nodeByKey("TOOLSHANDGONE");
+        QTreeWidgetItem *gone = child<CategoryTree>(mw, "TV1")->nodeByKey("TOOLSHANDGONE");
         mw.runCommand([&] { mw.recordView().openMainData(gone); });
         QCOMPARE(shop.app.services().errors.size(), 1);
         QVERIFY(padIs(mw, false));
-        QCOMPARE(mw.TV1->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(child<CategoryTree>(mw, "TV1")->cursor().shape(), Qt::ArrowCursor);
     }
 
     // Three entries: the commands move with their wraps, and the grid selects the current row.
@@ -246,13 +252,15 @@ private slots:
         shop.open("TOOLSHANDPLIERS");
         RecordSet *records = mw.recordView().Adodc1->recordSet();
         records->moveTo(start);
-        const QHash<QString, QAction *> actions = {
-            {"next", mw.mnuNext}, {"previous", mw.mnuPrevious}, {"first", mw.mnuFirst}, {"last", mw.mnuLast}};
+        const QHash<QString, QAction *> actions = {{"next", child<QAction>(mw, "mnuNext")},
+                                                   {"previous", child<QAction>(mw, "mnuPrevious")},
+                                                   {"first", child<QAction>(mw, "mnuFirst")},
+                                                   {"last", child<QAction>(mw, "mnuLast")}};
         for (int i = 0; i < commands.size(); ++i) {
             actions.value(commands[i])->trigger();
             QCOMPARE(records->currentRow(), rows[i]);
-            QCOMPARE(mw.DG1->currentIndex().row(), rows[i]);
-            QCOMPARE(mw.DG1->selectionModel()->selectedRows().size(), 1);
+            QCOMPARE(child<QTableView>(mw, "DG1")->currentIndex().row(), rows[i]);
+            QCOMPARE(child<QTableView>(mw, "DG1")->selectionModel()->selectedRows().size(), 1);
             QVERIFY(!records->movingQuietly());
         }
         QVERIFY(shop.app.services().messages.isEmpty());
@@ -268,15 +276,15 @@ private slots:
         mw.resize(1280, 800);
         mw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
-        mw.TV1->expandAll();
-        const QRect node = mw.TV1->nodeRect(shop.node("TOOLSHANDPLIERS"));
-        QTest::mouseClick(mw.TV1->viewport(), Qt::LeftButton, {}, node.center());
+        child<CategoryTree>(mw, "TV1")->expandAll();
+        const QRect node = child<CategoryTree>(mw, "TV1")->nodeRect(shop.node("TOOLSHANDPLIERS"));
+        QTest::mouseClick(child<CategoryTree>(mw, "TV1")->viewport(), Qt::LeftButton, {}, node.center());
         QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
-        QVERIFY(mw.DG1->isVisible());
+        QVERIFY(child<QTableView>(mw, "DG1")->isVisible());
         QCOMPARE(mw.recordView().Adodc1->recordSet()->currentRow(), 0);
-        QCOMPARE(mw.DG1->currentIndex().row(), 0);
-        const QRect cell = mw.DG1->visualRect(mw.recordView().DG1Model->index(2, 1));
-        QTest::mouseClick(mw.DG1->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(child<QTableView>(mw, "DG1")->currentIndex().row(), 0);
+        const QRect cell = child<QTableView>(mw, "DG1")->visualRect(mw.recordView().DG1Model->index(2, 1));
+        QTest::mouseClick(child<QTableView>(mw, "DG1")->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(mw.recordView().Adodc1->recordSet()->currentRow(), 2);
         QCOMPARE(mw.recordView().Adodc1->recordSet()->value("Particulars").toString(), QString("Diagonal"));
         QVERIFY(shop.app.services().errors.isEmpty());
@@ -295,7 +303,7 @@ private slots:
         shop.app.writeFile("All Categories/Tools/Pictures/DIAG.JPG", {});
         shop.open("TOOLSHANDPLIERS");
         const QString pictures = shop.data("Tools/Pictures/");
-        const auto tag = [&] { return mw.Img->property("tag").toString(); };
+        const auto tag = [&] { return child<QLabel>(mw, "Img")->property("tag").toString(); };
         QCOMPARE(tag(), pictures); // the first entry has no picture named
 
         RecordSet *records = mw.recordView().Adodc1->recordSet();
@@ -305,14 +313,14 @@ private slots:
         {
             const auto quiet = records->quietMoves();
             records->moveTo(0); // a move by code: the picture stays
-            QCOMPARE(mw.DG1->currentIndex().row(), 0);
+            QCOMPARE(child<QTableView>(mw, "DG1")->currentIndex().row(), 0);
             QCOMPARE(tag(), pictures + "diag.jpg");
         }
         QVERIFY(!records->movingQuietly());
 
-        mw.mnuLast->trigger();
+        child<QAction>(mw, "mnuLast")->trigger();
         QCOMPARE(tag(), pictures + "diag.jpg");
-        mw.mnuNext->trigger(); // wraps to the first entry and shows its picture
+        child<QAction>(mw, "mnuNext")->trigger(); // wraps to the first entry and shows its picture
         QCOMPARE(tag(), pictures);
         QVERIFY(shop.app.services().errors.isEmpty());
     }
@@ -334,12 +342,12 @@ private slots:
         mw.show();
         for (int round = 0; round < 2; ++round) { // the second opening reads the picture again
             shop.open("TOOLS");
-            QVERIFY(mw.Img->pixmap().isNull());
+            QVERIFY(child<QLabel>(mw, "Img")->pixmap().isNull());
             shop.open("TOOLSHANDPLIERS");
-            QCOMPARE(mw.Img->property("tag").toString(), shop.data("Tools/Pictures/RED.JPG"));
-            QVERIFY(mw.Img->pixmap().isNull());
-            QTRY_VERIFY(!mw.Img->pixmap().isNull());
-            const QImage shown = mw.Img->pixmap().toImage();
+            QCOMPARE(child<QLabel>(mw, "Img")->property("tag").toString(), shop.data("Tools/Pictures/RED.JPG"));
+            QVERIFY(child<QLabel>(mw, "Img")->pixmap().isNull());
+            QTRY_VERIFY(!child<QLabel>(mw, "Img")->pixmap().isNull());
+            const QImage shown = child<QLabel>(mw, "Img")->pixmap().toImage();
             QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2).red() > 200);
         }
         QVERIFY(shop.app.services().errors.isEmpty());
@@ -363,18 +371,20 @@ private slots:
         MainFrm &mw = *shop.mw;
         shop.open("TOOLSHANDEMPTY");
         QVERIFY(padIs(mw, true));
-        mw.scrollTimer->start();
-        const QHash<QString, QPushButton *> buttons = {
-            {"next", mw.CmdNext}, {"previous", mw.CmdPrevious}, {"first", mw.CmdFirst}, {"last", mw.CmdLast}};
+        child<QTimer>(mw, "scrollTimer")->start();
+        const QHash<QString, QPushButton *> buttons = {{"next", child<QPushButton>(mw, "CmdNext")},
+                                                       {"previous", child<QPushButton>(mw, "CmdPrevious")},
+                                                       {"first", child<QPushButton>(mw, "CmdFirst")},
+                                                       {"last", child<QPushButton>(mw, "CmdLast")}};
         buttons.value(command)->click();
         QCOMPARE(shop.app.services().messages.size(), 1);
         const Message &m = shop.app.services().lastMessage();
         QCOMPARE(m.text, QString("No records available to perform this task"));
         QCOMPARE(m.title, QString("Empty Records"));
         QCOMPARE(m.icon, MsgIcon::Exclamation);
-        QCOMPARE(mw.scrollTimer->isActive(), !stopsScrolling);
+        QCOMPARE(child<QTimer>(mw, "scrollTimer")->isActive(), !stopsScrolling);
         QVERIFY(!mw.recordView().Adodc1->recordSet()->movingQuietly());
-        QVERIFY(mw.Img->pixmap().isNull());
+        QVERIFY(child<QLabel>(mw, "Img")->pixmap().isNull());
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
@@ -385,14 +395,15 @@ private slots:
         Shop shop;
         MainFrm &mw = *shop.mw;
         shop.open("TOOLSHANDPLIERS");
-        const QFontMetrics fm(mw.DG1->horizontalHeader()->font());
+        const QFontMetrics fm(child<QTableView>(mw, "DG1")->horizontalHeader()->font());
         for (int c = 0; c < mw.recordView().DG1Model->columnCount(); ++c) {
             const QString heading = mw.recordView().DG1Model->headerData(c, Qt::Horizontal).toString();
-            QVERIFY2(mw.DG1->columnWidth(c) >= fm.horizontalAdvance(heading), qPrintable(heading));
-            QVERIFY2(mw.DG1->columnWidth(c) <= 300, qPrintable(heading));
+            QVERIFY2(child<QTableView>(mw, "DG1")->columnWidth(c) >= fm.horizontalAdvance(heading),
+                     qPrintable(heading));
+            QVERIFY2(child<QTableView>(mw, "DG1")->columnWidth(c) <= 300, qPrintable(heading));
         }
-        QCOMPARE(mw.DG1->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(mw.DG1->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(child<QTableView>(mw, "DG1")->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(child<QTableView>(mw, "DG1")->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(!(mw.recordView().DG1Model->flags(mw.recordView().DG1Model->index(0, 0)) & Qt::ItemIsEditable));
     }
 
@@ -456,7 +467,7 @@ private slots:
         view.showAllFields();
         QVERIFY(!view.fieldsHidden());
         QCOMPARE(view.mode(), RecordView::Mode::Browsing);
-        QCOMPARE(gridHeadings(mw.DG1), Shop::pliersFields());
+        QCOMPARE(gridHeadings(child<QTableView>(mw, "DG1")), Shop::pliersFields());
         QCOMPARE(view.DG1Model->rowCount(), 3);
         QCOMPARE(view.Adodc1->recordSet()->value("Particulars").toString(), QString("Diagonal"));
         QCOMPARE(view.Adodc1->databaseFile(), shop.handFile());
@@ -498,7 +509,7 @@ private slots:
         connect(mw.recordView().Adodc1->recordSet(), &RecordSet::reloaded, &mw,
                 [&] { writableWhenClosed = QFileInfo(shop.handFile()).permissions() & QFile::WriteOwner; });
         if (byExit)
-            mw.mnuExit->trigger();
+            child<QAction>(mw, "mnuExit")->trigger();
         else
             QVERIFY(mw.close());
         QVERIFY(writableWhenClosed);

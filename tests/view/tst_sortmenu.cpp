@@ -1,4 +1,5 @@
 #include "Shop.h"
+#include "Widgets.h"
 #include "view/SortMenu.h"
 
 #include <QAction>
@@ -19,16 +20,16 @@ private slots:
         shop.open("TOOLSHANDEMPTY");
         QCOMPARE(shop.mw->sortMenu().captions(),
                  QStringList({"Particulars", "Date", "Brand", "Bin", "Quantity", "Price", "Total"}));
-        QCOMPARE(shop.mw->sortmenu1.first()->text(), QString("Menu1"));
+        QCOMPARE(shop.mw->sortMenu().items().first()->text(), QString("Menu1"));
         // No entries: the menu does not pop up.
         shop.mw->onSort();
         QCOMPARE(shop.app.services().lastMessage().text, QString("No records available to perform this task"));
         QCOMPARE(shop.app.services().lastMessage().title, QString("Empty Records"));
-        QVERIFY(shop.mw->sortmenu1.first()->isVisible());
+        QVERIFY(shop.mw->sortMenu().items().first()->isVisible());
         shop.open("TOOLS");
         shop.open("main"); // the root empties the menu
         QCOMPARE(shop.mw->sortMenu().captions(), QStringList{});
-        QCOMPARE(shop.mw->sortmenu1.size(), 1);
+        QCOMPARE(shop.mw->sortMenu().items().size(), 1);
     }
 
     // Choosing an item sorts the grid: numbers by value, dates by year, texts without letter case.
@@ -49,16 +50,16 @@ private slots:
         shop.makeTable("Parts", {"Shelf No"});
         {
             Database db(shop.handFile());
-            for (const QVariantList &r : {QVariantList{"Clamp", "01/01/2023", "10.00", "a10"},
-                                          QVariantList{"bolt", "02/01/2023", "9.00", "B1"},
-                                          QVariantList{"nut", "31/12/2022", "100.00", "A2"}})
+            for (const QVariantList &r :
+                 {QVariantList{"Clamp", "01/01/2023", "10.00", "a10"}, QVariantList{"bolt", "02/01/2023", "9.00", "B1"},
+                  QVariantList{"nut", "31/12/2022", "100.00", "A2"}})
                 db.exec(R"(INSERT INTO Parts (Particulars, Date, Price, "Shelf No") VALUES (?, ?, ?, ?))", r);
         }
         shop.app.writeFile("Config.dll", "1Tools\r\n2Hand\r\n3Parts\r\n");
         shop.mw = std::make_unique<MainFrm>(shop.app.context());
         shop.open("TOOLSHANDPARTS");
         QAction *item = nullptr;
-        for (QAction *a : shop.mw->sortmenu1)
+        for (QAction *a : shop.mw->sortMenu().items())
             if (a->text() == field)
                 item = a;
         QVERIFY(item);

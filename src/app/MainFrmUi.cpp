@@ -1,19 +1,23 @@
-// The main window's panes: building them, placing them by the layout formulas, and the commands
-// that hide or show them.
-#include "MainFrm.h"
+#include "MainFrmUi.h"
 
 #include "common/Twips.h"
 #include "tree/CategoryTree.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace kvl {
 namespace {
@@ -71,14 +75,202 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
+MainFrmUi::MainFrmUi(QMainWindow &window) : m_window(window)
+{
+    buildMenus();
+    buildToolbar();
+    buildPanes();
+
+    Timer1 = new QTimer(&window);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+
+    scrollTimer = new QTimer(&window);
+    scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
+    scrollTimer->setInterval(150);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void MainFrmUi::buildMenus()
+{
+    QMenuBar *bar = m_window.menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+    auto menu = [](QWidget *parent, const char *name, const QString &caption) {
+        auto *m = new QMenu(caption, parent);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [this](QMenu *m, const char *name, const QString &caption, const QKeySequence &keys, bool enabled) {
+        auto *a = new QAction(caption, &m_window);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(enabled);
+        m->addAction(a);
+        m_window.addAction(a); // shortcuts work while the menu bar is closed
+        return a;
+    };
+
+    mnuFile = menu(bar, "mnuFile", QStringLiteral("&File"));
+    bar->addMenu(mnuFile);
+    mnuCategory = menu(mnuFile, "mnuCategory", QStringLiteral("&Category"));
+    mnuFile->addMenu(mnuCategory);
+    mnuAddNewCat = menu(mnuCategory, "mnuAddNewCat", QStringLiteral("&Add New Category"));
+    mnuCategory->addMenu(mnuAddNewCat);
+    mnuMainCat =
+        item(mnuAddNewCat, "mnuMainCat", QStringLiteral("&Main Category"), QKeySequence(Qt::CTRL | Qt::Key_M), true);
+    mnuSubCat =
+        item(mnuAddNewCat, "mnuSubCat", QStringLiteral("&Sub Category"), QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    mnuRenameCat =
+        item(mnuCategory, "mnuRenameCat", QStringLiteral("&Rename Category"), QKeySequence(Qt::CTRL | Qt::Key_R), true);
+    mnuDeleteCat =
+        item(mnuCategory, "mnuDeleteCat", QStringLiteral("&Delete Category"), QKeySequence(Qt::Key_Delete), true);
+
+    mnuFields = menu(mnuFile, "mnuFields", QStringLiteral("&Fields"));
+    mnuFile->addMenu(mnuFields);
+    mnuAddField =
+        item(mnuFields, "mnuAddField", QStringLiteral("&Add Field"), QKeySequence(Qt::CTRL | Qt::Key_F), false);
+    mnuRenameField =
+        item(mnuFields, "mnuRenameField", QStringLiteral("&Rename Field"), QKeySequence(Qt::CTRL | Qt::Key_N), false);
+    mnuDeleteFields =
+        item(mnuFields, "mnuDeleteFields", QStringLiteral("&Delete Fields"), QKeySequence(Qt::CTRL | Qt::Key_D), false);
+    mnuFile->addSeparator();
+
+    mnuBackup = menu(mnuFile, "mnuBackup", QStringLiteral("&Backup"));
+    mnuFile->addMenu(mnuBackup);
+    mnuPaperBackup =
+        item(mnuBackup, "mnuPaperBackup", QStringLiteral("&Paper Backup"), QKeySequence(Qt::SHIFT | Qt::Key_F1), true);
+    mnuFileBackup = menu(mnuBackup, "mnuFileBackup", QStringLiteral("&File Backup"));
+    mnuBackup->addMenu(mnuFileBackup);
+    mnuMakeBackup = item(mnuFileBackup, "mnuMakeBackup", QStringLiteral("&Make Backup"),
+                         QKeySequence(Qt::SHIFT | Qt::Key_F2), true);
+    mnuRestoreBackup = item(mnuFileBackup, "mnuRestoreBackup", QStringLiteral("&Restore Backup"),
+                            QKeySequence(Qt::SHIFT | Qt::Key_F3), true);
+    mnuFile->addSeparator();
+
+    mnuChangePassword =
+        item(mnuFile, "mnuChangePassword", QStringLiteral("&Change Secret Password"), QKeySequence(Qt::Key_F9), true);
+    mnuFile->addSeparator();
+    mnuPrint = item(mnuFile, "mnuPrint", QStringLiteral("&Generate Print"), QKeySequence(Qt::CTRL | Qt::Key_P), false);
+    mnuWebPage =
+        item(mnuFile, "mnuWebPage", QStringLiteral("&Generate Web Page"), QKeySequence(Qt::CTRL | Qt::Key_W), false);
+    mnuPdf = item(mnuFile, "mnuPdf", QStringLiteral("Generate P&DF"), QKeySequence(), false);
+    mnuFile->addSeparator();
+    mnuExit = item(mnuFile, "mnuExit", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X), true);
+
+    mnuNavigation = menu(bar, "mnuNavigation", QStringLiteral("&Navigation"));
+    bar->addMenu(mnuNavigation);
+    mnuNext = item(mnuNavigation, "mnuNext", QStringLiteral("&Next"), QKeySequence(Qt::CTRL | Qt::Key_F1), false);
+    mnuPrevious =
+        item(mnuNavigation, "mnuPrevious", QStringLiteral("&Previous"), QKeySequence(Qt::CTRL | Qt::Key_F2), false);
+    mnuFirst = item(mnuNavigation, "mnuFirst", QStringLiteral("&First"), QKeySequence(Qt::CTRL | Qt::Key_F3), false);
+    mnuLast = item(mnuNavigation, "mnuLast", QStringLiteral("&Last"), QKeySequence(Qt::CTRL | Qt::Key_F4), false);
+    mnuSearch = item(mnuNavigation, "mnuSearch", QStringLiteral("&Search"), QKeySequence(Qt::CTRL | Qt::Key_F5), false);
+
+    mnuDataOperation = menu(bar, "mnuDataOperation", QStringLiteral("&Data Operation"));
+    bar->addMenu(mnuDataOperation);
+    mnuAdd = item(mnuDataOperation, "mnuAdd", QStringLiteral("&Add"), QKeySequence(Qt::Key_F1), false);
+    mnuEdit = item(mnuDataOperation, "mnuEdit", QStringLiteral("&Edit"), QKeySequence(Qt::Key_F2), false);
+    mnuDelete = item(mnuDataOperation, "mnuDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_F3), false);
+    mnuStock = item(mnuDataOperation, "mnuStock", QStringLiteral("&Stock Operation"), QKeySequence(Qt::Key_F4), false);
+    mnuSetPicture =
+        item(mnuDataOperation, "mnuSetPicture", QStringLiteral("&Set Picture"), QKeySequence(Qt::Key_F5), false);
+    mnuSortCmd = item(mnuDataOperation, "mnuSortCmd", QStringLiteral("&Sort"), QKeySequence(Qt::Key_F6), false);
+    mnuPictureList =
+        item(mnuDataOperation, "mnuPictureList", QStringLiteral("&Picture List"), QKeySequence(Qt::Key_F7), false);
+    mnuDataOperation->addSeparator();
+    mnuExportCsv = item(mnuDataOperation, "mnuExportCsv", QStringLiteral("E&xport to CSV..."), QKeySequence(), false);
+    mnuImportCsv = item(mnuDataOperation, "mnuImportCsv", QStringLiteral("&Import from CSV..."), QKeySequence(), false);
+    mnuLowStock = item(mnuDataOperation, "mnuLowStock", QStringLiteral("&Low Stock Report..."), QKeySequence(), true);
+
+    mnuHelp = menu(bar, "mnuHelp", QStringLiteral("&Help"));
+    bar->addMenu(mnuHelp);
+    mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_Insert), true);
+
+    // The sort pop-up is a menu of the window that never shows on the menu bar. Item 0 is a
+    // template that stays; the field items follow it.
+    mnuSort = menu(&m_window, "mnuSort", QStringLiteral("&Sort"));
+    auto *templateItem = new QAction(QStringLiteral("Menu1"), mnuSort);
+    templateItem->setObjectName(QStringLiteral("sortmenu1_0"));
+    mnuSort->addAction(templateItem);
+}
+
+void MainFrmUi::buildToolbar()
+{
+    Toolbar1 = new QToolBar(QStringLiteral("Toolbar1"), &m_window);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    Toolbar1->toggleViewAction()->setVisible(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_window.addToolBar(Qt::TopToolBarArea, Toolbar1);
+
+    auto separator = [this] {
+        Toolbar1->addSeparator();
+        m_toolbarPositions << nullptr;
+    };
+    auto tool = [this](const char *key, const QString &caption, const char *image, bool enabled) {
+        auto *b = new QToolButton(Toolbar1);
+        b->setObjectName(QString::fromLatin1(key));
+        b->setText(caption);
+        b->setToolTip(caption);
+        b->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(image))));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setMinimumWidth(64);
+        b->setEnabled(enabled);
+        Toolbar1->addWidget(b);
+        m_toolbarPositions << b;
+        m_toolButtons << b;
+        return b;
+    };
+
+    separator();
+    tlbAddCat = tool("tlbAddCat", QStringLiteral("Category"), "category", true);
+    auto *drop = new QMenu(tlbAddCat);
+    drop->setObjectName(QStringLiteral("tlbAddCatMenu"));
+    tlbMainCat = drop->addAction(QStringLiteral("Main Category"));
+    tlbMainCat->setObjectName(QStringLiteral("tlbMainCat"));
+    tlbSubCat = drop->addAction(QStringLiteral("Sub Category"));
+    tlbSubCat->setObjectName(QStringLiteral("tlbSubCat"));
+    tlbSubCat->setEnabled(false);
+    tlbAddCat->setMenu(drop);
+    tlbAddCat->setPopupMode(QToolButton::InstantPopup);
+    separator();
+    tlbRenCat = tool("tlbRenCat", QStringLiteral("Rename"), "rename", true);
+    separator();
+    tlbDelCat = tool("tlbDelCat", QStringLiteral("Delete"), "delete", true);
+    separator();
+    tlbAddFld = tool("tlbAddFld", QStringLiteral("Add Field"), "addfield", false);
+    separator();
+    tlbDelFld = tool("tlbDelFld", QStringLiteral("Delete Field"), "deletefield", false);
+    separator();
+    tlbPrint = tool("tlbPrint", QStringLiteral("Print"), "print", false);
+    separator();
+    tlbWebPage = tool("tlbWebPage", QStringLiteral("Make Web"), "web", false);
+    separator();
+    tlbAbout = tool("tlbAbout", QStringLiteral("About"), "about", true);
+    separator();
+}
+
+QWidget *MainFrmUi::toolbarButton(int position) const
+{
+    return m_toolbarPositions.value(position - 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Building the panes
 
-void MainFrm::buildPanes()
+void MainFrmUi::buildPanes()
 {
-    auto *central = new QWidget(this);
+    auto *central = new QWidget(&m_window);
     central->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(central);
+    m_window.setCentralWidget(central);
 
     Label1 = new QLabel(QStringLiteral("Product Categories"), central);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -204,7 +396,7 @@ void MainFrm::buildPanes()
     CmdScrollDown->setToolTip(QStringLiteral("Hold to step forward through the entries"));
     setTwipsGeometry(CmdScrollDown, QRect(0, 0, scrollWidth, scrollHeight));
 
-    StatusBar1 = statusBar();
+    StatusBar1 = m_window.statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(true);
     auto panel = [this](const char *name) {
@@ -224,13 +416,13 @@ void MainFrm::buildPanes()
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-QSize MainFrm::windowSizeTwips() const
+QSize MainFrmUi::windowSizeTwips() const
 {
-    const QWidget *area = centralWidget();
+    const QWidget *area = m_window.centralWidget();
     return QSize(twips(area->width()) + chromeWidth, twips(area->height()) + chromeHeight);
 }
 
-FrameLayout MainFrm::computeFrameLayout(QSize window, QPoint frame1Pos)
+FrameLayout MainFrmUi::computeFrameLayout(QSize window, QPoint frame1Pos)
 {
     const int W = window.width();
     const int H = window.height();
@@ -252,12 +444,12 @@ FrameLayout MainFrm::computeFrameLayout(QSize window, QPoint frame1Pos)
     return l;
 }
 
-void MainFrm::formatFrame()
+void MainFrmUi::formatFrame()
 {
     formatFrame(windowSizeTwips());
 }
 
-void MainFrm::formatFrame(QSize window)
+void MainFrmUi::formatFrame(QSize window)
 {
     const QRect f1 = twipsGeometry(Frame1);
     const FrameLayout l = computeFrameLayout(window, f1.topLeft());
@@ -273,24 +465,14 @@ void MainFrm::formatFrame(QSize window)
     setTwipsGeometry(cmdScrollUp, QRect(l.scrollUp, QSize(scrollWidth, scrollHeight)));
 }
 
-void MainFrm::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    try {
-        formatFrame();
-    } catch (...) {
-        // A failure while laying out on a resize leaves the panes where they were.
-    }
-}
-
-void MainFrm::placeScrollButtons()
+void MainFrmUi::placeScrollButtons()
 {
     const QRect f4 = twipsGeometry(Frame4);
     setTwipsGeometry(CmdScrollDown, QRect(f4.left() + f4.width() + 50, f4.top(), scrollWidth, scrollHeight));
     setTwipsGeometry(cmdScrollUp, QRect(f4.left() - 550, f4.top(), scrollWidth, scrollHeight));
 }
 
-void MainFrm::onSplit()
+void MainFrmUi::split()
 {
     const QSize window = windowSizeTwips();
     const int W = window.width();
@@ -335,7 +517,7 @@ void MainFrm::onSplit()
     placeScrollButtons();
 }
 
-void MainFrm::onSplit2()
+void MainFrmUi::split2()
 {
     const int H = windowSizeTwips().height();
     QRect f1 = twipsGeometry(Frame1);
@@ -358,7 +540,7 @@ void MainFrm::onSplit2()
     setTwipsGeometry(CmdSplit2, split2);
 }
 
-void MainFrm::setNormalBackColour(const QColor &colour)
+void MainFrmUi::setNormalBackColour(const QColor &colour)
 {
     m_normalBack = colour;
     CmdNormal->setStyleSheet(QStringLiteral("QPushButton#CmdNormal { background-color: %1; font-weight: bold;"
@@ -366,7 +548,7 @@ void MainFrm::setNormalBackColour(const QColor &colour)
                                  .arg(colour.name()));
 }
 
-void MainFrm::Timer1_Timer()
+void MainFrmUi::blinkNormal()
 {
     setNormalBackColour(m_normalBack == normalGreen ? normalRed : normalGreen);
 }
