@@ -15,7 +15,8 @@
 
 namespace kvl {
 
-AddCat::AddCat(CategoryCommands &commands, QWidget *parent) : QDialog(parent, nameDialogFlags), m_commands(commands)
+AddCat::AddCat(CategoryCommands &commands, bool mainCat, QWidget *parent)
+    : QDialog(parent, nameDialogFlags), m_commands(commands), mainCat(mainCat)
 {
     setObjectName(QStringLiteral("AddCat"));
     setModal(true);
@@ -120,9 +121,7 @@ void AddCat::createStore(QTreeWidgetItem *node, int level)
     case 3: {
         const QString database = paths.fromTreePath(CategoryTree::fullPath(node->parent()));
         dbc.startEditing(categoryDatabaseFile(database)); // a failure here comes back from the field list's OK
-        ParamsFrm fields(m_commands, node, m_commands.window());
-        fields.tn = node->text(0);
-        fields.MPath = getParentPath(database);
+        ParamsFrm fields(m_commands, node, getParentPath(database), m_commands.window());
         fields.exec();
         break;
     }

@@ -20,15 +20,8 @@ class AddCat : public QDialog
     Q_OBJECT
 
 public:
-    explicit AddCat(CategoryCommands &commands, QWidget *parent = nullptr);
-
-    // True to add a main category, false to add a child of the selected node.
-    bool mainCat = false;
-
-    QLabel *Label1;
-    QLineEdit *TxtCat;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
+    // mainCat: true to add a main category, false to add a child of the selected node.
+    AddCat(CategoryCommands &commands, bool mainCat, QWidget *parent = nullptr);
 
     // Sets the caption from mainCat; runs when the dialog is shown.
     void formLoad();
@@ -40,10 +33,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QLabel *Label1;
+    QLineEdit *TxtCat;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &name);
     void createStore(QTreeWidgetItem *node, int level);
 
     CategoryCommands &m_commands;
+    const bool mainCat;
 };
 
 } // namespace kvl

@@ -43,8 +43,7 @@ bool CategoryCommands::reportFailure(const std::function<void()> &step)
 
 void CategoryCommands::showAddCat(bool mainCat)
 {
-    AddCat dialog(*this, m_window);
-    dialog.mainCat = mainCat;
+    AddCat dialog(*this, mainCat, m_window);
     dialog.exec();
 }
 

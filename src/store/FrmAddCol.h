@@ -20,16 +20,16 @@ class FrmAddCol : public QDialog
 public:
     FrmAddCol(AppContext &context, FieldView &view, QWidget *parent = nullptr);
 
-    QLabel *Label1;
-    QLineEdit *TxtName;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
-
     // Checks the name, closes the record view, adds the field and opens the view again; a
     // refusal or a failure leaves the dialog open.
     void CmdOK_Click();
 
 private:
+    QLabel *Label1;
+    QLineEdit *TxtName;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
     AppContext &m_ctx;
     FieldView &m_view;
 };

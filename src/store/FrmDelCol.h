@@ -35,15 +35,6 @@ public:
     const QString OTask;
     bool isDeleteMode() const { return OTask == QLatin1String("DELETE"); }
 
-    // ChkFlds[0] and OptFlds[0] are the hidden templates; [i] belongs to user field i.
-    QList<QCheckBox *> ChkFlds;
-    QList<QRadioButton *> OptFlds;
-    QLabel *LblWarning;
-    QLabel *Label1;
-    QLineEdit *TxtNewName;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
-
     const QStringList &userFieldList() const { return m_userFields; }
     int checkedCount() const { return m_checked; }
     const QString &chosenField() const { return m_chosen; }
@@ -53,6 +44,15 @@ public:
     void CmdOK_Click();
 
 private:
+    // ChkFlds[0] and OptFlds[0] are the hidden templates; [i] belongs to user field i.
+    QList<QCheckBox *> ChkFlds;
+    QList<QRadioButton *> OptFlds;
+    QLabel *LblWarning;
+    QLabel *Label1;
+    QLineEdit *TxtNewName;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
     void layOut();
 
     AppContext &m_ctx;

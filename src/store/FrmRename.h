@@ -20,11 +20,6 @@ class FrmRename : public QDialog
 public:
     FrmRename(CategoryEdits &edits, QTreeWidgetItem *node, QWidget *parent = nullptr);
 
-    QLabel *Label1;
-    QLineEdit *txtName;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
-
 public slots:
     void CmdOK_Click();
 
@@ -32,6 +27,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QLabel *Label1;
+    QLineEdit *txtName;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
     CategoryEdits &m_edits;
     QTreeWidgetItem *m_node;
 };

@@ -5,9 +5,9 @@
 #include "CategoryLayout.h"
 #include "DBCreate.h"
 #include "common/AppContext.h"
+#include "common/BoxChecks.h"
 #include "common/Services.h"
 #include "common/Twips.h"
-#include "common/BoxChecks.h"
 #include "tree/CategoryTree.h"
 
 #include <QGroupBox>
@@ -26,9 +26,9 @@ const int formWidth = px(7800);
 
 } // namespace
 
-ParamsFrm::ParamsFrm(CategoryCommands &commands, QTreeWidgetItem *node, QWidget *parent)
+ParamsFrm::ParamsFrm(CategoryCommands &commands, QTreeWidgetItem *node, const QString &mainFolder, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_commands(commands), m_node(node)
+      m_commands(commands), m_node(node), tn(node->text(0)), MPath(mainFolder)
 {
     setObjectName(QStringLiteral("ParamsFrm"));
     setWindowTitle(QStringLiteral("Details"));

@@ -25,21 +25,9 @@ class ParamsFrm : public QDialog
     Q_OBJECT
 
 public:
-    // node: the new category, already in the tree.
-    ParamsFrm(CategoryCommands &commands, QTreeWidgetItem *node, QWidget *parent = nullptr);
-
-    QString tn;    // the table to create: the new category's name
-    QString MPath; // the folder of its main category
-
-    QLabel *Label1;
-    QLabel *Label3;
-    QLineEdit *Text1;
-    QPushButton *CmdAdd;
-    QPushButton *CmdRemove;
-    QGroupBox *Frame1;
-    QListWidget *List1;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
+    // node: the new category, already in the tree, whose name is the table to create;
+    // mainFolder: the folder of its main category, where its pictures folder goes.
+    ParamsFrm(CategoryCommands &commands, QTreeWidgetItem *node, const QString &mainFolder, QWidget *parent = nullptr);
 
     // The user fields in the list, top to bottom.
     QStringList userFields() const;
@@ -54,10 +42,22 @@ protected:
     void reject() override; // Esc and closing the window act as Cancel
 
 private:
+    QLabel *Label1;
+    QLabel *Label3;
+    QLineEdit *Text1;
+    QPushButton *CmdAdd;
+    QPushButton *CmdRemove;
+    QGroupBox *Frame1;
+    QListWidget *List1;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
     QString databaseFile() const;
 
     CategoryCommands &m_commands;
     QTreeWidgetItem *m_node;
+    const QString tn;    // the table to create: the new category's name
+    const QString MPath; // the folder of its main category
     bool m_tableMade = false;
     bool m_done = false;
 };

@@ -41,16 +41,16 @@ Script name(const QString &text)
 {
     return [text](QDialog &d) {
         auto &dialog = dynamic_cast<AddCat &>(d);
-        dialog.TxtCat->setText(text);
-        dialog.CmdOK->click();
+        child<QLineEdit>(dialog, "TxtCat")->setText(text);
+        child<QPushButton>(dialog, "CmdOK")->click();
         if (dialog.isVisible())
-            dialog.CmdCancel->click();
+            child<QPushButton>(dialog, "CmdCancel")->click();
     };
 }
 
 Script cancelAddCat()
 {
-    return [](QDialog &d) { dynamic_cast<AddCat &>(d).CmdCancel->click(); };
+    return [](QDialog &d) { child<QPushButton>(dynamic_cast<AddCat &>(d), "CmdCancel")->click(); };
 }
 
 // Lists the fields in the field list and presses OK, or Cancel.
@@ -59,10 +59,10 @@ Script fields(const QStringList &names, bool ok = true)
     return [names, ok](QDialog &d) {
         auto &frm = dynamic_cast<ParamsFrm &>(d);
         for (const QString &n : names) {
-            frm.Text1->setText(n);
-            frm.CmdAdd->click();
+            child<QLineEdit>(frm, "Text1")->setText(n);
+            child<QPushButton>(frm, "CmdAdd")->click();
         }
-        (ok ? frm.CmdOK : frm.CmdCancel)->click();
+        (ok ? child<QPushButton>(frm, "CmdOK") : child<QPushButton>(frm, "CmdCancel"))->click();
     };
 }
 
@@ -267,11 +267,11 @@ private slots:
         bool stayedOpen = false;
         shop.scripts << [&](QDialog &d) {
             auto &dialog = dynamic_cast<AddCat &>(d);
-            dialog.TxtCat->setText(typed);
-            dialog.CmdOK->click();
+            child<QLineEdit>(dialog, "TxtCat")->setText(typed);
+            child<QPushButton>(dialog, "CmdOK")->click();
             stayedOpen = dialog.isVisible();
             if (stayedOpen)
-                dialog.CmdCancel->click();
+                child<QPushButton>(dialog, "CmdCancel")->click();
         };
         if (selected == "TOOLSHAND")
             shop.scripts << fields({}); // a third-level category goes on to its field list
@@ -456,20 +456,20 @@ private slots:
 
         Shop shop({"1Tools", "2Hand"});
         QTreeWidgetItem *node = shop.tree->addNode(shop.select("TOOLSHAND"), "TOOLSHANDPLIERS", "Pliers");
-        ParamsFrm frm(shop.commands, node, &shop.window);
+        ParamsFrm frm(shop.commands, node, shop.app.path("All Categories/Tools"), &shop.window);
         for (const QString &step : steps) {
             if (step.startsWith('-')) {
                 const int row = step.mid(1).toInt();
                 if (row > 0)
-                    frm.List1->item(row)->setSelected(true);
-                frm.CmdRemove->click();
+                    child<QListWidget>(frm, "List1")->item(row)->setSelected(true);
+                child<QPushButton>(frm, "CmdRemove")->click();
                 continue;
             }
             const qsizetype shown = shop.app.services().messages.size();
-            frm.Text1->setText(step);
-            frm.CmdAdd->click();
+            child<QLineEdit>(frm, "Text1")->setText(step);
+            child<QPushButton>(frm, "CmdAdd")->click();
             if (shop.app.services().messages.size() == shown || shop.titles().last() == "Field available")
-                QCOMPARE(frm.Text1->text(), step); // the box keeps its text
+                QCOMPARE(child<QLineEdit>(frm, "Text1")->text(), step); // the box keeps its text
         }
         QCOMPARE(frm.userFields(), list);
         QCOMPARE(shop.titles(), titles);
@@ -488,9 +488,7 @@ private slots:
         QTreeWidgetItem *node = shop.tree->addNode(shop.select("TOOLSHAND"), "TOOLSHANDX", table);
         const QString db = shop.app.path("All Categories/Tools/Hand.mdb");
         shop.dbc.startEditing(db);
-        ParamsFrm frm(shop.commands, node, &shop.window);
-        frm.tn = table;
-        frm.MPath = shop.app.path("All Categories/Tools");
+        ParamsFrm frm(shop.commands, node, shop.app.path("All Categories/Tools"), &shop.window);
         fields({"Größe", "shelf  no ", "Çolour"})(frm);
         QVERIFY(shop.errors().isEmpty());
         QCOMPARE(frm.result(), int(QDialog::Accepted));
@@ -564,10 +562,10 @@ private slots:
         QStringList stages;
         shop.scripts << name("Pliers") << [&](QDialog &d) {
             auto &frm = dynamic_cast<ParamsFrm &>(d);
-            frm.CmdOK->click();
+            child<QPushButton>(frm, "CmdOK")->click();
             stages << QString("%1 %2").arg(frm.isVisible()).arg(shop.errors().size());
             shop.openFails = false;
-            frm.CmdOK->click();
+            child<QPushButton>(frm, "CmdOK")->click();
             stages << QString("%1 %2").arg(frm.isVisible()).arg(shop.errors().size());
         };
         shop.commands.subCategory();
@@ -589,18 +587,18 @@ private slots:
         QStringList stages;
         shop.scripts << name("Pliers") << [&](QDialog &d) {
             auto &frm = dynamic_cast<ParamsFrm &>(d);
-            frm.Text1->setText("colour");
-            frm.CmdAdd->click();
-            frm.CmdOK->click(); // the pictures folder cannot be made
+            child<QLineEdit>(frm, "Text1")->setText("colour");
+            child<QPushButton>(frm, "CmdAdd")->click();
+            child<QPushButton>(frm, "CmdOK")->click(); // the pictures folder cannot be made
             stages
                 << QString("%1 %2 %3").arg(frm.isVisible()).arg(Database(db).tables().size()).arg(shop.errors().size());
             QFile::remove(shop.app.path("All Categories/Tools/Pictures"));
             QFile::remove(shop.app.path("Config.dll"));
             QDir().mkpath(shop.app.path("Config.dll")); // the list file cannot be written
-            frm.CmdOK->click();
+            child<QPushButton>(frm, "CmdOK")->click();
             stages
                 << QString("%1 %2 %3").arg(frm.isVisible()).arg(Database(db).tables().size()).arg(shop.errors().size());
-            frm.CmdCancel->click();
+            child<QPushButton>(frm, "CmdCancel")->click();
         };
         shop.commands.subCategory();
 

@@ -45,12 +45,12 @@ const QStringList shopLines{"1Tools", "2Hand", "3Empty", "3Pliers", "2Power", "3
 void renameTo(const QString &name, bool *stayedOpen = nullptr)
 {
     test::whenModal<FrmRename>([name, stayedOpen](FrmRename *dialog) {
-        dialog->txtName->setText(name);
-        QTest::keyClick(dialog->txtName, Qt::Key_Return);
+        child<QLineEdit>(*dialog, "txtName")->setText(name);
+        QTest::keyClick(child<QLineEdit>(*dialog, "txtName"), Qt::Key_Return);
         if (stayedOpen)
             *stayedOpen = dialog->isVisible();
         if (dialog->isVisible())
-            dialog->CmdCancel->click();
+            child<QPushButton>(*dialog, "CmdCancel")->click();
     });
 }
 
@@ -291,12 +291,12 @@ private slots:
         QString left;
         bool stayedOpen = false;
         test::whenModal<FrmRename>([&](FrmRename *dialog) {
-            dialog->txtName->setText(name);
-            dialog->CmdOK->click();
+            child<QLineEdit>(*dialog, "txtName")->setText(name);
+            child<QPushButton>(*dialog, "CmdOK")->click();
             QTest::keyClick(dialog, Qt::Key_Escape); // Esc does not close it
             stayedOpen = dialog->isVisible();
-            left = dialog->txtName->text();
-            dialog->CmdCancel->click();
+            left = child<QLineEdit>(*dialog, "txtName")->text();
+            child<QPushButton>(*dialog, "CmdCancel")->click();
         });
         child<QToolButton>(*shop.mw, "tlbRenCat")->click();
         QVERIFY(stayedOpen);
@@ -517,13 +517,14 @@ private slots:
         QImage shot;
         QStringList texts;
         test::whenModal<FrmRename>([&](FrmRename *dialog) {
-            texts << dialog->windowTitle() << dialog->Label1->text() << dialog->CmdOK->text()
-                  << dialog->CmdCancel->text();
-            QVERIFY(dialog->CmdOK->isDefault());
-            QCOMPARE(dialog->txtName->maxLength(), 15);
-            QVERIFY(dialog->Label1->width() >= dialog->Label1->minimumSizeHint().width());
+            texts << dialog->windowTitle() << child<QLabel>(*dialog, "Label1")->text()
+                  << child<QPushButton>(*dialog, "CmdOK")->text() << child<QPushButton>(*dialog, "CmdCancel")->text();
+            QVERIFY(child<QPushButton>(*dialog, "CmdOK")->isDefault());
+            QCOMPARE(child<QLineEdit>(*dialog, "txtName")->maxLength(), 15);
+            QVERIFY(child<QLabel>(*dialog, "Label1")->width() >=
+                    child<QLabel>(*dialog, "Label1")->minimumSizeHint().width());
             shot = dialog->grab().toImage();
-            dialog->CmdCancel->click();
+            child<QPushButton>(*dialog, "CmdCancel")->click();
         });
         child<QAction>(*shop.mw, "mnuRenameCat")->trigger();
         QCOMPARE(texts, (QStringList{"Rename", "New Name : ", "OK", "Cancel"}));

@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 using kvl::test::child;
+using kvl::test::controlArray;
 using namespace kvl;
 using test::Shop;
 
@@ -100,15 +101,15 @@ private slots:
 
         onModal([&](QDialog *dialog) {
             if (auto *add = qobject_cast<FrmAddCol *>(dialog)) {
-                add->TxtName->setText(name);
-                add->CmdOK->click();
+                child<QLineEdit>(*add, "TxtName")->setText(name);
+                child<QPushButton>(*add, "CmdOK")->click();
                 return;
             }
             auto *del = qobject_cast<FrmDelCol *>(dialog);
-            pick(del->ChkFlds, choose);
-            pick(del->OptFlds, choose);
-            del->TxtNewName->setText(name);
-            del->CmdOK->click();
+            pick(controlArray<QCheckBox>(*del, "ChkFlds_%1"), choose);
+            pick(controlArray<QRadioButton>(*del, "OptFlds_%1"), choose);
+            child<QLineEdit>(*del, "TxtNewName")->setText(name);
+            child<QPushButton>(*del, "CmdOK")->click();
         });
         if (command == "add")
             child<QToolButton>(mw, "tlbAddFld")->click();
@@ -189,14 +190,14 @@ private slots:
         if (task == "ADD") {
             auto *add = new FrmAddCol(app.context(), counting);
             dialog.reset(add);
-            add->TxtName->setText(name);
-            add->CmdOK->click();
+            child<QLineEdit>(*add, "TxtName")->setText(name);
+            child<QPushButton>(*add, "CmdOK")->click();
         } else {
             auto *del = new FrmDelCol(app.context(), task, counting);
             dialog.reset(del);
-            pick(del->OptFlds, {choose});
-            del->TxtNewName->setText(name);
-            del->CmdOK->click();
+            pick(controlArray<QRadioButton>(*del, "OptFlds_%1"), {choose});
+            child<QLineEdit>(*del, "TxtNewName")->setText(name);
+            child<QPushButton>(*del, "CmdOK")->click();
         }
         QCOMPARE(app.services().messages.size(), 1);
         QCOMPARE(app.services().lastMessage().text, text);
@@ -232,9 +233,9 @@ private slots:
         app.context().current.fieldNames = Shop::pliersFields();
         CountingView view;
         FrmDelCol dialog(app.context(), "DELETE", view);
-        dialog.ChkFlds[1]->click();
-        dialog.ChkFlds[2]->click();
-        dialog.ChkFlds[1]->click();
+        controlArray<QCheckBox>(dialog, "ChkFlds_%1")[1]->click();
+        controlArray<QCheckBox>(dialog, "ChkFlds_%1")[2]->click();
+        controlArray<QCheckBox>(dialog, "ChkFlds_%1")[1]->click();
         QCOMPARE(dialog.checkedCount(), 1);
     }
 
@@ -279,14 +280,14 @@ private slots:
         QStringList columnsAfterFailure;
         onModal([&](QDialog *dialog) {
             auto *del = qobject_cast<FrmDelCol *>(dialog);
-            pick(del->OptFlds, {"Colour"});
-            del->TxtNewName->setText("PRICE"); // the engine takes it for the field "Price"
-            del->CmdOK->click();
+            pick(controlArray<QRadioButton>(*del, "OptFlds_%1"), {"Colour"});
+            child<QLineEdit>(*del, "TxtNewName")->setText("PRICE"); // the engine takes it for the field "Price"
+            child<QPushButton>(*del, "CmdOK")->click();
             stayedOpen = QApplication::activeModalWidget() == dialog;
             viewClosed = !child<QTableView>(mw, "DG1")->isVisibleTo(&mw) && !mw.recordView().isOpen();
             columnsAfterFailure = shop.columns("Pliers");
-            del->TxtNewName->setText("Shade");
-            del->CmdOK->click();
+            child<QLineEdit>(*del, "TxtNewName")->setText("Shade");
+            child<QPushButton>(*del, "CmdOK")->click();
         });
         child<QAction>(mw, "mnuRenameField")->trigger();
         QVERIFY(stayedOpen);
@@ -339,30 +340,32 @@ private slots:
         QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(dialog.userFieldList(), userFields);
         const bool deleting = task == "DELETE";
-        const auto boxes = deleting ? QList<QAbstractButton *>(dialog.ChkFlds.begin(), dialog.ChkFlds.end())
-                                    : QList<QAbstractButton *>(dialog.OptFlds.begin(), dialog.OptFlds.end());
+        const QList<QAbstractButton *> boxes =
+            controlArray<QAbstractButton>(dialog, deleting ? "ChkFlds_%1" : "OptFlds_%1");
         QCOMPARE(boxes.size(), tops.size() + 1);
         QVERIFY(!boxes[0]->isVisible());
         QCOMPARE(twipsGeometry(boxes[0]), QRect(480, 0, 3615, 255));
-        QCOMPARE(deleting ? dialog.OptFlds.size() : dialog.ChkFlds.size(), 1); // the other kind: template only
+        QCOMPARE(deleting ? controlArray<QRadioButton>(dialog, "OptFlds_%1").size()
+                          : controlArray<QCheckBox>(dialog, "ChkFlds_%1").size(),
+                 1); // the other kind: template only
         for (int i = 1; i < boxes.size(); ++i) {
             QCOMPARE(boxes[i]->text(), userFields[i - 1]);
             QVERIFY(boxes[i]->isVisible());
             QCOMPARE(twipsGeometry(boxes[i]), QRect(480, tops[i - 1], 3615, 255));
         }
-        QCOMPARE(dialog.LblWarning->isVisible(), userFields.isEmpty());
-        QCOMPARE(dialog.CmdOK->isVisible(), okTop >= 0);
-        QVERIFY(dialog.CmdCancel->isVisible());
+        QCOMPARE(child<QLabel>(dialog, "LblWarning")->isVisible(), userFields.isEmpty());
+        QCOMPARE(child<QPushButton>(dialog, "CmdOK")->isVisible(), okTop >= 0);
+        QVERIFY(child<QPushButton>(dialog, "CmdCancel")->isVisible());
         if (okTop >= 0) {
-            QCOMPARE(twipsGeometry(dialog.CmdOK).top(), okTop);
-            QCOMPARE(twipsGeometry(dialog.CmdCancel).top(), okTop);
+            QCOMPARE(twipsGeometry(child<QPushButton>(dialog, "CmdOK")).top(), okTop);
+            QCOMPARE(twipsGeometry(child<QPushButton>(dialog, "CmdCancel")).top(), okTop);
             QCOMPARE(dialog.formHeightTwips(), formHeight);
         }
-        QCOMPARE(dialog.Label1->isVisible(), nameTop >= 0);
-        QCOMPARE(dialog.TxtNewName->isVisible(), nameTop >= 0);
+        QCOMPARE(child<QLabel>(dialog, "Label1")->isVisible(), nameTop >= 0);
+        QCOMPARE(child<QLineEdit>(dialog, "TxtNewName")->isVisible(), nameTop >= 0);
         if (nameTop >= 0) {
-            QCOMPARE(twipsGeometry(dialog.Label1).top(), nameTop);
-            QCOMPARE(twipsGeometry(dialog.TxtNewName).top(), nameTop);
+            QCOMPARE(twipsGeometry(child<QLabel>(dialog, "Label1")).top(), nameTop);
+            QCOMPARE(twipsGeometry(child<QLineEdit>(dialog, "TxtNewName")).top(), nameTop);
         }
         // Nothing overlaps and everything lies inside the form.
         QList<QWidget *> shown;

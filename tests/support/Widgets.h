@@ -3,6 +3,7 @@
 // Screens keep their widgets to themselves; a test reaches one by the object name it carries.
 
 #include <QDebug>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -12,8 +13,7 @@ namespace kvl::test {
 
 // The child widget or action of owner called name (searched at any depth). A missing one throws,
 // so a renamed widget fails the test with its name instead of crashing on a null pointer.
-template<typename T = QWidget>
-T *child(const QObject &owner, const QString &name)
+template<typename T = QWidget> T *child(const QObject &owner, const QString &name)
 {
     if (auto *found = owner.findChild<T *>(name))
         return found;
@@ -23,10 +23,22 @@ T *child(const QObject &owner, const QString &name)
     throw std::logic_error(missing.toStdString());
 }
 
-template<typename T = QWidget>
-T *child(const QObject *owner, const QString &name)
+template<typename T = QWidget> T *child(const QObject *owner, const QString &name)
 {
     return child<T>(*owner, name);
+}
+
+// A control array: the children named by pattern ("ChkFlds_%1", "Label1(%1)") with the index
+// from 0 (or from 1 where there is no item 0) up to the first one missing, in index order.
+template<typename T> QList<T *> controlArray(const QObject &owner, const QString &pattern)
+{
+    QList<T *> items;
+    for (int i = owner.findChild<T *>(pattern.arg(0)) ? 0 : 1;; ++i) {
+        T *item = owner.findChild<T *>(pattern.arg(i));
+        if (!item)
+            return items;
+        items << item;
+    }
 }
 
 } // namespace kvl::test
