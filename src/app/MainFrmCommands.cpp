@@ -85,11 +85,10 @@ void MainFrm::onSort()
 CategoryCommands &MainFrm::categoryCommands()
 {
     if (!m_categoryCommands) {
-        m_categoryCommands = new CategoryCommands(m_ctx, *ui->TV1, *m_recordView, dbc, this);
+        m_categoryCommands = new CategoryCommands(m_ctx, *ui->TV1, *m_recordView, recordCommands(), dbc, this);
         // The menus follow a category just added as they follow a selected one, but Delete
         // Category and the Category button wait for the next selection.
         connect(m_categoryCommands, &CategoryCommands::categoryAdded, this, [this] { showAddableCategories(false); });
-        connect(m_categoryCommands, &CategoryCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
     }
     return *m_categoryCommands;
 }

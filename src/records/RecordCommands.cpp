@@ -90,9 +90,7 @@ void RecordCommands::reselectNode()
 
 void RecordCommands::onAdd()
 {
-    run([this] {
-        m_view.showAllFields();
-    });
+    run([this] { m_view.showAllFields(); });
     onAddMenu();
     m_view.tree().setFocus();
 }
@@ -151,6 +149,14 @@ void RecordCommands::onDelete()
         if (!pictureFile.isEmpty())
             deletePictureFile(pictureFile);
     });
+}
+
+void RecordCommands::closeEntryForm()
+{
+    if (!m_frmNE)
+        return;
+    unloadNewEntry();
+    emit entryFormClosed();
 }
 
 } // namespace kvl

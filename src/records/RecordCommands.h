@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/EntryFormHolder.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -19,7 +21,7 @@ class RecordView;
 // open. Every failure goes to the error report.
 //
 // The main window follows what the commands tell through their signals.
-class RecordCommands : public QObject
+class RecordCommands : public QObject, public EntryFormHolder
 {
     Q_OBJECT
 
@@ -41,12 +43,15 @@ public:
     // Unloads an open entry form without the steps of its Close. The caller switches the control
     // pad as its own steps say.
     void unloadNewEntry();
+    // Unloads the form when it is open or due (entryFormClosed follows); nothing otherwise.
+    void closeEntryForm() override;
 
 signals:
     // The entry form opened in add mode: the commands that need the table go off while the grid
     // stays in view.
     void entryFormOpened();
-    // The user closed the entry form (not a save, which leaves it due again).
+    // The user closed the entry form (not a save, which leaves it due again), or a command had it
+    // closed.
     void entryFormClosed();
     // An entry was saved through the form: the grid and the entry's picture are due afresh.
     void entrySaved();

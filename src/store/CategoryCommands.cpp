@@ -2,6 +2,7 @@
 
 #include "AddCat.h"
 #include "common/AppContext.h"
+#include "common/EntryFormHolder.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
 #include "tree/CategoryTree.h"
@@ -15,9 +16,10 @@ bool isThirdLevelPath(const QString &fullPath)
     return fullPath.chopped(fullPath.isEmpty() ? 0 : 1).count(QLatin1Char('\\')) == 3;
 }
 
-CategoryCommands::CategoryCommands(AppContext &context, CategoryTree &tree, CategoryView &view, DBCreate &dbc,
-                                   QWidget *window)
-    : QObject(window), m_context(context), m_tree(tree), m_view(view), m_dbc(dbc), m_window(window)
+CategoryCommands::CategoryCommands(AppContext &context, CategoryTree &tree, CategoryView &view,
+                                   EntryFormHolder &entryForm, DBCreate &dbc, QWidget *window)
+    : QObject(window), m_context(context), m_tree(tree), m_view(view), m_entryForm(entryForm), m_dbc(dbc),
+      m_window(window)
 {}
 
 QTreeWidgetItem *CategoryCommands::newNode() const
@@ -50,7 +52,7 @@ void CategoryCommands::showAddCat(bool mainCat)
 void CategoryCommands::mainCategory()
 {
     reportFailure([this] {
-        emit entryFormCloseRequested();
+        m_entryForm.closeEntryForm();
         showAddCat(true);
     });
 }
@@ -59,7 +61,7 @@ void CategoryCommands::subCategory()
 {
     bool shown = false;
     reportFailure([&] {
-        emit entryFormCloseRequested();
+        m_entryForm.closeEntryForm();
         const QTreeWidgetItem *selected = m_tree.currentItem();
         if (!selected || selected == m_tree.root())
             return; // the command is disabled then

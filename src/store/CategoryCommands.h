@@ -17,6 +17,7 @@ class AppContext;
 class CategoryTree;
 class CategoryView;
 class DBCreate;
+class EntryFormHolder;
 class KvlError;
 
 // True when a node with this full path is a third-level category, below which nothing may be
@@ -32,8 +33,9 @@ class CategoryCommands : public QObject
 
 public:
     // The window is the parent of the dialogs. The schema editor is the main window's one; the
-    // view opens the categories made.
-    CategoryCommands(AppContext &context, CategoryTree &tree, CategoryView &view, DBCreate &dbc, QWidget *window);
+    // view opens the categories made; an open entry form is closed before every command.
+    CategoryCommands(AppContext &context, CategoryTree &tree, CategoryView &view, EntryFormHolder &entryForm,
+                     DBCreate &dbc, QWidget *window);
 
     // Main Category (Ctrl+M, toolbar item "tlbMainCat"): the Add Category dialog for a new
     // main category.
@@ -51,6 +53,7 @@ public:
     CategoryTree &tree() const { return m_tree; }
     CategoryView &view() const { return m_view; }
     DBCreate &dbc() const { return m_dbc; }
+    EntryFormHolder &entryForm() const { return m_entryForm; }
     QWidget *window() const { return m_window; }
 
     // Rewrites the category list file from the tree. Throws KvlError.
@@ -61,8 +64,6 @@ public:
 signals:
     // A category has been added to the tree and made current; its store on disk follows.
     void categoryAdded(QTreeWidgetItem *node);
-    // Both commands first ask for an open entry form to close (unloaded, the control pad on again).
-    void entryFormCloseRequested();
 
 private:
     void showAddCat(bool mainCat);
@@ -70,6 +71,7 @@ private:
     AppContext &m_context;
     CategoryTree &m_tree;
     CategoryView &m_view;
+    EntryFormHolder &m_entryForm;
     DBCreate &m_dbc;
     QPointer<QWidget> m_window;
     QString m_newNodeKey;

@@ -6,6 +6,7 @@
 #include "DBCreate.h"
 #include "FrmRename.h"
 #include "common/AppContext.h"
+#include "common/EntryFormHolder.h"
 #include "common/KvlError.h"
 #include "common/SafeFiles.h"
 #include "common/Services.h"
@@ -98,7 +99,7 @@ CategoryEdits::CategoryEdits(CategoryCommands &commands, CategoryView &view) : m
 void CategoryEdits::renameCategory()
 {
     m_commands.reportFailure([this] {
-        emit m_commands.entryFormCloseRequested();
+        m_commands.entryForm().closeEntryForm();
         QTreeWidgetItem *node = m_commands.tree().currentItem();
         if (!node || node == m_commands.tree().root()) {
             m_commands.context().services().message(QStringLiteral("You can't rename this category."),
@@ -113,7 +114,7 @@ void CategoryEdits::renameCategory()
 void CategoryEdits::deleteCategory()
 {
     m_commands.reportFailure([this] {
-        emit m_commands.entryFormCloseRequested();
+        m_commands.entryForm().closeEntryForm();
         Services &services = m_commands.context().services();
         QTreeWidgetItem *node = m_commands.tree().currentItem();
         if (!node || node == m_commands.tree().root()) {

@@ -1,4 +1,5 @@
 #include "app/MainFrm.h"
+#include "common/EntryFormHolder.h"
 #include "store/AddCat.h"
 #include "store/CategoryCommands.h"
 #include "store/CategoryEdits.h"
@@ -88,6 +89,13 @@ struct OpeningView : CategoryView
     }
 };
 
+// The entry form's holder, which counts the closes asked for.
+struct CountingForm : EntryFormHolder
+{
+    int closed = 0;
+    void closeEntryForm() override { ++closed; }
+};
+
 // A shop: an application folder with a category list, the tree read from it, the stores of
 // its categories on disk, and the category commands with their dialogs driven by scripts.
 struct Shop
@@ -99,11 +107,12 @@ struct Shop
     OpeningView view;
     QList<QTreeWidgetItem *> &opened = view.opened;
     bool &openFails = view.openFails;
-    CategoryCommands commands{app.context(), *tree, view, dbc, &window};
+    CountingForm entryForm;
+    CategoryCommands commands{app.context(), *tree, view, entryForm, dbc, &window};
     test::ModalScript modal;
     QList<Script> &scripts = modal.steps;
     QStringList &shown = modal.shown; // "objectName:caption" of every dialog shown
-    int entryFormClosed = 0;
+    int &entryFormClosed = entryForm.closed;
     QList<QTreeWidgetItem *> added; // categoryAdded, in order
 
     // Lines of the category list file, level digit first; their folders, databases and tables are made.
@@ -116,7 +125,6 @@ struct Shop
         }
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             makeStore(*it);
-        QObject::connect(&commands, &CategoryCommands::entryFormCloseRequested, [this] { ++entryFormClosed; });
         QObject::connect(&commands, &CategoryCommands::categoryAdded, [this](QTreeWidgetItem *n) { added << n; });
     }
 
