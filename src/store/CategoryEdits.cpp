@@ -80,13 +80,6 @@ bool isWithin(const QTreeWidgetItem *node, const QTreeWidgetItem *top)
     return false;
 }
 
-// Replaces the start of a path that names a renamed store.
-void followPath(QString &value, const QString &oldPath, const QString &newPath)
-{
-    if (value == oldPath || value.startsWith(oldPath + QLatin1Char('/')))
-        value = newPath + value.mid(oldPath.size());
-}
-
 int levelOf(const QTreeWidgetItem *node)
 {
     return CategoryTree::getLevelByPath(CategoryTree::fullPath(node));
@@ -225,23 +218,9 @@ bool CategoryEdits::renameTo(QTreeWidgetItem *node, QLineEdit *box)
         return false;
     }
 
-    followRename(level, level == 3 ? oldName : path, level == 3 ? name : newPath);
+    m_view.followRename(level, level == 3 ? oldName : path, level == 3 ? name : newPath);
     showNode();
     return true;
-}
-
-// The current category's values name the store by its new name at once.
-void CategoryEdits::followRename(int level, const QString &oldPath, const QString &newPath)
-{
-    CurrentCategory &current = m_commands.context().current;
-    if (level == 3) {
-        if (current.categoryTable == oldPath)
-            current.categoryTable = newPath;
-        return;
-    }
-    followPath(current.mainFolderPath, oldPath, newPath);
-    followPath(current.categoryDbPath, oldPath, newPath);
-    followPath(current.picturesPath, oldPath, newPath);
 }
 
 bool CategoryEdits::performDeleteTask(QTreeWidgetItem *node)

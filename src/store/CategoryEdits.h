@@ -19,6 +19,9 @@ public:
     virtual void releaseDatabase() = 0;
     // Makes a node the current category, as a click on it does.
     virtual void openMainData(QTreeWidgetItem *node) = 0;
+    // A store has been renamed: the current category's paths that named it (level 1 or 2: the
+    // folder or database path oldPath) or its table (level 3: the table oldPath) take the new name.
+    virtual void followRename(int level, const QString &oldPath, const QString &newPath) = 0;
 };
 
 // Rename Category and Delete Category on the selected node, at any of the three levels: the
@@ -47,7 +50,6 @@ public:
 
 private:
     bool keysStayUnique(const QTreeWidgetItem *node, const QString &name) const;
-    void followRename(int level, const QString &oldPath, const QString &newPath);
 
     CategoryCommands &m_commands;
     CategoryView &m_view;

@@ -7,12 +7,12 @@
 #include "common/KvlError.h"
 #include "common/Messages.h"
 #include "common/Services.h"
+#include "store/CategoryLayout.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
 #include "tree/CategoryTree.h"
-#include "store/CategoryLayout.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -438,6 +438,24 @@ void RecordView::release()
     m_grid.hide();
     closeTable();
     emit controlPadChanged(false);
+}
+
+void RecordView::followRename(int level, const QString &oldPath, const QString &newPath)
+{
+    CurrentCategory &current = m_ctx.current;
+    if (level == 3) {
+        if (current.categoryTable == oldPath)
+            current.categoryTable = newPath;
+        return;
+    }
+    // A path that names the renamed store, or lies below it, starts with the new name.
+    const auto follow = [&](QString &value) {
+        if (value == oldPath || value.startsWith(oldPath + QLatin1Char('/')))
+            value = newPath + value.mid(oldPath.size());
+    };
+    follow(current.mainFolderPath);
+    follow(current.categoryDbPath);
+    follow(current.picturesPath);
 }
 
 } // namespace kvl

@@ -103,6 +103,7 @@ public:
     void reopenView() override;
     // Before a category's store is renamed or removed: the same as release.
     void releaseDatabase() override { release(); }
+    void followRename(int level, const QString &oldPath, const QString &newPath) override;
 
 signals:
     // A third-level category's table is open in the grid, its fields read.

@@ -81,6 +81,7 @@ struct OpeningView : CategoryView
     QList<QTreeWidgetItem *> opened; // nodes handed to the record view
     bool openFails = false;
     void releaseDatabase() override {}
+    void followRename(int, const QString &, const QString &) override {}
     void openMainData(QTreeWidgetItem *node) override
     {
         if (openFails)
