@@ -3,6 +3,7 @@
 // Screens keep their widgets to themselves; a test reaches one by the object name it carries.
 
 #include <QDebug>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -27,6 +28,20 @@ template<typename T = QWidget>
 T *child(const QObject *owner, const QString &name)
 {
     return child<T>(*owner, name);
+}
+
+// The rows of a control array: the children of owner called name(first), name(first + 1), …
+// up to the first number that is missing.
+template<typename T = QWidget>
+QList<T *> rows(const QObject &owner, const QString &name, int first = 1)
+{
+    QList<T *> found;
+    for (int i = first;; ++i) {
+        T *row = owner.findChild<T *>(QStringLiteral("%1(%2)").arg(name).arg(i));
+        if (!row)
+            return found;
+        found << row;
+    }
 }
 
 } // namespace kvl::test
