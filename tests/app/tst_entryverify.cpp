@@ -96,8 +96,8 @@ private slots:
                 d->reject(); // another dialog: the comparisons below fail
                 return;
             }
-            shownRows = screen->LV->topLevelItemCount();
-            screen->CmdClose->click();
+            shownRows = child<QTreeWidget>(*screen, "LV")->topLevelItemCount();
+            child<QPushButton>(*screen, "CmdClose")->click();
         });
         QTest::mouseClick(label, Qt::LeftButton);
 

@@ -1,5 +1,6 @@
 #include "ModalDialogs.h"
 #include "Shop.h"
+#include "Widgets.h"
 #include "pictures/PictureCommands.h"
 #include "records/NewEntry.h"
 #include "search/CategorySearch.h"
@@ -60,8 +61,8 @@ struct SearchShop : Shop
     }
     void add(QryBuilder &b, const QString &field, const QString &value)
     {
-        b.Combo1->setCurrentText(field);
-        b.TxtVal->setText(value);
+        child<QComboBox>(b, "Combo1")->setCurrentText(field);
+        child<QLineEdit>(b, "TxtVal")->setText(value);
         b.onAdd();
     }
     // A search of the Brand through the screen's OK.
@@ -87,14 +88,14 @@ private slots:
         QStringList expected = Shop::pliersFields();
         for (const char *never : {"Quantity Measurement", "Qty Details", "Price List", "Picture"})
             QVERIFY(expected.removeAll(never) == 1);
-        for (QComboBox *combo : {b->Combo1, b->Combo2}) {
+        for (QComboBox *combo : {child<QComboBox>(*b, "Combo1"), child<QComboBox>(*b, "Combo2")}) {
             QStringList items;
             for (int i = 0; i < combo->count(); ++i)
                 items << combo->itemText(i);
             QCOMPARE(items, expected);
         }
-        QCOMPARE(b->FldList->count(), 0);
-        QCOMPARE(b->ListFlds->count(), 0);
+        QCOMPARE(child<QListWidget>(*b, "FldList")->count(), 0);
+        QCOMPARE(child<QListWidget>(*b, "ListFlds")->count(), 0);
     }
 
     // Every refusal of the screen and of Change Value, word for word.
@@ -137,7 +138,11 @@ private slots:
         case 3: b->onClear(); break;
         case 4: b->onChange(); break;
         case 5: shop.add(*b, "Brand", "x"); b->onChange(); break;
-        case 6: b->Combo2->setCurrentText("Bin"); b->onShow(); b->onShow(); break;
+        case 6:
+            child<QComboBox>(*b, "Combo2")->setCurrentText("Bin");
+            b->onShow();
+            b->onShow();
+            break;
         case 7: b->onHide(); break;
         case 8: b->onOK(); break;
         case 9: shop.add(*b, "Brand", "nobody"); b->onOK(); break;
@@ -146,19 +151,19 @@ private slots:
         case 12:
             shop.add(*b, "Brand", "x");
             shop.add(*b, "Bin", "y");
-            b->FldList->setCurrentRow(0);
+            child<QListWidget>(*b, "FldList")->setCurrentRow(0);
             b->onDelete();
             step == 11 ? b->onDelete() : b->onChange();
             break;
         case 13:
             for (const char *field : {"Bin", "Brand"}) {
-                b->Combo2->setCurrentText(field);
+                child<QComboBox>(*b, "Combo2")->setCurrentText(field);
                 b->onShow();
             }
-            b->ListFlds->setCurrentRow(0);
+            child<QListWidget>(*b, "ListFlds")->setCurrentRow(0);
             b->onHide();
             b->onHide();
-            QCOMPARE(b->ListFlds->count(), 1);
+            QCOMPARE(child<QListWidget>(*b, "ListFlds")->count(), 1);
             break;
         case 14: shop.add(*b, "Brand", QString(300, 'x')); b->onOK(); break;
         }
@@ -167,7 +172,7 @@ private slots:
             QCOMPARE(m.text, text);
         QCOMPARE(m.title, title);
         QCOMPARE(m.icon, MsgIcon::Exclamation);
-        QVERIFY(b->FldList->count() <= 1);
+        QVERIFY(child<QListWidget>(*b, "FldList")->count() <= 1);
         if (step == 9) { // the whole table is back and nothing was saved
             QCOMPARE(shop.mw->recordView().Adodc1->recordSet()->recordCount(), 3);
             QVERIFY(!QFileInfo::exists(b->queriesFile()));
@@ -181,30 +186,34 @@ private slots:
         auto b = shop.builder();
         shop.add(*b, "Date", "01/02/2024");
         shop.add(*b, "Brand", "x");
-        b->FldList->setCurrentRow(1);
-        QCOMPARE(b->ValList->currentRow(), 1); // the lists select in step
+        auto *fields = child<QListWidget>(*b, "FldList");
+        auto *values = child<QListWidget>(*b, "ValList");
+        fields->setCurrentRow(1);
+        QCOMPARE(values->currentRow(), 1); // the lists select in step
         whenModal<FrmCV>([&](FrmCV *cv) {
-            QVERIFY(!cv->dateSearch);
-            QCOMPARE(cv->TxtVal->text(), QString("x"));
-            cv->TxtVal->setText("(y)");
-            cv->CmdOK->click();
+            auto *box = child<QLineEdit>(*cv, "TxtVal");
+            auto *ok = child<QPushButton>(*cv, "CmdOK");
+            QVERIFY(!cv->isDateSearch());
+            QCOMPARE(box->text(), QString("x"));
+            box->setText("(y)");
+            ok->click();
             QVERIFY(cv->isVisible()); // refused, stays open
-            cv->TxtVal->setText("O'Neil, \"y\"");
-            cv->CmdOK->click();
+            box->setText("O'Neil, \"y\"");
+            ok->click();
         });
         b->onChange();
-        QCOMPARE(texts(b->ValList), QStringList({"01/02/2024", "O'Neil, \"y\""}));
+        QCOMPARE(texts(values), QStringList({"01/02/2024", "O'Neil, \"y\""}));
 
-        b->FldList->setCurrentRow(0);
+        fields->setCurrentRow(0);
         whenModal<FrmCV>([&](FrmCV *cv) {
-            QVERIFY(cv->dateSearch);
-            cv->TxtVal->setText("32/01/2024");
-            cv->CmdOK->click();
+            QVERIFY(cv->isDateSearch());
+            child<QLineEdit>(*cv, "TxtVal")->setText("32/01/2024");
+            child<QPushButton>(*cv, "CmdOK")->click();
             QCOMPARE(shop.app.services().lastMessage().title, QString("Invalid Date Format"));
-            cv->CmdCancel->click();
+            child<QPushButton>(*cv, "CmdCancel")->click();
         });
         b->onChange();
-        QCOMPARE(texts(b->ValList).first(), QString("01/02/2024"));
+        QCOMPARE(texts(values).first(), QString("01/02/2024"));
     }
 
     // The whole way: a search with three display fields, search mode, Set Picture on a match,
@@ -216,7 +225,7 @@ private slots:
         auto b = shop.builder();
         shop.add(*b, "Brand", "O'Neil");
         for (const char *field : {"Particulars", "Quantity", "SKU"}) {
-            b->Combo2->setCurrentText(field);
+            child<QComboBox>(*b, "Combo2")->setCurrentText(field);
             b->onShow();
         }
         b->onOK();
@@ -325,12 +334,12 @@ private slots:
         shop.app.writeFile("All Categories/Sets.set", "1SKU\r\n1Weight\r\n2Colour\r\n");
         {
             auto b = shop.builder();
-            QCOMPARE(texts(b->FldList), QStringList({"Brand"}));
-            QCOMPARE(texts(b->ValList), QStringList({"O'Neil, \"x\""}));
-            QCOMPARE(texts(b->ListFlds), QStringList({"SKU"}));
+            QCOMPARE(texts(child<QListWidget>(*b, "FldList")), QStringList({"Brand"}));
+            QCOMPARE(texts(child<QListWidget>(*b, "ValList")), QStringList({"O'Neil, \"x\""}));
+            QCOMPARE(texts(child<QListWidget>(*b, "ListFlds")), QStringList({"SKU"}));
             b->loadSet(2);
-            QCOMPARE(texts(b->ListFlds), QStringList({"Colour"}));
-            b->Combo2->setCurrentText("Bin");
+            QCOMPARE(texts(child<QListWidget>(*b, "ListFlds")), QStringList({"Colour"}));
+            child<QComboBox>(*b, "Combo2")->setCurrentText("Bin");
             b->onShow();
             b->saveSet(3);
         }
@@ -352,13 +361,13 @@ private slots:
         SearchShop shop;
         auto b = shop.builder();
         shop.add(*b, "Brand", "O'Neil");
-        b->Combo2->setCurrentText("SKU");
+        child<QComboBox>(*b, "Combo2")->setCurrentText("SKU");
         b->onShow();
         b->show();
         QVERIFY(b->grab().save(QCoreApplication::applicationDirPath() + "/qrybuilder.png"));
         QTest::keyClick(b.get(), Qt::Key_Escape);
         QVERIFY(b->isVisible());
-        b->CmdCancel->click();
+        child<QPushButton>(*b, "CmdCancel")->click();
         QVERIFY(!b->isVisible());
     }
 
@@ -369,13 +378,13 @@ private slots:
         SearchShop shop;
         bool opened = false;
         whenModal<FrmQrySet>([&](FrmQrySet *set) {
-            QVERIFY(set->Opt1->isChecked());
-            set->Opt2->setChecked(true);
+            QVERIFY(child<QRadioButton>(*set, "Opt1")->isChecked());
+            child<QRadioButton>(*set, "Opt2")->setChecked(true);
             whenModal<QryBuilder2>([&](QryBuilder2 *all) {
                 opened = true;
-                all->CmdClose->click();
+                child<QPushButton>(*all, "CmdClose")->click();
             });
-            set->CmdOK->click();
+            child<QPushButton>(*set, "CmdOK")->click();
         });
         shop.mw->categorySearch().onSearch();
         QTRY_VERIFY(opened);
