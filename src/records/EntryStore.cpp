@@ -84,6 +84,12 @@ void ensurePriceHistoryDatabase(const AppPaths &paths)
     priceHistory::ensureDatabase(paths.priceHistoryDb());
 }
 
+PriceHistoryKey entryKeyValues(const RecordSet &rs)
+{
+    const auto text = [&rs](const char *field) { return rs.value(QLatin1String(field)).toString(); };
+    return {text("Particulars"), text("Date"), text("Brand"), text("Bin"), text("Price")};
+}
+
 int updatePHistoryComp(const QString &priceHistoryFile, const PriceHistoryKey &before, const PriceHistoryKey &after)
 {
     Database db(priceHistoryFile);

@@ -51,6 +51,10 @@ void ensurePriceHistoryDatabase(const AppPaths &paths);
 // returns how many records were changed. Opens and closes its own connection. Throws KvlError.
 int updatePHistoryComp(const QString &priceHistoryFile, const PriceHistoryKey &before, const PriceHistoryKey &after);
 
+// The key values of the record set's current record that its price history is filed under: its
+// "Particulars", "Date", "Brand", "Bin" and "Price" as stored. Throws KvlError.
+PriceHistoryKey entryKeyValues(const RecordSet &rs);
+
 // Where an entry lives: its category database file (with ".mdb"), its table and its rowid.
 struct EntryLocation
 {

@@ -15,9 +15,10 @@
 
 namespace kvl {
 
-FrmPriceHistory::FrmPriceHistory(AppContext &context, QWidget *parent)
+FrmPriceHistory::FrmPriceHistory(AppContext &context, const PriceHistoryKey &entry, const QString &price,
+                                 QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_ctx(context)
+      m_ctx(context), m_entry(entry), m_price(price)
 {
     setObjectName(QStringLiteral("FrmPriceHistory"));
     setWindowTitle(QStringLiteral("Pricing History"));
@@ -64,7 +65,7 @@ void FrmPriceHistory::getData()
     QList<PriceRecord> records;
     const bool read = runCommand(m_ctx.services(), [&] {
         Database db(m_ctx.paths().priceHistoryDb());
-        records = priceHistory::list(db, {Part, ODt, Brnd, BN, OPrs}, Prs);
+        records = priceHistory::list(db, m_entry, m_price);
     });
     if (!read)
         return;

@@ -28,13 +28,6 @@ class FrmQtyN : public QDialog
 public:
     FrmQtyN(QWidget *FrmToOperate, QString *narration);
 
-    QWidget *FrmToOperate; // the screen that opened the dialog
-
-    QLabel *Label1;
-    QLineEdit *TxtVal;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -42,7 +35,13 @@ protected:
 private:
     void onOK();
 
+    QWidget *FrmToOperate; // the screen that opened the dialog
     QString *m_narration;
+
+    QLabel *Label1;
+    QLineEdit *TxtVal;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
 };
 
 } // namespace kvl

@@ -289,13 +289,7 @@ void FrmStock::newPriceChanged(const QString &text)
 
 void FrmStock::showDetails()
 {
-    FrmPriceHistory history(m_ctx, this);
-    history.Part = Part;
-    history.ODt = ODt;
-    history.Brnd = Brnd;
-    history.BN = BN;
-    history.OPrs = decimalText(m_currentPrice);
-    history.Prs = CmbOP->currentText();
+    FrmPriceHistory history(m_ctx, {Part, ODt, Brnd, BN, decimalText(m_currentPrice)}, CmbOP->currentText(), this);
     history.exec();
 }
 

@@ -35,34 +35,18 @@ public:
     FrmStock(AppContext &context, DataControl &adodc, QWidget *parent = nullptr);
     ~FrmStock() override;
 
-    // The entry's "Particulars", "Date", "Brand", "Bin" and "Qty Details".
-    QString Part, ODt, Brnd, BN, QDetails;
-    // The quantity-details value written by the last operation.
-    QString newQDetails;
-    // The narration part of the quantity details, edited through the Quantity Narration dialog.
-    QString QNarration;
-
-    QLabel *Label1 = nullptr;
-    QLineEdit *TxtQty = nullptr;
-    std::array<QRadioButton *, 2> OptOperation{}; // Increase, Decrease
-    QRadioButton *OptCP = nullptr;
-    QRadioButton *OptOP = nullptr;
-    QLabel *Label2 = nullptr;
-    QComboBox *CmbOP = nullptr;
-    QPushButton *CmdDetails = nullptr;
-    QRadioButton *OptNP = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *TxtNP = nullptr;
-    QPushButton *CmdNarration = nullptr;
-    QPushButton *CmdOK = nullptr;
-    QPushButton *CmdCancel = nullptr;
-
     // What the screen holds in memory (the entry's values until an operation is written).
     double stockQuantity() const { return m_stockQty; }
     double total() const { return m_total; }
     double currentPrice() const { return m_currentPrice; }
     double chosenPrice() const { return m_chosenPrice; }
     const QString &priceList() const { return m_priceList; }
+    // The entry's "Particulars".
+    const QString &particulars() const { return Part; }
+    // The narration part of the quantity details, as the Quantity Narration dialog left it.
+    const QString &narration() const { return QNarration; }
+    // The quantity-details value written by the last operation.
+    const QString &newQtyDetails() const { return newQDetails; }
 
 private:
     void getData();
@@ -94,6 +78,26 @@ private:
     bool m_otherPrice = false;
     qint64 m_rowid = -1;
     std::optional<KvlError> m_loadError;
+
+    // The entry's "Particulars", "Date", "Brand", "Bin" and "Qty Details".
+    QString Part, ODt, Brnd, BN, QDetails;
+    QString newQDetails;
+    QString QNarration;
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *TxtQty = nullptr;
+    std::array<QRadioButton *, 2> OptOperation{}; // Increase, Decrease
+    QRadioButton *OptCP = nullptr;
+    QRadioButton *OptOP = nullptr;
+    QLabel *Label2 = nullptr;
+    QComboBox *CmbOP = nullptr;
+    QPushButton *CmdDetails = nullptr;
+    QRadioButton *OptNP = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *TxtNP = nullptr;
+    QPushButton *CmdNarration = nullptr;
+    QPushButton *CmdOK = nullptr;
+    QPushButton *CmdCancel = nullptr;
 };
 
 // The main window's Stock Operation command (CmdStock, mnuStock): refuses on an empty record

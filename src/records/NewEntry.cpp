@@ -67,10 +67,13 @@ const QStringList &NewEntry::calculatorPrograms()
     return programs;
 }
 
-NewEntry::NewEntry(AppContext &context, DataControl &Adodc1, const QString &mode, QWidget *mainWindow)
-    : QDialog(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), operationMode(mode),
-      m_ctx(context), m_control(Adodc1)
+NewEntry::NewEntry(AppContext &context, DataControl &Adodc1, Mode mode, const PriceHistoryKey &opened,
+                   QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_ctx(context),
+      m_control(Adodc1), m_mode(mode)
 {
+    if (mode == Mode::Edit)
+        m_opened = m_current = opened;
     setObjectName(QStringLiteral("NewEntry"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -210,7 +213,7 @@ void NewEntry::load()
         } catch (...) {
         }
     };
-    const bool edit = operationMode == EDIT;
+    const bool edit = m_mode == Mode::Edit;
     m_loading = true;
 
     step([&] {
@@ -280,7 +283,7 @@ void NewEntry::load()
 
     step([&] { brandNames = openBrands(m_ctx.paths().brandFile()); });
 
-    setOperationMode(operationMode);
+    showModeButtons();
     m_loading = false;
 
     step([&] {
@@ -293,7 +296,7 @@ void NewEntry::load()
 
 void NewEntry::addFieldRow(int i, const QString &field)
 {
-    const bool edit = operationMode == EDIT;
+    const bool edit = m_mode == Mode::Edit;
     const int top = firstLabelTop + (i - 1) * (labelHeight + rowGap);
 
     auto *label = new QLabel(field, this);
@@ -366,11 +369,10 @@ void NewEntry::layoutLowerBlock()
     }
 }
 
-void NewEntry::setOperationMode(const QString &mode)
+void NewEntry::showModeButtons()
 {
-    operationMode = mode;
-    CmdOK->setVisible(mode == ADD);
-    CmdUpdate->setVisible(mode == EDIT);
+    CmdOK->setVisible(m_mode == Mode::Add);
+    CmdUpdate->setVisible(m_mode == Mode::Edit);
 }
 
 void NewEntry::removeFromCol(const QString &name)
@@ -430,15 +432,15 @@ void NewEntry::fieldChanged(int i)
     }
 
     if (caption == QLatin1String("Particulars"))
-        nwPart = text;
+        m_current.Particulars = text;
     else if (caption == QLatin1String("Date"))
-        nwDate = text;
+        m_current.ODate = text;
     else if (caption == QLatin1String("Brand"))
-        nwBrand = text;
+        m_current.Brand = text;
     else if (caption == QLatin1String("Bin"))
-        nwBin = text;
+        m_current.Bin = text;
     else if (caption == QLatin1String("Price"))
-        nwOPrice = text;
+        m_current.OPrice = text;
 
     if (caption == QLatin1String("Brand") && m_autoComplete && !m_loading && !m_completing)
         completeBrandBox(Text1[i]);
@@ -678,7 +680,7 @@ FieldValues NewEntry::rowValues() const
 void NewEntry::saveBrand()
 {
     QStringList brands = brandNames;
-    brands << nwBrand;
+    brands << m_current.Brand;
     saveBrands(m_ctx.paths().brandFile(), brands);
     brandNames = brands;
 }
@@ -746,8 +748,7 @@ void NewEntry::onUpdate()
     const bool saved = runSave([&] {
         updateEntry(m_control, m_entry, edit);
         saveBrand();
-        updatePHistoryComp(m_ctx.paths().priceHistoryDb(), {BkPart, BkDate, BkBrand, BkBin, BkOPrice},
-                           {nwPart, nwDate, nwBrand, nwBin, nwOPrice});
+        updatePHistoryComp(m_ctx.paths().priceHistoryDb(), m_opened, m_current);
         refreshMainWindow();
     });
     if (saved)

@@ -33,40 +33,37 @@ class FrmQtyN;
 // The form is not modal: it floats above the main window at the top right of the screen and
 // leaves the main window usable. It is built and filled when it is constructed, from the
 // current-category values and, in edit mode, from the current record of the record view's
-// data control; the caller then sets the Bk and nw values (edit mode) and shows it. The form
-// deletes itself when it closes.
+// data control and the entry's key values the caller read from it. The form deletes itself
+// when it closes.
 class NewEntry : public QDialog
 {
     Q_OBJECT
 
 public:
-    static inline const QString ADD = QStringLiteral("ADD");
-    static inline const QString EDIT = QStringLiteral("EDIT");
+    enum class Mode { Add, Edit };
+    Q_ENUM(Mode)
 
-    NewEntry(AppContext &context, DataControl &Adodc1, const QString &operationMode, QWidget *mainWindow = nullptr);
+    // Add mode: a blank form for new entries. Edit mode: the data control's current record;
+    // opened holds that entry's key values (entryKeyValues) as they stood when the form
+    // opened, the price history of those values follows the edit on Update.
+    NewEntry(AppContext &context, DataControl &Adodc1, Mode mode, const PriceHistoryKey &opened = {},
+             QWidget *mainWindow = nullptr);
     ~NewEntry() override;
 
-    // Switches between add and edit mode: shows OK or Update and hides the other.
-    void setOperationMode(const QString &mode);
+    Mode mode() const { return m_mode; }
+    // The Auto Total box is ticked.
+    bool isAutoTotal() const { return AutoTotal; }
+    // The pictures folder of the open category, ending in "/".
+    const QString &picturesFolder() const { return MPath; }
+    // The brand list, with the brands saved from this form.
+    const QStringList &brands() const { return brandNames; }
+    // The narration part of the quantity details.
+    const QString &narration() const { return QtyNarration; }
+    // Edit mode: the entry's key values when the form opened.
+    const PriceHistoryKey &openedKeyValues() const { return m_opened; }
+    // The current texts of the key-value boxes; the price history follows them on Update.
+    const PriceHistoryKey &keyValues() const { return m_current; }
 
-    // ---- Members other screens read and set ----
-    QString operationMode;                            // "ADD" or "EDIT"
-    bool AutoTotal = true;                            // the Auto Total box is ticked
-    bool blnVerify = false;                           // Verify was pressed and no field label clicked since
-    QLineEdit *picTxtBox = nullptr;                   // the box of the field "Picture"
-    QLineEdit *DtBox = nullptr;                       // the box of the field "Date"
-    QString MPath;                                    // the pictures folder of the open category, ending in "/"
-    QString BkPart, BkDate, BkBrand, BkBin, BkOPrice; // edit mode: the entry's values when the form opened
-    QString nwPart, nwDate, nwBrand, nwBin, nwOPrice; // the current texts of those boxes
-    QStringList brandNames;                           // the brand list
-    QString QtyNarration;                             // the narration part of the quantity details
-    QString QtyDetails;                               // edit mode: the entry's "Qty Details" when the form opened
-
-    // ---- Routines ----
-    // Removes the items equal to name from the form's field list.
-    void removeFromCol(const QString &name);
-    // Clears the form for the next entry; the boxes themselves, Auto Total and the brand list stay.
-    void resetControls();
     // The quantity-details value: maximum ":" minimum ";" narration.
     QString makeQtyDtls() const;
 
@@ -76,12 +73,13 @@ public:
     const QString &measurement() const { return m_measurement; }
     // Edit mode: the entry the form was opened on.
     const EntryLocation &entry() const { return m_entry; }
-    // The field box whose label reads caption; nullptr when there is none.
-    QLineEdit *fieldBox(const QString &caption) const;
 
     // Closes the form from code (the main window unloads it before some commands), without
     // the steps of Close.
     void unload();
+
+    // The calculator programs looked for on PATH, in order.
+    static const QStringList &calculatorPrograms();
 
     // ---- Commands ----
     void onOK();            // CmdOK: saves a new entry
@@ -91,30 +89,6 @@ public:
     void onCalculator();    // CmdCalculator
     void onNarration();     // CmdNarration "N"
     void onVerify();        // CmdVerify: the field labels turn red until one is clicked
-
-    // ---- Controls (objectName = the name; the rows as "Label1(i)" and "Text1(i)") ----
-    QLabel *Label4;
-    QList<QLabel *> Label1;   // index 0 is the invisible template; 1 ... n the field rows
-    QList<QLineEdit *> Text1; // likewise
-    QLabel *LblMeasure;
-    QList<QRadioButton *> OptNumber; // 0 "Numbers", 1 "Meters"
-    QLabel *Label2;
-    QLineEdit *TxtMaxQty;
-    QLabel *Label3;
-    QLineEdit *TxtMinQty;
-    QPushButton *CmdNarration;
-    QCheckBox *ChkAutoTotal;
-    QLabel *LblAT;
-    QPushButton *CmdOpen;
-    QPushButton *CmdCalculator;
-    QPushButton *CmdVerify;
-    QPushButton *CmdOK;
-    QPushButton *CmdUpdate;
-    QPushButton *CmdCancel;
-    QTimer *Timer1; // 50 ms: places the form at the right edge of the screen once
-
-    // The calculator programs looked for on PATH, in order.
-    static const QStringList &calculatorPrograms();
 
 signals:
     // The form has been closed by any way; it is deleted next.
@@ -134,6 +108,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Shows OK or Update as the mode says and hides the other.
+    void showModeButtons();
+    // Removes the items equal to name from the form's field list.
+    void removeFromCol(const QString &name);
+    // Clears the form for the next entry; the boxes themselves, Auto Total and the brand list stay.
+    void resetControls();
+    // The field box whose label reads caption; nullptr when there is none.
+    QLineEdit *fieldBox(const QString &caption) const;
     void load();
     void buildControls();
     void addFieldRow(int i, const QString &field);
@@ -171,6 +153,39 @@ private:
     // Edit mode: the entry's values as the form read them. Update writes only what differs, so a
     // stock operation or a new picture made while the form is open is not undone.
     QHash<QString, QString> m_loaded;
+
+    Mode m_mode;
+    bool AutoTotal = true;     // the Auto Total box is ticked
+    bool blnVerify = false;    // Verify was pressed and no field label clicked since
+    QString MPath;             // the pictures folder of the open category, ending in "/"
+    PriceHistoryKey m_opened;  // edit mode: the entry's key values when the form opened
+    PriceHistoryKey m_current; // the current texts of those boxes
+    QStringList brandNames;    // the brand list
+    QString QtyNarration;      // the narration part of the quantity details
+    QString QtyDetails;        // edit mode: the entry's "Qty Details" when the form opened
+
+    // ---- Controls (objectName = the name; the rows as "Label1(i)" and "Text1(i)") ----
+    QLabel *Label4;
+    QList<QLabel *> Label1;         // index 0 is the invisible template; 1 ... n the field rows
+    QList<QLineEdit *> Text1;       // likewise
+    QLineEdit *picTxtBox = nullptr; // the box of the field "Picture"
+    QLineEdit *DtBox = nullptr;     // the box of the field "Date"
+    QLabel *LblMeasure;
+    QList<QRadioButton *> OptNumber; // 0 "Numbers", 1 "Meters"
+    QLabel *Label2;
+    QLineEdit *TxtMaxQty;
+    QLabel *Label3;
+    QLineEdit *TxtMinQty;
+    QPushButton *CmdNarration;
+    QCheckBox *ChkAutoTotal;
+    QLabel *LblAT;
+    QPushButton *CmdOpen;
+    QPushButton *CmdCalculator;
+    QPushButton *CmdVerify;
+    QPushButton *CmdOK;
+    QPushButton *CmdUpdate;
+    QPushButton *CmdCancel;
+    QTimer *Timer1; // 50 ms: places the form at the right edge of the screen once
 };
 
 } // namespace kvl

@@ -41,12 +41,12 @@ void RecordCommands::unloadNewEntry()
     m_frmNE = false;
 }
 
-NewEntry *RecordCommands::openForm(const QString &mode)
+NewEntry *RecordCommands::openForm(NewEntry::Mode mode, const PriceHistoryKey &opened)
 {
     // A form that is open already was built for another record or mode: it makes way for a new one.
     if (m_form)
         m_form->unload();
-    auto *form = new NewEntry(m_ctx, m_control, mode, m_mainWindow);
+    auto *form = new NewEntry(m_ctx, m_control, mode, opened, m_mainWindow);
     connect(form, &NewEntry::entrySaved, this, [this] {
         reselectNode();
         emit entrySaved();
@@ -75,7 +75,7 @@ bool RecordCommands::reportNoRecords()
 void RecordCommands::onAddMenu()
 {
     run([this] {
-        openForm(NewEntry::ADD)->show();
+        openForm(NewEntry::Mode::Add)->show();
         m_frmNE = true;
         emit entryFormOpened();
         m_view.tree().setFocus();
@@ -101,20 +101,8 @@ void RecordCommands::onEdit()
         if (reportNoRecords())
             return;
         m_view.showAllFields();
-        const RecordSet *rs = m_control.recordSet();
-        const QString part = rs->value(QStringLiteral("Particulars")).toString();
-        const QString date = rs->value(QStringLiteral("Date")).toString();
-        const QString brand = rs->value(QStringLiteral("Brand")).toString();
-        const QString bin = rs->value(QStringLiteral("Bin")).toString();
-        const QString price = rs->value(QStringLiteral("Price")).toString();
-
-        NewEntry *form = openForm(NewEntry::EDIT);
-        form->BkPart = form->nwPart = part;
-        form->BkDate = form->nwDate = date;
-        form->BkBrand = form->nwBrand = brand;
-        form->BkBin = form->nwBin = bin;
-        form->BkOPrice = form->nwOPrice = price;
-        form->show();
+        const PriceHistoryKey opened = entryKeyValues(*m_control.recordSet());
+        openForm(NewEntry::Mode::Edit, opened)->show();
         m_frmNE = true;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EntryFormHolder.h"
+#include "records/NewEntry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@ namespace kvl {
 
 class AppContext;
 class DataControl;
-class NewEntry;
 class RecordView;
 
 // The record commands of the main window: Add (button and menu item differ), Edit and Delete,
@@ -59,7 +59,7 @@ signals:
     void verifyRequested(const QString &field, const QString &value, QWidget *form);
 
 private:
-    NewEntry *openForm(const QString &mode);
+    NewEntry *openForm(NewEntry::Mode mode, const PriceHistoryKey &opened = {});
     bool reportNoRecords();
     // Marks the tree's chosen node selected again.
     void reselectNode();

@@ -10,27 +10,31 @@ namespace kvl {
 
 class Services;
 
-// "Change Value": a new value for one criterion. OK refuses square brackets, braces,
-// parentheses and a blank box, and with dateSearch anything but a date DD/MM/YYYY; it then
-// stays open.
+// "Change Value": a new value for one criterion, starting from its current one. OK refuses
+// square brackets, braces, parentheses and a blank box, and for a date search anything but a date
+// DD/MM/YYYY; it then stays open.
 class FrmCV : public QDialog
 {
     Q_OBJECT
 
 public:
-    FrmCV(Services &services, QWidget *parent = nullptr);
+    FrmCV(Services &services, const QString &value, bool dateSearch, QWidget *parent = nullptr);
 
-    bool dateSearch = false;
-
-    QLabel *Label1;
-    QLineEdit *TxtVal;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
+    // The value as typed.
+    QString value() const;
+    // The criterion's field is "Date".
+    bool isDateSearch() const { return m_dateSearch; }
 
 private:
     void onOK();
 
     Services &m_services;
+    bool m_dateSearch = false;
+
+    QLabel *Label1;
+    QLineEdit *TxtVal;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
 };
 
 } // namespace kvl

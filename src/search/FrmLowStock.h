@@ -44,16 +44,6 @@ public:
     const QVector<LowStockRow> &rows() const { return m_rows; }
     const QString &lastWritten() const { return m_lastWritten; }
 
-    QLabel *Label1;
-    QTreeWidget *LV;
-    QProgressBar *PrgWalk;
-    QLabel *LblCount;
-    QPushButton *CmdRefresh;
-    QPushButton *CmdOpen;
-    QPushButton *CmdPrint;
-    QPushButton *CmdPdf;
-    QPushButton *CmdClose;
-
     // The heading of the printed list and the name its files begin with.
     static QString heading() { return QStringLiteral("Low Stock"); }
 
@@ -75,6 +65,16 @@ private:
     QVector<LowStockRow> m_rows;
     QString m_lastWritten;
     bool m_shownOnce = false;
+
+    QLabel *Label1;
+    QTreeWidget *LV;
+    QProgressBar *PrgWalk;
+    QLabel *LblCount;
+    QPushButton *CmdRefresh;
+    QPushButton *CmdOpen;
+    QPushButton *CmdPrint;
+    QPushButton *CmdPdf;
+    QPushButton *CmdClose;
 };
 
 } // namespace kvl

@@ -19,6 +19,7 @@ public:
 
     bool thisCategoryOnly() const;
 
+private:
     QRadioButton *Opt1;
     QRadioButton *Opt2;
     QPushButton *CmdOK;

@@ -107,11 +107,20 @@ FrmTotal::FrmTotal(AppContext &context, int selectedLevel, QWidget *parent)
         move(parent->window()->geometry().center() - rect().center());
 }
 
+QRadioButton *FrmTotal::scopeOption(int op) const
+{
+    return op == 1 ? Option1 : op == 2 ? Option2 : Option3;
+}
+
 void FrmTotal::selectScope(int op)
 {
     OP = op;
-    QRadioButton *option = op == 1 ? Option1 : op == 2 ? Option2 : Option3;
-    option->setChecked(true);
+    scopeOption(op)->setChecked(true);
+}
+
+void FrmTotal::disableScope(int op)
+{
+    scopeOption(op)->setEnabled(false);
 }
 
 void FrmTotal::enableControls(bool flag)

@@ -27,13 +27,16 @@ public:
     FrmTotal(AppContext &context, int selectedLevel, QWidget *parent = nullptr);
 
     // The scope: 1 "Current Category", 2 "Selected Category", 3 "All Categories".
-    int OP = 1;
-    // Selects a scope's option and sets OP to it.
+    int scope() const { return OP; }
+    // Selects a scope's option and makes it the scope.
     void selectScope(int op);
+    // Greys out a scope's option: the main window offers the open category or, with none open,
+    // the selected one.
+    void disableScope(int op);
 
-    // Show: computes the amount of the chosen scope into LblAmount.
+    // Show: computes the amount of the chosen scope into the amount label.
     void onShow();
-    // The open category's table of the database: LblAmount becomes "Rs. " and its sum ("Rs. "
+    // The open category's table of the database: the amount becomes "Rs. " and its sum ("Rs. "
     // alone when the table has no entries). Throws KvlError.
     void getTotalForCurrentCat(const QString &dbPath);
     // Adds the sums of every category table of the database to the running total.
@@ -41,6 +44,19 @@ public:
     // getTotalForAllCategories for each database of a main category folder.
     void calculateGrandTotal(const QString &folderPath);
     double total() const { return m_walk.total(); }
+
+    void done(int result) override;
+
+private:
+    void enableControls(bool flag);
+    void showAmount();
+    QRadioButton *scopeOption(int op) const;
+
+    AppContext &m_ctx;
+    int m_level;
+    StockTotal m_walk;
+    bool m_optionEnabled[3] = {true, true, true};
+    int OP = 1;
 
     QGroupBox *Frame1;
     QRadioButton *Option1;
@@ -52,17 +68,6 @@ public:
     QPushButton *cmdClose;
     QTimer *Timer1;
     QProgressBar *PrgWalk; // the databases read so far while a walk runs
-
-    void done(int result) override;
-
-private:
-    void enableControls(bool flag);
-    void showAmount();
-
-    AppContext &m_ctx;
-    int m_level;
-    StockTotal m_walk;
-    bool m_optionEnabled[3] = {true, true, true};
 };
 
 } // namespace kvl

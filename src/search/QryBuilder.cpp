@@ -331,11 +331,9 @@ void QryBuilder::onChange()
         message(QStringLiteral("No entry selected to edit."), QStringLiteral("No Entry Selected"));
         return;
     }
-    FrmCV cv(m_ctx.services(), this);
-    cv.dateSearch = FldList->item(row)->text() == dateField;
-    cv.TxtVal->setText(ValList->item(row)->text());
+    FrmCV cv(m_ctx.services(), ValList->item(row)->text(), FldList->item(row)->text() == dateField, this);
     if (cv.exec() == QDialog::Accepted)
-        ValList->item(row)->setText(cv.TxtVal->text());
+        ValList->item(row)->setText(cv.value());
 }
 
 void QryBuilder::onShow()

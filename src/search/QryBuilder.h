@@ -47,6 +47,23 @@ public:
     void loadSet(int n);  // Load > SetN, n from 1
     void saveSet(int n);  // Save > SetN
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    static void selectNothing(std::initializer_list<QListWidget *> lists);
+    void buildScreen();
+    void loadSaved();
+    void addFieldstoCombo();
+    void appendCriterion(const Criterion &criterion);
+    void displaySets(const QStringList &set);
+    void CheckandRemove();
+    void message(const QString &text, const QString &title);
+
+    AppContext &m_ctx;
+    RecordView &m_view;
+    FieldSets m_sets;
+
     QListWidget *FldList;
     QListWidget *ValList;
     QComboBox *Combo1;
@@ -67,23 +84,6 @@ public:
     QMenu *mnuSave;
     QList<QAction *> mnuLSet; // mnuLSet1 to mnuLSet3
     QList<QAction *> mnuSSet; // mnuSSet1 to mnuSSet3
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    static void selectNothing(std::initializer_list<QListWidget *> lists);
-    void buildScreen();
-    void loadSaved();
-    void addFieldstoCombo();
-    void appendCriterion(const Criterion &criterion);
-    void displaySets(const QStringList &set);
-    void CheckandRemove();
-    void message(const QString &text, const QString &title);
-
-    AppContext &m_ctx;
-    RecordView &m_view;
-    FieldSets m_sets;
 };
 
 } // namespace kvl

@@ -125,6 +125,11 @@ void QryBuilder2::setUpControls()
         LV->setColumnWidth(c, LV->width() / 4);
 }
 
+int QryBuilder2::foundCount() const
+{
+    return LV->topLevelItemCount();
+}
+
 void QryBuilder2::setCriterion(const QString &field, const QString &value)
 {
     {

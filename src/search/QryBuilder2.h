@@ -49,6 +49,17 @@ public:
     bool dateMode() const { return m_dateMode; }
     // The database files the last search left out.
     const QList<SkippedFile> &skipped() const { return m_skipped; }
+    // How many entries the list shows.
+    int foundCount() const;
+
+private:
+    void onFieldChosen();
+    // Runs one walk and shows its rows in LV as each database is read.
+    void runWalk(ValueSearch &search, const std::function<void()> &walk);
+
+    AppContext &m_ctx;
+    bool m_dateMode = false;
+    QList<SkippedFile> m_skipped;
 
     QGroupBox *Frame1;
     QLabel *Label1;
@@ -60,16 +71,6 @@ public:
     QTreeWidget *LV;
     QProgressBar *PrgSearch; // the databases searched so far while a search runs
     QPushButton *CmdClose;
-
-
-private:
-    void onFieldChosen();
-    // Runs one walk and shows its rows in LV as each database is read.
-    void runWalk(ValueSearch &search, const std::function<void()> &walk);
-
-    AppContext &m_ctx;
-    bool m_dateMode = false;
-    QList<SkippedFile> m_skipped;
 };
 
 } // namespace kvl

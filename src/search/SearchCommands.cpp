@@ -10,8 +10,6 @@
 #include "view/RecordView.h"
 
 #include <QFileInfo>
-#include <QRadioButton>
-#include <QTreeWidget>
 
 namespace kvl {
 
@@ -67,9 +65,9 @@ void SearchCommands::onTotal()
         FrmTotal dialog(m_ctx, level, parentFor(nullptr));
         if (m_view.isOpen()) {
             m_view.showAllFields();
-            dialog.Option2->setEnabled(false);
+            dialog.disableScope(2);
         } else {
-            dialog.Option1->setEnabled(false);
+            dialog.disableScope(1);
             dialog.selectScope(2);
         }
         dialog.exec();
@@ -92,7 +90,7 @@ int SearchCommands::verify(const QString &field, const QString &value, QWidget *
         const QString dbFile = m_ctx.current.categoryDbPath + QStringLiteral(".mdb");
         screen.searchEachDB(dbFile, QFileInfo(m_ctx.current.mainFolderPath).fileName(), QFileInfo(dbFile).fileName());
         reportSkippedFiles(services, screen.skipped());
-        found = screen.LV->topLevelItemCount();
+        found = screen.foundCount();
         if (found == 0) {
             services.message(QStringLiteral("No entries found."), QStringLiteral("No Match Found"),
                              MsgIcon::Exclamation);

@@ -3,6 +3,7 @@
 // form; a label clicked without Verify does nothing.
 #include "../view/Shop.h"
 #include "ModalDialogs.h"
+#include "Widgets.h"
 #include "records/NewEntry.h"
 #include "search/QryBuilder2.h"
 
@@ -19,9 +20,15 @@ using namespace kvl::test;
 
 namespace {
 
-QLabel *labelFor(NewEntry &form, const QString &field)
+// The entry form's field labels, row 1 on.
+QList<QLabel *> fieldLabels(const NewEntry &form)
 {
-    for (QLabel *label : std::as_const(form.Label1))
+    return controlArray<QLabel>(form, QStringLiteral("Label1(%1)"), 1);
+}
+
+QLabel *labelFor(const NewEntry &form, const QString &field)
+{
+    for (QLabel *label : fieldLabels(form))
         if (label->text() == field)
             return label;
     return nullptr;
@@ -30,9 +37,9 @@ QLabel *labelFor(NewEntry &form, const QString &field)
 QStringList redLabels(const NewEntry &form)
 {
     QStringList red;
-    for (int i = 1; i < form.Label1.size(); ++i)
-        if (form.Label1[i]->autoFillBackground())
-            red << form.Label1[i]->text();
+    for (const QLabel *label : fieldLabels(form))
+        if (label->autoFillBackground())
+            red << label->text();
     return red;
 }
 
@@ -75,12 +82,12 @@ private slots:
         QVERIFY(form);
         QLabel *label = labelFor(*form, field);
         QVERIFY2(label, qPrintable(field));
-        const int i = form->Label1.indexOf(label);
-        form->Text1[i]->setText(value);
+        const int i = int(fieldLabels(*form).indexOf(label)) + 1;
+        child<QLineEdit>(*form, QStringLiteral("Text1(%1)").arg(i))->setText(value);
 
         QVERIFY(redLabels(*form).isEmpty());
-        form->CmdVerify->click();
-        QCOMPARE(redLabels(*form).size(), form->Label1.size() - 1);
+        child<QPushButton>(*form, "CmdVerify")->click();
+        QCOMPARE(redLabels(*form).size(), fieldLabels(*form).size());
 
         int shownRows = -1;
         ModalWatch watch([&](QDialog *d) {
@@ -89,8 +96,8 @@ private slots:
                 d->reject(); // another dialog: the comparisons below fail
                 return;
             }
-            shownRows = screen->LV->topLevelItemCount();
-            screen->CmdClose->click();
+            shownRows = child<QTreeWidget>(*screen, "LV")->topLevelItemCount();
+            child<QPushButton>(*screen, "CmdClose")->click();
         });
         QTest::mouseClick(label, Qt::LeftButton);
 

@@ -253,11 +253,11 @@ private slots:
         std::unique_ptr<QryBuilder> builder;
         if (searched) {
             builder = std::make_unique<QryBuilder>(shop.app.context(), shop.mw->recordView(), shop.mw.get());
-            builder->Combo1->setCurrentText("Brand");
-            builder->TxtVal->setText("Acme, \"Pro\"");
+            child<QComboBox>(*builder, "Combo1")->setCurrentText("Brand");
+            child<QLineEdit>(*builder, "TxtVal")->setText("Acme, \"Pro\"");
             builder->onAdd();
             for (const char *field : {"Particulars", "Colour"}) {
-                builder->Combo2->setCurrentText(field);
+                child<QComboBox>(*builder, "Combo2")->setCurrentText(field);
                 builder->onShow();
             }
             builder->onOK();
@@ -325,11 +325,12 @@ private slots:
         run(*shop.mw, "mnuLowStock");
         QPointer<FrmLowStock> report = shop.mw->findChild<FrmLowStock *>();
         QVERIFY(report);
-        QTRY_COMPARE(report->LV->topLevelItemCount(), 1);
+        QTreeWidget *list = child<QTreeWidget>(*report, "LV");
+        QTRY_COMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(report->rows().first().particulars, QString("Combination"));
 
-        report->LV->setCurrentItem(report->LV->topLevelItem(0));
-        report->CmdOpen->click();
+        list->setCurrentItem(list->topLevelItem(0));
+        child<QPushButton>(*report, "CmdOpen")->click();
 
         QCOMPARE(shop.app.context().current.categoryTable, QString("Pliers"));
         QCOMPARE(child<CategoryTree>(*shop.mw, "TV1")->currentItem(), shop.node("TOOLSHANDPLIERS"));

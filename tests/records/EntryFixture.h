@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ViewApp.h"
+#include "Widgets.h"
 #include "records/NewEntry.h"
 #include "records/RecordCommands.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
@@ -83,9 +85,10 @@ public:
 
     // A new entry form on the open table, counted like the record commands' forms. The fixture
     // deletes it at the end unless it is gone by then.
-    NewEntry *form(const QString &mode = NewEntry::ADD)
+    NewEntry *form(NewEntry::Mode mode = NewEntry::Mode::Add)
     {
-        auto *f = new NewEntry(ctx(), Adodc1, mode);
+        auto *f =
+            new NewEntry(ctx(), Adodc1, mode, mode == NewEntry::Mode::Edit ? entryKeyValues(*rs()) : PriceHistoryKey());
         QObject::connect(f, &NewEntry::closedByUser, f, [this] { ++closedCalls; });
         QObject::connect(f, &NewEntry::entrySaved, f, [this] { ++refreshCalls; });
         m_forms.emplace_back(f);
@@ -105,5 +108,27 @@ public:
 private:
     std::vector<QPointer<NewEntry>> m_forms;
 };
+
+// The entry form's field labels and boxes, row 1 on.
+inline QList<QLabel *> fieldLabels(const QWidget &form)
+{
+    return controlArray<QLabel>(form, QStringLiteral("Label1(%1)"), 1);
+}
+
+inline QList<QLineEdit *> fieldBoxes(const QWidget &form)
+{
+    return controlArray<QLineEdit>(form, QStringLiteral("Text1(%1)"), 1);
+}
+
+// The entry form's box of the field whose label reads caption; nullptr when there is none.
+inline QLineEdit *fieldBox(const QWidget &form, const QString &caption)
+{
+    const QList<QLabel *> labels = fieldLabels(form);
+    for (int i = 0; i < labels.size(); ++i) {
+        if (labels[i]->text() == caption)
+            return child<QLineEdit>(form, QStringLiteral("Text1(%1)").arg(i + 1));
+    }
+    return nullptr;
+}
 
 } // namespace kvl::test

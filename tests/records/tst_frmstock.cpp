@@ -26,6 +26,7 @@
 
 using kvl::test::child;
 using namespace kvl;
+using kvl::test::child;
 using kvl::test::TestApp;
 using kvl::test::whenModal;
 
@@ -191,16 +192,16 @@ private slots:
         form.show();
         QVERIFY(shop.app.services().errors.isEmpty());
         if (choice == "OP") {
-            form.OptOP->click();
+            child<QRadioButton>(form, "OptOP")->click();
         } else if (choice.startsWith("NP:")) {
-            form.OptNP->click();
-            form.TxtNP->setText(choice.mid(3));
+            child<QRadioButton>(form, "OptNP")->click();
+            child<QLineEdit>(form, "TxtNP")->setText(choice.mid(3));
         }
-        form.OptOperation[operation]->click();
+        child<QRadioButton>(form, QString("OptOperation(%1)").arg(operation))->click();
         for (const QString &quantity : attempts) {
             QVERIFY(form.isVisible());
-            form.TxtQty->setText(quantity);
-            form.CmdOK->click();
+            child<QLineEdit>(form, "TxtQty")->setText(quantity);
+            child<QPushButton>(form, "CmdOK")->click();
         }
 
         QCOMPARE(form.isVisible(), !closed);
@@ -260,13 +261,13 @@ private slots:
         FrmStock form(shop.app.context(), shop.adodc);
         form.show();
         if (choice == "OP") {
-            form.OptOP->click();
+            child<QRadioButton>(form, "OptOP")->click();
         } else if (choice.startsWith("NP:")) {
-            form.OptNP->click();
-            QTest::keyClicks(form.TxtNP, choice.mid(3));
+            child<QRadioButton>(form, "OptNP")->click();
+            QTest::keyClicks(child<QLineEdit>(form, "TxtNP"), choice.mid(3));
         }
-        QTest::keyClicks(form.TxtQty, typed);
-        QTest::mouseClick(form.CmdOK, Qt::LeftButton);
+        QTest::keyClicks(child<QLineEdit>(form, "TxtQty"), typed);
+        QTest::mouseClick(child<QPushButton>(form, "CmdOK"), Qt::LeftButton);
 
         QCOMPARE(shop.app.services().errors.size(), 0);
         QVERIFY(!form.isVisible());
@@ -288,20 +289,21 @@ private slots:
     {
         Shop shop("10", "120", "12.00", "9.5;", "20:2;old note");
         FrmStock form(shop.app.context(), shop.adodc);
-        QCOMPARE(form.Part, particulars);
-        QCOMPARE(form.QNarration, QString("old note"));
+        QCOMPARE(form.particulars(), particulars);
+        QCOMPARE(form.narration(), QString("old note"));
         whenModal<FrmQtyN>([](FrmQtyN *narration) {
-            QCOMPARE(narration->TxtVal->text(), QString("old note"));
-            narration->TxtVal->setText("boxes of 50");
-            narration->CmdOK->click();
+            auto *box = child<QLineEdit>(*narration, "TxtVal");
+            QCOMPARE(box->text(), QString("old note"));
+            box->setText("boxes of 50");
+            child<QPushButton>(*narration, "CmdOK")->click();
         });
-        form.CmdNarration->click();
-        QCOMPARE(form.QNarration, QString("boxes of 50"));
-        form.OptOP->click();
-        form.TxtQty->setText("3");
-        form.CmdOK->click();
+        child<QPushButton>(form, "CmdNarration")->click();
+        QCOMPARE(form.narration(), QString("boxes of 50"));
+        child<QRadioButton>(form, "OptOP")->click();
+        child<QLineEdit>(form, "TxtQty")->setText("3");
+        child<QPushButton>(form, "CmdOK")->click();
         QCOMPARE(shop.field("Qty Details"), QString("20:2;boxes of 50"));
-        QCOMPARE(form.newQDetails, QString("20:2;boxes of 50"));
+        QCOMPARE(form.newQtyDetails(), QString("20:2;boxes of 50"));
         Database db(shop.prs);
         const auto records = priceHistory::list(db, shop.key("12"), "9.5");
         QCOMPARE(records.size(), 1);
@@ -314,46 +316,49 @@ private slots:
         Shop shop("10", "120", "12", "11;13.25;");
         FrmStock form(shop.app.context(), shop.adodc);
         form.show();
+        auto *newPrice = child<QLineEdit>(form, "TxtNP");
+        auto *oldPrices = child<QComboBox>(form, "CmbOP");
+        auto *useOld = child<QRadioButton>(form, "OptOP");
         const auto state = [&] {
             return QString("%1%2%3")
-                .arg(form.TxtNP->isEnabled())
-                .arg(form.CmbOP->isEnabled())
-                .arg(form.CmdDetails->isEnabled());
+                .arg(newPrice->isEnabled())
+                .arg(oldPrices->isEnabled())
+                .arg(child<QPushButton>(form, "CmdDetails")->isEnabled());
         };
-        QVERIFY(form.OptCP->isChecked());
-        QVERIFY(form.OptOperation[0]->isChecked());
-        QVERIFY(form.OptOP->isEnabled());
-        QCOMPARE(form.CmbOP->count(), 2);
-        QCOMPARE(form.CmbOP->currentText(), QString("11"));
+        QVERIFY(child<QRadioButton>(form, "OptCP")->isChecked());
+        QVERIFY(child<QRadioButton>(form, "OptOperation(0)")->isChecked());
+        QVERIFY(useOld->isEnabled());
+        QCOMPARE(oldPrices->count(), 2);
+        QCOMPARE(oldPrices->currentText(), QString("11"));
         QCOMPARE(state(), QString("000"));
         QCOMPARE(form.chosenPrice(), 12.0);
-        QVERIFY(form.CmdOK->isDefault());
+        QVERIFY(child<QPushButton>(form, "CmdOK")->isDefault());
         form.grab().save(shotFolder() + "/FrmStock-current.png");
 
-        form.OptOP->click();
+        useOld->click();
         QCOMPARE(state(), QString("011"));
         QCOMPARE(form.chosenPrice(), 11.0);
-        form.CmbOP->setCurrentIndex(1);
+        oldPrices->setCurrentIndex(1);
         QCOMPARE(form.chosenPrice(), 13.25);
         form.grab().save(shotFolder() + "/FrmStock-old.png");
 
-        form.OptNP->click();
+        child<QRadioButton>(form, "OptNP")->click();
         QCOMPARE(state(), QString("100"));
         QCOMPARE(form.chosenPrice(), 13.25); // until the box changes
-        form.TxtNP->setText("14.5");
+        newPrice->setText("14.5");
         QCOMPARE(form.chosenPrice(), 14.5);
-        QVERIFY(form.TxtNP->palette().color(QPalette::Base) != form.palette().color(QPalette::Window));
+        QVERIFY(newPrice->palette().color(QPalette::Base) != form.palette().color(QPalette::Window));
         form.grab().save(shotFolder() + "/FrmStock-new.png");
 
-        form.OptCP->click();
+        child<QRadioButton>(form, "OptCP")->click();
         QCOMPARE(state(), QString("000"));
         QCOMPARE(form.chosenPrice(), 12.0);
-        QCOMPARE(form.TxtNP->palette().color(QPalette::Base), QColor(212, 208, 200)); // the grey of inactive borders
+        QCOMPARE(newPrice->palette().color(QPalette::Base), QColor(212, 208, 200)); // the grey of inactive borders
 
         Shop empty; // no old prices
         FrmStock plain(empty.app.context(), empty.adodc);
-        QVERIFY(!plain.OptOP->isEnabled());
-        QCOMPARE(plain.CmbOP->count(), 0);
+        QVERIFY(!child<QRadioButton>(plain, "OptOP")->isEnabled());
+        QCOMPARE(child<QComboBox>(plain, "CmbOP")->count(), 0);
     }
 
     void detailsListsHistoryAfterTwoTicks()
@@ -364,37 +369,39 @@ private slots:
         shop.addHistory("14", "1");
         FrmStock form(shop.app.context(), shop.adodc);
         form.show();
-        form.OptOP->click();
+        child<QRadioButton>(form, "OptOP")->click();
 
         bool checked = false;
         whenModal<FrmPriceHistory>([&](FrmPriceHistory *history) {
+            auto *timer = child<QTimer>(*history, "Timer1");
+            auto *list = child<QTreeWidget>(*history, "LV1");
             QCOMPARE(history->windowTitle(), QString("Pricing History"));
-            QCOMPARE(history->OPrs, QString("12"));
-            QCOMPARE(history->Prs, QString("13"));
-            QCOMPARE(history->Timer1->interval(), 1000);
-            QSignalSpy ticks(history->Timer1, &QTimer::timeout);
+            QCOMPARE(history->entry().OPrice, QString("12"));
+            QCOMPARE(history->price(), QString("13"));
+            QCOMPARE(timer->interval(), 1000);
+            QSignalSpy ticks(timer, &QTimer::timeout);
             QVERIFY(ticks.wait(2500)); // one tick: nothing read yet
-            QCOMPARE(history->LV1->topLevelItemCount(), 0);
+            QCOMPARE(list->topLevelItemCount(), 0);
             QVERIFY(ticks.wait(2500)); // the second reads the history
-            QCOMPARE(history->LV1->topLevelItemCount(), 3);
-            QVERIFY(!history->Timer1->isActive());
-            const QTreeWidgetItem *header = history->LV1->headerItem();
+            QCOMPARE(list->topLevelItemCount(), 3);
+            QVERIFY(!timer->isActive());
+            const QTreeWidgetItem *header = list->headerItem();
             QCOMPARE((QStringList{header->text(0), header->text(1), header->text(2)}),
                      (QStringList{"Price", "Date", "Stock"}));
-            const int third = history->LV1->viewport()->width() / 3;
+            const int third = list->viewport()->width() / 3;
             for (int c = 0; c < 3; ++c)
-                QCOMPARE(history->LV1->columnWidth(c), third);
+                QCOMPARE(list->columnWidth(c), third);
             QStringList rows;
             for (int i = 0; i < 3; ++i) {
-                const QTreeWidgetItem *item = history->LV1->topLevelItem(i);
+                const QTreeWidgetItem *item = list->topLevelItem(i);
                 rows << item->text(0) + ' ' + item->text(1) + ' ' + item->text(2);
             }
             QCOMPARE(rows, (QStringList{"13 03/04/2024 5", "13 03/04/2024 2", "13 03/04/2024 7"}));
             history->grab().save(shotFolder() + "/FrmPriceHistory.png");
             checked = true;
-            history->CmdOK->click();
+            child<QPushButton>(*history, "CmdOK")->click();
         });
-        form.CmdDetails->click();
+        child<QPushButton>(form, "CmdDetails")->click();
         QVERIFY(checked);
         QVERIFY(shop.messages().isEmpty());
     }
@@ -402,13 +409,7 @@ private slots:
     void noHistoryAndMissingDatabase()
     {
         Shop shop;
-        FrmPriceHistory history(shop.app.context());
-        history.Part = particulars;
-        history.ODt = "01/02/2024";
-        history.Brnd = "Acme";
-        history.BN = "B1";
-        history.OPrs = "12";
-        history.Prs = "13";
+        FrmPriceHistory history(shop.app.context(), shop.key("12"), "13");
         history.getData();
         QCOMPARE(shop.messages(), QStringList{"No History available.|No Record"});
         QCOMPARE(shop.app.services().lastMessage().icon, MsgIcon::Exclamation);
@@ -416,7 +417,7 @@ private slots:
         QFile::remove(shop.prs);
         history.getData();
         QCOMPARE(shop.app.services().errors.size(), 1);
-        QCOMPARE(history.LV1->topLevelItemCount(), 0);
+        QCOMPARE(child<QTreeWidget>(history, "LV1")->topLevelItemCount(), 0);
         QVERIFY(!QFile::exists(shop.prs)); // reading never creates it
     }
 
@@ -456,9 +457,9 @@ private slots:
         mw.recordView().Adodc1->recordSet()->moveLast();
         bool shown = false;
         whenModal<FrmStock>([&](FrmStock *form) {
-            form->TxtQty->setText("2");
+            child<QLineEdit>(*form, "TxtQty")->setText("2");
             shown = true;
-            form->CmdOK->click();
+            child<QPushButton>(*form, "CmdOK")->click();
         });
         child<QAction>(mw, "mnuStock")->trigger();
         QVERIFY(shown);

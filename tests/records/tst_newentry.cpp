@@ -19,7 +19,11 @@
 #include <QTimer>
 
 using namespace kvl;
+using test::child;
 using test::EntryFixture;
+using test::fieldBox;
+using test::fieldLabels;
+using Mode = NewEntry::Mode;
 
 namespace {
 
@@ -31,9 +35,9 @@ QString today()
 QStringList captions(const NewEntry &form, bool shownOnly)
 {
     QStringList out;
-    for (int i = 1; i < form.Label1.size(); ++i) {
-        if (!shownOnly || !form.Label1[i]->isHidden())
-            out << form.Label1[i]->text();
+    for (const QLabel *label : fieldLabels(form)) {
+        if (!shownOnly || !label->isHidden())
+            out << label->text();
     }
     return out;
 }
@@ -41,10 +45,12 @@ QStringList captions(const NewEntry &form, bool shownOnly)
 // Fills every field box of a new entry with a value that passes the checks.
 void fillValid(NewEntry &form)
 {
-    for (int i = 1; i < form.Text1.size(); ++i) {
-        QLineEdit *box = form.Text1[i];
-        if (box != form.picTxtBox && box != form.DtBox && box->text().isEmpty())
-            box->setText(form.Label1[i]->text() == "Price" ? "2.50" : form.Label1[i]->text() == "Quantity" ? "4" : "x");
+    const QList<QLabel *> labels = fieldLabels(form);
+    const QList<QLineEdit *> boxes = test::fieldBoxes(form);
+    for (int i = 0; i < boxes.size(); ++i) {
+        const QString caption = labels[i]->text();
+        if (caption != "Picture" && caption != "Date" && boxes[i]->text().isEmpty())
+            boxes[i]->setText(caption == "Price" ? "2.50" : caption == "Quantity" ? "4" : "x");
     }
 }
 
@@ -56,7 +62,7 @@ NewEntry *brandForm(EntryFixture &f)
     std::unique_ptr<NewEntry> form(f.form());
     if (!EntryFixture::show(form.get()))
         return nullptr;
-    form->fieldBox("Brand")->setFocus();
+    fieldBox(*form, "Brand")->setFocus();
     return form.release();
 }
 
@@ -101,13 +107,13 @@ private slots:
     void rowsFollowTheTable_data()
     {
         QTest::addColumn<QStringList>("userFields");
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<Mode>("mode");
         QTest::addColumn<QStringList>("shown");
 
         const QStringList defaults{"Particulars", "Date", "Brand", "Bin", "Quantity", "Price", "Total", "Picture"};
-        QTest::newRow("default fields, add") << QStringList() << NewEntry::ADD << defaults;
-        QTest::newRow("default fields, edit") << QStringList() << NewEntry::EDIT << defaults.mid(0, 7);
-        QTest::newRow("user fields, add") << QStringList{"Colour", "Size"} << NewEntry::ADD
+        QTest::newRow("default fields, add") << QStringList() << Mode::Add << defaults;
+        QTest::newRow("default fields, edit") << QStringList() << Mode::Edit << defaults.mid(0, 7);
+        QTest::newRow("user fields, add") << QStringList{"Colour", "Size"} << Mode::Add
                                           << QStringList{"Particulars", "Date",     "Brand", "Colour", "Size",
                                                          "Bin",         "Quantity", "Price", "Total",  "Picture"};
     }
@@ -115,53 +121,57 @@ private slots:
     void rowsFollowTheTable()
     {
         QFETCH(QStringList, userFields);
-        QFETCH(QString, mode);
+        QFETCH(Mode, mode);
         QFETCH(QStringList, shown);
         EntryFixture f(userFields, {{{"Picture", "photo.jpg"}, {"Colour", "Red"}}});
         QPointer<NewEntry> form = f.form(mode);
 
         QCOMPARE(captions(*form, true), shown);
-        QCOMPARE(form->Label1.size() - 1, userFields.size() + 8); // the Picture row exists in both modes
-        for (int i = 1; i < form->Label1.size(); ++i) {
-            QCOMPARE(form->Label1[i]->y(), px(445 + (i - 1) * 325));
-            QCOMPARE(form->Text1[i]->y(), form->Label1[i]->y());
+        const QList<QLabel *> labels = fieldLabels(*form);
+        const QList<QLineEdit *> boxes = test::fieldBoxes(*form);
+        QCOMPARE(labels.size(), userFields.size() + 8); // the Picture row exists in both modes
+        QCOMPARE(boxes.size(), labels.size());
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(labels[i]->y(), px(445 + i * 325));
+            QCOMPARE(boxes[i]->y(), labels[i]->y());
         }
-        QCOMPARE(form->CmdOK->isHidden(), mode == NewEntry::EDIT);
-        QCOMPARE(form->CmdUpdate->isHidden(), mode == NewEntry::ADD);
+        QCOMPARE(child<QPushButton>(*form, "CmdOK")->isHidden(), mode == Mode::Edit);
+        QCOMPARE(child<QPushButton>(*form, "CmdUpdate")->isHidden(), mode == Mode::Add);
         QCOMPARE(form->width(), px(5100));
-        QVERIFY(form->height() > form->CmdOK->geometry().bottom());
+        QVERIFY(form->height() > child<QPushButton>(*form, "CmdOK")->geometry().bottom());
 
-        if (mode == NewEntry::EDIT) {
-            QCOMPARE(form->fieldBox("Particulars")->text(), QString("Bolt"));
-            QCOMPARE(form->DtBox->text(), QString("01/02/2024"));
-            QCOMPARE(form->picTxtBox->text(), QString("photo.jpg"));
-            QCOMPARE(form->TxtMaxQty->text(), QString("10"));
-            QCOMPARE(form->QtyNarration, QString("Keep"));
-            QCOMPARE(form->AutoTotal, false);
-            QCOMPARE(form->fieldBox("Total")->text(), QString("48")); // the stored total, not recomputed
+        if (mode == Mode::Edit) {
+            QCOMPARE(fieldBox(*form, "Particulars")->text(), QString("Bolt"));
+            QCOMPARE(fieldBox(*form, "Date")->text(), QString("01/02/2024"));
+            QCOMPARE(fieldBox(*form, "Picture")->text(), QString("photo.jpg"));
+            QCOMPARE(child<QLineEdit>(*form, "TxtMaxQty")->text(), QString("10"));
+            QCOMPARE(form->narration(), QString("Keep"));
+            QCOMPARE(form->isAutoTotal(), false);
+            QCOMPARE(fieldBox(*form, "Total")->text(), QString("48")); // the stored total, not recomputed
         } else {
-            QCOMPARE(form->DtBox->text(), today());
-            QVERIFY(form->AutoTotal);
+            QCOMPARE(fieldBox(*form, "Date")->text(), today());
+            QVERIFY(form->isAutoTotal());
         }
         delete form;
     }
 
     void looksRight_data()
     {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("add") << NewEntry::ADD;
-        QTest::newRow("edit") << NewEntry::EDIT;
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("add") << Mode::Add;
+        QTest::newRow("edit") << Mode::Edit;
     }
 
     void looksRight()
     {
-        QFETCH(QString, mode);
+        QFETCH(Mode, mode);
         EntryFixture f({"Colour", "Supplier Name"}, {{}});
         std::unique_ptr<NewEntry> form(f.form(mode));
         QVERIFY(EntryFixture::show(form.get()));
-        checkLayout(*form, "NewEntry-" + mode + ".png");
+        checkLayout(*form, QString("NewEntry-%1.png").arg(mode == Mode::Add ? "ADD" : "EDIT"));
 
-        FrmQtyN narration(form.get(), &form->QtyNarration);
+        QString text = form->narration();
+        FrmQtyN narration(form.get(), &text);
         narration.show();
         checkLayout(narration, "FrmQtyN.png");
     }
@@ -176,7 +186,7 @@ private slots:
         const QRect area = form->screen()->availableGeometry();
         QTRY_COMPARE(form->frameGeometry().right(), area.right());
         QCOMPARE(form->frameGeometry().top(), area.top());
-        QVERIFY(!form->Timer1->isActive());
+        QVERIFY(!child<QTimer>(*form, "Timer1")->isActive());
     }
 
     // Keys typed into the boxes and what leaving the box does to them.
@@ -255,17 +265,17 @@ private slots:
         EntryFixture f;
         std::unique_ptr<NewEntry> form(f.form());
         QVERIFY(EntryFixture::show(form.get()));
-        form->ChkAutoTotal->setChecked(false);
+        child<QCheckBox>(*form, "ChkAutoTotal")->setChecked(false);
         QLineEdit *target = form->findChild<QLineEdit *>(box);
         if (!target)
-            target = form->fieldBox(box);
+            target = fieldBox(*form, box);
         QVERIFY(target);
         target->clear();
         target->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(target, keys);
         QCOMPARE(target->text(), typed);
 
-        form->fieldBox("Bin")->setFocus(Qt::TabFocusReason);
+        fieldBox(*form, "Bin")->setFocus(Qt::TabFocusReason);
         QCOMPARE(target->text(), left);
         if (message.isEmpty()) {
             QTest::qWait(20);
@@ -282,9 +292,9 @@ private slots:
     {
         EntryFixture f;
         std::unique_ptr<NewEntry> form(f.form());
-        QLineEdit *quantity = form->fieldBox("Quantity");
-        QLineEdit *price = form->fieldBox("Price");
-        QLineEdit *total = form->fieldBox("Total");
+        QLineEdit *quantity = fieldBox(*form, "Quantity");
+        QLineEdit *price = fieldBox(*form, "Price");
+        QLineEdit *total = fieldBox(*form, "Total");
 
         quantity->setText("4");
         price->setText("2.5");
@@ -296,8 +306,8 @@ private slots:
         price->setText(" 2x");
         QCOMPARE(total->text(), QString("6"));
 
-        form->ChkAutoTotal->setChecked(false);
-        QVERIFY(!form->AutoTotal);
+        child<QCheckBox>(*form, "ChkAutoTotal")->setChecked(false);
+        QVERIFY(!form->isAutoTotal());
         quantity->setText("5");
         QCOMPARE(total->text(), QString("6"));
         total->setText("anything");
@@ -327,12 +337,12 @@ private slots:
         RecordSetModel grid(f.rs());
         std::unique_ptr<NewEntry> form(f.form());
         QVERIFY(EntryFixture::show(form.get()));
-        QTest::keyClicks(form->fieldBox("Quantity"), quantity);
-        QTest::keyClicks(form->fieldBox("Price"), price);
-        QCOMPARE(form->fieldBox("Total")->text(), total);
+        QTest::keyClicks(fieldBox(*form, "Quantity"), quantity);
+        QTest::keyClicks(fieldBox(*form, "Price"), price);
+        QCOMPARE(fieldBox(*form, "Total")->text(), total);
 
         fillValid(*form);
-        form->CmdOK->click();
+        child<QPushButton>(*form, "CmdOK")->click();
         QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
         QCOMPARE(f.rs()->value("Total").toString(), total);
         QCOMPARE(grid.index(f.rs()->currentRow(), f.rs()->fieldIndex("Total")).data().toString(), total);
@@ -343,12 +353,12 @@ private slots:
         EntryFixture f;
         std::unique_ptr<NewEntry> form(brandForm(f));
         QVERIFY(form);
-        QLineEdit *brand = form->fieldBox("Brand");
+        QLineEdit *brand = fieldBox(*form, "Brand");
 
         QTest::keyClicks(brand, "S");
         QCOMPARE(brand->text(), QString("Sony Ericsson"));
         QCOMPARE(brand->selectedText(), QString("ony Ericsson"));
-        QCOMPARE(form->nwBrand, QString("Sony Ericsson"));
+        QCOMPARE(form->keyValues().Brand, QString("Sony Ericsson"));
 
         QTest::keyClick(brand, Qt::Key_Backspace);
         QCOMPARE(brand->text(), QString("S"));
@@ -384,7 +394,7 @@ private slots:
         EntryFixture f;
         std::unique_ptr<NewEntry> form(brandForm(f));
         QVERIFY(form);
-        QLineEdit *brand = form->fieldBox("Brand");
+        QLineEdit *brand = fieldBox(*form, "Brand");
         QGuiApplication::clipboard()->setText("o");
 
         for (const QString &k : keys) {
@@ -399,30 +409,30 @@ private slots:
         }
         QCOMPARE(brand->text(), text);
         QCOMPARE(brand->selectedText(), selected);
-        QCOMPARE(form->nwBrand, text);
+        QCOMPARE(form->keyValues().Brand, text);
     }
 
     void arrowKeys_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("to");
 
-        QTest::newRow("down") << NewEntry::ADD << "Brand" << int(Qt::Key_Down) << "Bin";
-        QTest::newRow("up") << NewEntry::ADD << "Brand" << int(Qt::Key_Up) << "Date";
-        QTest::newRow("up in the first box") << NewEntry::ADD << "Particulars" << int(Qt::Key_Up) << "Particulars";
-        QTest::newRow("down from the last box") << NewEntry::ADD << "Picture" << int(Qt::Key_Down) << "TxtMaxQty";
-        QTest::newRow("down past the hidden picture") << NewEntry::EDIT << "Total" << int(Qt::Key_Down) << "Total";
-        QTest::newRow("maximum up") << NewEntry::ADD << "TxtMaxQty" << int(Qt::Key_Up) << "Picture";
-        QTest::newRow("maximum up, picture hidden") << NewEntry::EDIT << "TxtMaxQty" << int(Qt::Key_Up) << "Total";
-        QTest::newRow("maximum down") << NewEntry::ADD << "TxtMaxQty" << int(Qt::Key_Down) << "TxtMinQty";
-        QTest::newRow("minimum up") << NewEntry::ADD << "TxtMinQty" << int(Qt::Key_Up) << "TxtMaxQty";
+        QTest::newRow("down") << Mode::Add << "Brand" << int(Qt::Key_Down) << "Bin";
+        QTest::newRow("up") << Mode::Add << "Brand" << int(Qt::Key_Up) << "Date";
+        QTest::newRow("up in the first box") << Mode::Add << "Particulars" << int(Qt::Key_Up) << "Particulars";
+        QTest::newRow("down from the last box") << Mode::Add << "Picture" << int(Qt::Key_Down) << "TxtMaxQty";
+        QTest::newRow("down past the hidden picture") << Mode::Edit << "Total" << int(Qt::Key_Down) << "Total";
+        QTest::newRow("maximum up") << Mode::Add << "TxtMaxQty" << int(Qt::Key_Up) << "Picture";
+        QTest::newRow("maximum up, picture hidden") << Mode::Edit << "TxtMaxQty" << int(Qt::Key_Up) << "Total";
+        QTest::newRow("maximum down") << Mode::Add << "TxtMaxQty" << int(Qt::Key_Down) << "TxtMinQty";
+        QTest::newRow("minimum up") << Mode::Add << "TxtMinQty" << int(Qt::Key_Up) << "TxtMaxQty";
     }
 
     void arrowKeys()
     {
-        QFETCH(QString, mode);
+        QFETCH(Mode, mode);
         QFETCH(QString, from);
         QFETCH(int, key);
         QFETCH(QString, to);
@@ -431,7 +441,7 @@ private slots:
         QVERIFY(EntryFixture::show(form.get()));
         auto box = [&](const QString &name) {
             QLineEdit *b = form->findChild<QLineEdit *>(name);
-            return b ? b : form->fieldBox(name);
+            return b ? b : fieldBox(*form, name);
         };
         box(from)->setFocus();
         QTest::keyClick(box(from), Qt::Key(key));
@@ -498,22 +508,22 @@ private slots:
         QPointer<NewEntry> form = f.form();
         QVERIFY(EntryFixture::show(form));
         for (int option : optionClicks)
-            QTest::mouseClick(form->OptNumber[option], Qt::LeftButton);
+            QTest::mouseClick(child<QRadioButton>(*form, QString("OptNumber(%1)").arg(option)), Qt::LeftButton);
         if (picture)
-            form->CmdOpen->click();
-        form->TxtMaxQty->setText(maxQty);
-        form->TxtMinQty->setText(minQty);
+            child<QPushButton>(*form, "CmdOpen")->click();
+        child<QLineEdit>(*form, "TxtMaxQty")->setText(maxQty);
+        child<QLineEdit>(*form, "TxtMinQty")->setText(minQty);
         if (!narration.isEmpty()) {
-            form->CmdNarration->click();
+            child<QPushButton>(*form, "CmdNarration")->click();
             auto *dialog = form->findChild<FrmQtyN *>();
             QVERIFY(dialog);
-            dialog->TxtVal->setText(narration);
-            dialog->CmdOK->click();
+            child<QLineEdit>(*dialog, "TxtVal")->setText(narration);
+            child<QPushButton>(*dialog, "CmdOK")->click();
         }
-        form->fieldBox("Particulars")->setText("Hex bolt");
-        form->fieldBox("Brand")->setText("Sony");
+        fieldBox(*form, "Particulars")->setText("Hex bolt");
+        fieldBox(*form, "Brand")->setText("Sony");
         fillValid(*form);
-        form->CmdOK->click();
+        child<QPushButton>(*form, "CmdOK")->click();
 
         QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
         QCOMPARE(f.rs()->recordCount(), 2);
@@ -532,15 +542,15 @@ private slots:
 
         // The form stays open, cleared for the next entry.
         QVERIFY(form && form->isVisible());
-        QCOMPARE(form->fieldBox("Particulars")->text(), QString());
-        QCOMPARE(form->fieldBox("Total")->text(), QString());
-        QCOMPARE(form->DtBox->text(), today());
-        QCOMPARE(form->TxtMaxQty->text(), QString());
-        QCOMPARE(form->QtyNarration, QString());
-        QVERIFY(form->OptNumber[0]->isChecked());
+        QCOMPARE(fieldBox(*form, "Particulars")->text(), QString());
+        QCOMPARE(fieldBox(*form, "Total")->text(), QString());
+        QCOMPARE(fieldBox(*form, "Date")->text(), today());
+        QCOMPARE(child<QLineEdit>(*form, "TxtMaxQty")->text(), QString());
+        QCOMPARE(form->narration(), QString());
+        QVERIFY(child<QRadioButton>(*form, "OptNumber(0)")->isChecked());
         QCOMPARE(form->measurement(),
                  QString(optionClicks.value(optionClicks.size() - 1, 0) == 1 ? "Numbers" : "Number"));
-        QCOMPARE(form->brandNames, QStringList({"Acme", "Sony"}));
+        QCOMPARE(form->brands(), QStringList({"Acme", "Sony"}));
         delete form;
     }
 
@@ -548,37 +558,37 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("left");
 
         QTest::newRow("empty field") << "Bin"
-                                     << "" << NewEntry::ADD << "Please provide a valid entry."
+                                     << "" << Mode::Add << "Please provide a valid entry."
                                      << "";
         QTest::newRow("empty total") << "Total"
-                                     << "" << NewEntry::ADD << "Please provide a valid entry."
+                                     << "" << Mode::Add << "Please provide a valid entry."
                                      << "";
         QTest::newRow("bracket") << "Brand"
-                                 << "a(b<" << NewEntry::ADD << "< not allowed."
+                                 << "a(b<" << Mode::Add << "< not allowed."
                                  << "";
         QTest::newRow("bracket on update") << "Particulars"
-                                           << "(x" << NewEntry::EDIT << "( not allowed."
+                                           << "(x" << Mode::Edit << "( not allowed."
                                            << "";
         QTest::newRow("blanks are an entry") << "Bin"
-                                             << "   " << NewEntry::ADD << ""
+                                             << "   " << Mode::Add << ""
                                              << "   ";
         QTest::newRow("point in the maximum") << "TxtMaxQty"
-                                              << "2.5" << NewEntry::ADD << ". not allowed."
+                                              << "2.5" << Mode::Add << ". not allowed."
                                               << "";
         QTest::newRow("point accepted on update") << "TxtMaxQty"
-                                                  << "2.5" << NewEntry::EDIT << ""
+                                                  << "2.5" << Mode::Edit << ""
                                                   << "2.5";
         QTest::newRow("too long for the field")
-            << "Particulars" << QString(300, 'x') << NewEntry::ADD
+            << "Particulars" << QString(300, 'x') << Mode::Add
             << "Entry could not be completed because the following error has occurred.\r\n\r\nError Number : 3163"
             << QString(300, 'x');
         QTest::newRow("stored empty picture on update") << "Picture"
-                                                        << "" << NewEntry::EDIT << "Please provide a valid entry."
+                                                        << "" << Mode::Edit << "Please provide a valid entry."
                                                         << "";
     }
 
@@ -586,7 +596,7 @@ private slots:
     {
         QFETCH(QString, box);
         QFETCH(QString, value);
-        QFETCH(QString, mode);
+        QFETCH(Mode, mode);
         QFETCH(QString, message);
         QFETCH(QString, left);
         EntryFixture f({}, {{{"Particulars", "Kept"}}});
@@ -594,13 +604,13 @@ private slots:
 
         QPointer<NewEntry> form = f.form(mode);
         QVERIFY(EntryFixture::show(form));
-        form->ChkAutoTotal->setChecked(false);
+        child<QCheckBox>(*form, "ChkAutoTotal")->setChecked(false);
         fillValid(*form);
         QLineEdit *target = form->findChild<QLineEdit *>(box);
         if (!target)
-            target = form->fieldBox(box);
+            target = fieldBox(*form, box);
         target->setText(value);
-        (mode == NewEntry::ADD ? form->CmdOK : form->CmdUpdate)->click();
+        child<QPushButton>(*form, mode == Mode::Add ? "CmdOK" : "CmdUpdate")->click();
 
         if (message.isEmpty()) {
             QVERIFY(f.services().messages.isEmpty());
@@ -652,15 +662,15 @@ private slots:
         QFETCH(QString, message);
         EntryFixture f;
         std::unique_ptr<NewEntry> form(f.form());
-        QVERIFY(QFileInfo(form->MPath).isDir()); // made when the form opened
+        QVERIFY(QFileInfo(form->picturesFolder()).isDir()); // made when the form opened
         if (!stored.isEmpty())
             f.app.writeFile("All Categories/Tools/Pictures/" + stored, "jpg");
         QTemporaryDir outside;
         f.services().openFiles.enqueue(chosen.isEmpty() ? QString() : outside.filePath(chosen));
 
-        form->CmdOpen->click();
-        QCOMPARE(form->picTxtBox->text(), shown);
-        QVERIFY(form->picTxtBox->isReadOnly());
+        child<QPushButton>(*form, "CmdOpen")->click();
+        QCOMPARE(fieldBox(*form, "Picture")->text(), shown);
+        QVERIFY(fieldBox(*form, "Picture")->isReadOnly());
         if (message.isEmpty()) {
             QVERIFY(f.services().messages.isEmpty());
         } else {
@@ -693,7 +703,7 @@ private slots:
         qputenv("PATH", bin.path().toUtf8());
         EntryFixture f;
         std::unique_ptr<NewEntry> form(f.form());
-        form->CmdCalculator->click();
+        child<QPushButton>(*form, "CmdCalculator")->click();
         qputenv("PATH", path);
 
         if (started.isEmpty()) {
@@ -711,25 +721,25 @@ private slots:
         QString narration = "Keep two";
         auto *dialog = new FrmQtyN(&opener, &narration);
         QCOMPARE(dialog->windowTitle(), QString("Quantity Narration"));
-        QCOMPARE(dialog->TxtVal->text(), QString("Keep two"));
+        QCOMPARE(child<QLineEdit>(*dialog, "TxtVal")->text(), QString("Keep two"));
         QVERIFY(EntryFixture::show(dialog));
-        QTest::keyClick(dialog->TxtVal, Qt::Key_Escape);
+        QTest::keyClick(child<QLineEdit>(*dialog, "TxtVal"), Qt::Key_Escape);
         QVERIFY(dialog->isVisible()); // Esc does not cancel
-        dialog->TxtVal->setText("a;b:(c)");
-        dialog->CmdCancel->click();
+        child<QLineEdit>(*dialog, "TxtVal")->setText("a;b:(c)");
+        child<QPushButton>(*dialog, "CmdCancel")->click();
         QCOMPARE(narration, QString("Keep two"));
 
         QPointer<FrmQtyN> second = new FrmQtyN(&opener, &narration);
         QVERIFY(EntryFixture::show(second));
-        second->TxtVal->setText("a;b:(c)");
-        QTest::keyClick(second->TxtVal, Qt::Key_Return); // OK is the default button
+        child<QLineEdit>(*second, "TxtVal")->setText("a;b:(c)");
+        QTest::keyClick(child<QLineEdit>(*second, "TxtVal"), Qt::Key_Return); // OK is the default button
         QCOMPARE(narration, QString("a;b:(c)"));
         QTRY_VERIFY(!second);
 
         QPointer<FrmQtyN> other = new FrmQtyN(&opener, nullptr); // an opener without a narration
-        QCOMPARE(other->TxtVal->text(), QString());
-        other->TxtVal->setText("x");
-        other->CmdOK->click();
+        QCOMPARE(child<QLineEdit>(*other, "TxtVal")->text(), QString());
+        child<QLineEdit>(*other, "TxtVal")->setText("x");
+        child<QPushButton>(*other, "CmdOK")->click();
         QCOMPARE(narration, QString("a;b:(c)"));
     }
 
@@ -737,31 +747,31 @@ private slots:
     // keeps what is being typed in it.
     void narrationButtonOpensOneDialog()
     {
-        EntryFixture f;
-        QPointer<NewEntry> form = f.form();
+        EntryFixture f({}, {{{"Qty Details", "0:0;Start"}}});
+        QPointer<NewEntry> form = f.form(Mode::Edit);
         QVERIFY(EntryFixture::show(form));
-        form->QtyNarration = "Start";
+        QCOMPARE(form->narration(), QString("Start"));
 
-        form->CmdNarration->click();
+        child<QPushButton>(*form, "CmdNarration")->click();
         QPointer<FrmQtyN> dialog = form->findChild<FrmQtyN *>();
         QVERIFY(dialog && dialog->isVisible());
-        QCOMPARE(dialog->TxtVal->text(), QString("Start"));
-        dialog->TxtVal->setText("Typed");
+        QCOMPARE(child<QLineEdit>(*dialog, "TxtVal")->text(), QString("Start"));
+        child<QLineEdit>(*dialog, "TxtVal")->setText("Typed");
         QVERIFY(EntryFixture::show(form)); // the form in front again
-        form->CmdNarration->click();
+        child<QPushButton>(*form, "CmdNarration")->click();
         QCOMPARE(form->findChildren<FrmQtyN *>().size(), 1);
         QCOMPARE(form->findChild<FrmQtyN *>(), dialog.data());
-        QCOMPARE(dialog->TxtVal->text(), QString("Typed"));
+        QCOMPARE(child<QLineEdit>(*dialog, "TxtVal")->text(), QString("Typed"));
         QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
 
         // Once closed, the next press opens a new one from the narration as it now stands.
-        dialog->CmdOK->click();
+        child<QPushButton>(*dialog, "CmdOK")->click();
         QTRY_VERIFY(!dialog);
-        QCOMPARE(form->QtyNarration, QString("Typed"));
-        form->CmdNarration->click();
+        QCOMPARE(form->narration(), QString("Typed"));
+        child<QPushButton>(*form, "CmdNarration")->click();
         dialog = form->findChild<FrmQtyN *>();
         QVERIFY(dialog && dialog->isVisible());
-        QCOMPARE(dialog->TxtVal->text(), QString("Typed"));
+        QCOMPARE(child<QLineEdit>(*dialog, "TxtVal")->text(), QString("Typed"));
         delete form;
     }
 
@@ -771,12 +781,12 @@ private slots:
         QPointer<NewEntry> form = f.form();
         QSignalSpy unloaded(form.data(), &NewEntry::unloaded);
         QVERIFY(EntryFixture::show(form));
-        form->DtBox->setFocus();
-        form->DtBox->setText("99/99/2005");
+        fieldBox(*form, "Date")->setFocus();
+        fieldBox(*form, "Date")->setText("99/99/2005");
         QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(form->isVisible());
 
-        QTest::mouseClick(form->CmdCancel, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*form, "CmdCancel"), Qt::LeftButton);
         QTRY_VERIFY(!form);
         QTest::qWait(20);
         QVERIFY(f.services().messages.isEmpty());

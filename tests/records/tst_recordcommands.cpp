@@ -1,21 +1,21 @@
 #include "EntryFixture.h"
-#include "Widgets.h"
 #include "app/MainFrm.h"
-#include "records/PriceHistory.h"
-#include "records/RecordCommands.h"
 #include "store/DataControl.h"
-#include "store/Database.h"
 #include "store/RecordSetModel.h"
 #include "view/RecordView.h"
+#include "records/PriceHistory.h"
+#include "records/RecordCommands.h"
+#include "store/Database.h"
 
 #include <QAction>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
-using kvl::test::child;
 using namespace kvl;
+using test::child;
 using test::EntryFixture;
+using test::fieldBox;
 
 namespace {
 
@@ -55,9 +55,9 @@ private slots:
         button ? commands.onAdd() : commands.onAddMenu();
         QPointer<NewEntry> form = commands.frmNewEntry();
         QVERIFY(form && form->isVisible());
-        QCOMPARE(form->operationMode, NewEntry::ADD);
-        QVERIFY(!form->CmdOK->isHidden());
-        QVERIFY(form->CmdUpdate->isHidden());
+        QCOMPARE(form->mode(), NewEntry::Mode::Add);
+        QVERIFY(!child<QPushButton>(*form, "CmdOK")->isHidden());
+        QVERIFY(child<QPushButton>(*form, "CmdUpdate")->isHidden());
         QVERIFY(commands.frmNE());
         QCOMPARE(f.openedCalls, 1);
         QCOMPARE(!f.view.fieldsHidden(), showsAllFields);
@@ -100,17 +100,17 @@ private slots:
         commands.onEdit();
         QPointer<NewEntry> form = commands.frmNewEntry();
         QVERIFY(form);
-        QCOMPARE(form->BkPart, QString("Nut"));
-        QCOMPARE(form->BkOPrice, QString("12"));
+        QCOMPARE(form->openedKeyValues().Particulars, QString("Nut"));
+        QCOMPARE(form->openedKeyValues().OPrice, QString("12"));
         QVERIFY(commands.frmNE());
         QCOMPARE(f.openedCalls, 0); // the control pad stays on
-        QVERIFY(form->CmdOK->isHidden());
+        QVERIFY(child<QPushButton>(*form, "CmdOK")->isHidden());
 
         f.rs()->moveFirst(); // the user moves on in the main window
-        form->fieldBox("Particulars")->setText("Hex nut");
-        form->fieldBox("Quantity")->setText("5");
-        form->TxtMaxQty->setText("2.5");
-        form->CmdUpdate->click();
+        fieldBox(*form, "Particulars")->setText("Hex nut");
+        fieldBox(*form, "Quantity")->setText("5");
+        child<QLineEdit>(*form, "TxtMaxQty")->setText("2.5");
+        child<QPushButton>(*form, "CmdUpdate")->click();
 
         QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
         QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Hex nut", "Washer"}));
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(f.rs()->currentRow(), 0);
         QCOMPARE(f.app.readFile("All Categories/Brnd.brd"), QByteArray("Acme\r\nAcme\r\n"));
         QCOMPARE(f.refreshCalls, 1);
-        QTRY_VERIFY(!form);        // Update closes the form
+        QTRY_VERIFY(!form);           // Update closes the form
         QVERIFY(commands.frmNE()); // left as it was
     }
 
@@ -137,10 +137,10 @@ private slots:
         QPointer<NewEntry> form = commands.frmNewEntry();
         QVERIFY(form);
         const qint64 rowid = f.rs()->rowid();
-        f.rs()->update(rowid,
-                       {{"Quantity", "9"}, {"Total", "108.00"}, {"Price List", "12;13;14;"}, {"Picture", "NUT.JPG"}});
-        form->fieldBox("Particulars")->setText("Hex nut");
-        form->CmdUpdate->click();
+        f.rs()->update(rowid, {{"Quantity", "9"}, {"Total", "108.00"}, {"Price List", "12;13;14;"},
+                               {"Picture", "NUT.JPG"}});
+        fieldBox(*form, "Particulars")->setText("Hex nut");
+        child<QPushButton>(*form, "CmdUpdate")->click();
 
         QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
         QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Hex nut", "Washer"}));
@@ -159,8 +159,8 @@ private slots:
         commands.onEdit();
         QPointer<NewEntry> form = commands.frmNewEntry();
         f.rs()->deleteCurrent();
-        form->fieldBox("Particulars")->setText("Hex bolt");
-        form->CmdUpdate->click();
+        fieldBox(*form, "Particulars")->setText("Hex bolt");
+        child<QPushButton>(*form, "CmdUpdate")->click();
         QVERIFY(f.services().lastMessage().text.startsWith(
             "Entry could not be completed because the following error has occurred.\r\n\r\nError Number : 3167"));
         QVERIFY(form && !form->isHidden());
@@ -179,10 +179,10 @@ private slots:
         commands.onEdit();
         QTRY_VERIFY(!first);
         NewEntry *form = commands.frmNewEntry();
-        QCOMPARE(form->fieldBox("Particulars")->text(), QString("Washer"));
-        QCOMPARE(form->BkPart, QString("Washer"));
-        form->fieldBox("Bin")->setText("C3");
-        form->CmdUpdate->click();
+        QCOMPARE(fieldBox(*form, "Particulars")->text(), QString("Washer"));
+        QCOMPARE(form->openedKeyValues().Particulars, QString("Washer"));
+        fieldBox(*form, "Bin")->setText("C3");
+        child<QPushButton>(*form, "CmdUpdate")->click();
         QCOMPARE(f.column("Bin"), QStringList({"B1", "B1", "C3"}));
     }
 
@@ -195,8 +195,8 @@ private slots:
         commands.onEdit();
         QCOMPARE(f.view.mode(), RecordView::Mode::Browsing);
         QCOMPARE(f.rs()->recordCount(), 3);
-        QCOMPARE(commands.frmNewEntry()->fieldBox("Particulars")->text(), QString("Washer"));
-        QCOMPARE(commands.frmNewEntry()->BkPart, QString("Washer"));
+        QCOMPARE(fieldBox(*commands.frmNewEntry(), "Particulars")->text(), QString("Washer"));
+        QCOMPARE(commands.frmNewEntry()->openedKeyValues().Particulars, QString("Washer"));
     }
 
     // An entry found by a search and gone from the table since (another program removed it): the
@@ -251,8 +251,8 @@ private slots:
         RecordCommands commands(f.ctx(), f.view, nullptr);
         f.follow(commands);
         commands.onEdit();
-        commands.frmNewEntry()->fieldBox("Particulars")->setText("Nut M6");
-        commands.frmNewEntry()->CmdUpdate->click();
+        fieldBox(*commands.frmNewEntry(), "Particulars")->setText("Nut M6");
+        child<QPushButton>(*commands.frmNewEntry(), "CmdUpdate")->click();
         QVERIFY(f.services().messages.isEmpty());
 
         Database prs(f.app.paths().priceHistoryDb());
@@ -338,11 +338,11 @@ private slots:
         child<QPushButton>(window, "CmdAdd")->click();
         QPointer<NewEntry> form = window.findChild<NewEntry *>();
         QVERIFY(form && form->isVisible());
-        QCOMPARE(form->operationMode, NewEntry::ADD);
+        QCOMPARE(form->mode(), NewEntry::Mode::Add);
         QVERIFY(window.recordCommands().frmNE());
         QVERIFY(!child<QPushButton>(window, "CmdAdd")->isEnabled());
         QVERIFY(!child<QTableView>(window, "DG1")->isHidden());
-        form->CmdCancel->click();
+        child<QPushButton>(*form, "CmdCancel")->click();
         QTRY_VERIFY(!form);
         QVERIFY(child<QPushButton>(window, "CmdAdd")->isEnabled());
         QVERIFY(!window.recordCommands().frmNE());
@@ -350,8 +350,8 @@ private slots:
         window.recordView().Adodc1->recordSet()->moveLast();
         child<QAction>(window, "mnuEdit")->trigger();
         form = window.findChild<NewEntry *>();
-        QVERIFY(form && form->operationMode == NewEntry::EDIT);
-        QCOMPARE(form->fieldBox("Particulars")->text(), QString("Washer"));
+        QVERIFY(form && form->mode() == NewEntry::Mode::Edit);
+        QCOMPARE(fieldBox(*form, "Particulars")->text(), QString("Washer"));
         QVERIFY(child<QPushButton>(window, "CmdAdd")->isEnabled());
 
         f.services().setNextAnswer(MsgAnswer::Yes);
@@ -363,3 +363,4 @@ private slots:
 
 QTEST_MAIN(TestRecordCommands)
 #include "tst_recordcommands.moc"
+#include "Widgets.h"

@@ -1,6 +1,7 @@
 #include "ShopData.h"
 #include "TestApp.h"
 #include "ViewApp.h"
+#include "Widgets.h"
 #include "search/FrmLowStock.h"
 #include "search/SearchCommands.h"
 #include "store/DataControl.h"
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 
 using namespace kvl;
+using kvl::test::child;
 
 class TestFrmLowStock : public QObject
 {
@@ -55,14 +57,15 @@ private slots:
         FrmLowStock *w = commands.lowStock();
         QSignalSpy open(w, &FrmLowStock::openEntryRequested);
         QVERIFY(w && w->isVisible() && !w->isModal());
-        QTRY_COMPARE(w->LV->topLevelItemCount(), 2);
-        QTRY_VERIFY(w->CmdRefresh->isEnabled());
-        QCOMPARE(w->LV->topLevelItem(0)->text(0), "Tools \\ Hand \\ Spanners");
-        QCOMPARE(w->LV->topLevelItem(0)->text(1), "Ring spanner");
-        QCOMPARE(w->LV->topLevelItem(0)->text(7), "Below minimum");
-        QCOMPARE(w->LV->topLevelItem(1)->text(1), "Open spanner");
-        QCOMPARE(w->LV->topLevelItem(1)->text(7), "Above maximum");
-        QCOMPARE(w->LblCount->text(), "2 entries outside their limits.");
+        QTreeWidget *list = child<QTreeWidget>(*w, "LV");
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QTRY_VERIFY(child<QPushButton>(*w, "CmdRefresh")->isEnabled());
+        QCOMPARE(list->topLevelItem(0)->text(0), "Tools \\ Hand \\ Spanners");
+        QCOMPARE(list->topLevelItem(0)->text(1), "Ring spanner");
+        QCOMPARE(list->topLevelItem(0)->text(7), "Below minimum");
+        QCOMPARE(list->topLevelItem(1)->text(1), "Open spanner");
+        QCOMPARE(list->topLevelItem(1)->text(7), "Above maximum");
+        QCOMPARE(child<QLabel>(*w, "LblCount")->text(), "2 entries outside their limits.");
         // The unreadable database is named once the list is made.
         QCOMPARE(fake().messages.size(), 1);
         QCOMPARE(fake().lastMessage().title, "Files Skipped");
@@ -70,13 +73,13 @@ private slots:
         w->grab().save(QStringLiteral(KVL_GRAB_DIR "/FrmLowStock.png"));
 
         // Nothing chosen: the user is asked to choose.
-        w->LV->setCurrentItem(nullptr);
-        w->CmdOpen->click();
+        list->setCurrentItem(nullptr);
+        child<QPushButton>(*w, "CmdOpen")->click();
         QCOMPARE(fake().lastMessage().text, "Please select an entry to open.");
         QCOMPARE(open.size(), 0);
 
-        w->LV->setCurrentItem(w->LV->topLevelItem(1));
-        w->CmdOpen->click();
+        list->setCurrentItem(list->topLevelItem(1));
+        child<QPushButton>(*w, "CmdOpen")->click();
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.at(0).at(0).toString(), "TOOLSHANDSPANNERS");
         QCOMPARE(open.at(0).at(1).toString(), "All Categories\\Tools\\Hand\\Spanners");
@@ -111,7 +114,7 @@ private slots:
         w.onRefresh();
         QCOMPARE(w.rows().size(), 2);
         fake().messages.clear();
-        (pdf ? w.CmdPdf : w.CmdPrint)->click();
+        child<QPushButton>(w, pdf ? "CmdPdf" : "CmdPrint")->click();
 
         const QString written = w.lastWritten();
         QVERIFY(written.startsWith(printFolder() + "/Low Stock "));
@@ -143,9 +146,9 @@ private slots:
         FrmLowStock w(empty.context());
         w.setPrintFolder(empty.path("printed"));
         w.onRefresh();
-        QCOMPARE(w.LV->topLevelItemCount(), 0);
-        QCOMPARE(w.LblCount->text(), "0 entries outside their limits.");
-        w.CmdPrint->click();
+        QCOMPARE(child<QTreeWidget>(w, "LV")->topLevelItemCount(), 0);
+        QCOMPARE(child<QLabel>(w, "LblCount")->text(), "0 entries outside their limits.");
+        child<QPushButton>(w, "CmdPrint")->click();
         QCOMPARE(empty.services().lastMessage().text, "No entries are outside their stock limits.");
         QVERIFY(!QFileInfo::exists(empty.path("printed")));
     }

@@ -13,14 +13,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -61,8 +61,8 @@ struct SearchShop : Shop
     }
     void add(QryBuilder &b, const QString &field, const QString &value)
     {
-        b.Combo1->setCurrentText(field);
-        b.TxtVal->setText(value);
+        child<QComboBox>(b, "Combo1")->setCurrentText(field);
+        child<QLineEdit>(b, "TxtVal")->setText(value);
         b.onAdd();
     }
     // A search of the Brand through the screen's OK.
@@ -88,14 +88,14 @@ private slots:
         QStringList expected = Shop::pliersFields();
         for (const char *never : {"Quantity Measurement", "Qty Details", "Price List", "Picture"})
             QVERIFY(expected.removeAll(never) == 1);
-        for (QComboBox *combo : {b->Combo1, b->Combo2}) {
+        for (QComboBox *combo : {child<QComboBox>(*b, "Combo1"), child<QComboBox>(*b, "Combo2")}) {
             QStringList items;
             for (int i = 0; i < combo->count(); ++i)
                 items << combo->itemText(i);
             QCOMPARE(items, expected);
         }
-        QCOMPARE(b->FldList->count(), 0);
-        QCOMPARE(b->ListFlds->count(), 0);
+        QCOMPARE(child<QListWidget>(*b, "FldList")->count(), 0);
+        QCOMPARE(child<QListWidget>(*b, "ListFlds")->count(), 0);
     }
 
     // Every refusal of the screen and of Change Value, word for word.
@@ -104,35 +104,23 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("blank value") << 0 << "You can't have a blank value."
-                                     << "Invalid value";
+        QTest::newRow("blank value") << 0 << "You can't have a blank value." << "Invalid value";
         QTest::newRow("field twice") << 1 << "You have already specified the value for this field."
                                      << "Field Value Specified";
-        QTest::newRow("delete nothing") << 2 << "No item selected."
-                                        << "No Selection";
-        QTest::newRow("clear empty") << 3 << "No entries to delete."
-                                     << "Empty";
-        QTest::newRow("change empty") << 4 << "No entries to edit."
-                                      << "Empty";
-        QTest::newRow("change nothing") << 5 << "No entry selected to edit."
-                                        << "No Entry Selected";
-        QTest::newRow("show twice") << 6 << "This field is already there in the list."
-                                    << "Field Already There";
-        QTest::newRow("hide nothing") << 7 << "No Field is selected to delete."
-                                      << "No Field Selected";
+        QTest::newRow("delete nothing") << 2 << "No item selected." << "No Selection";
+        QTest::newRow("clear empty") << 3 << "No entries to delete." << "Empty";
+        QTest::newRow("change empty") << 4 << "No entries to edit." << "Empty";
+        QTest::newRow("change nothing") << 5 << "No entry selected to edit." << "No Entry Selected";
+        QTest::newRow("show twice") << 6 << "This field is already there in the list." << "Field Already There";
+        QTest::newRow("hide nothing") << 7 << "No Field is selected to delete." << "No Field Selected";
         QTest::newRow("OK without criteria") << 8 << "All Parameters are not provided."
                                              << "Required Parameters Missing";
-        QTest::newRow("nothing found") << 9 << "No Records Found meeting your criteria."
-                                       << "Nothing Found";
-        QTest::newRow("bad date") << 10 << ""
-                                  << "Invalid Date Format";
+        QTest::newRow("nothing found") << 9 << "No Records Found meeting your criteria." << "Nothing Found";
+        QTest::newRow("bad date") << 10 << "" << "Invalid Date Format";
         // After a removal nothing is selected, so a second press acts on nothing the user chose.
-        QTest::newRow("delete twice") << 11 << "No item selected."
-                                      << "No Selection";
-        QTest::newRow("change after delete") << 12 << "No entry selected to edit."
-                                             << "No Entry Selected";
-        QTest::newRow("hide twice") << 13 << "No Field is selected to delete."
-                                    << "No Field Selected";
+        QTest::newRow("delete twice") << 11 << "No item selected." << "No Selection";
+        QTest::newRow("change after delete") << 12 << "No entry selected to edit." << "No Entry Selected";
+        QTest::newRow("hide twice") << 13 << "No Field is selected to delete." << "No Field Selected";
         QTest::newRow("value longer than a field") << 14 << "No Records Found meeting your criteria."
                                                    << "Nothing Found";
     }
@@ -144,73 +132,47 @@ private slots:
         SearchShop shop;
         auto b = shop.builder();
         switch (step) {
-        case 0:
-            shop.add(*b, "Brand", "");
-            break;
-        case 1:
-            shop.add(*b, "Brand", "x");
-            shop.add(*b, "Brand", "y");
-            break;
-        case 2:
-            b->onDelete();
-            break;
-        case 3:
-            b->onClear();
-            break;
-        case 4:
-            b->onChange();
-            break;
-        case 5:
-            shop.add(*b, "Brand", "x");
-            b->onChange();
-            break;
+        case 0: shop.add(*b, "Brand", ""); break;
+        case 1: shop.add(*b, "Brand", "x"); shop.add(*b, "Brand", "y"); break;
+        case 2: b->onDelete(); break;
+        case 3: b->onClear(); break;
+        case 4: b->onChange(); break;
+        case 5: shop.add(*b, "Brand", "x"); b->onChange(); break;
         case 6:
-            b->Combo2->setCurrentText("Bin");
+            child<QComboBox>(*b, "Combo2")->setCurrentText("Bin");
             b->onShow();
             b->onShow();
             break;
-        case 7:
-            b->onHide();
-            break;
-        case 8:
-            b->onOK();
-            break;
-        case 9:
-            shop.add(*b, "Brand", "nobody");
-            b->onOK();
-            break;
-        case 10:
-            shop.add(*b, "Date", "31/02/2024");
-            break;
+        case 7: b->onHide(); break;
+        case 8: b->onOK(); break;
+        case 9: shop.add(*b, "Brand", "nobody"); b->onOK(); break;
+        case 10: shop.add(*b, "Date", "31/02/2024"); break;
         case 11:
         case 12:
             shop.add(*b, "Brand", "x");
             shop.add(*b, "Bin", "y");
-            b->FldList->setCurrentRow(0);
+            child<QListWidget>(*b, "FldList")->setCurrentRow(0);
             b->onDelete();
             step == 11 ? b->onDelete() : b->onChange();
             break;
         case 13:
             for (const char *field : {"Bin", "Brand"}) {
-                b->Combo2->setCurrentText(field);
+                child<QComboBox>(*b, "Combo2")->setCurrentText(field);
                 b->onShow();
             }
-            b->ListFlds->setCurrentRow(0);
+            child<QListWidget>(*b, "ListFlds")->setCurrentRow(0);
             b->onHide();
             b->onHide();
-            QCOMPARE(b->ListFlds->count(), 1);
+            QCOMPARE(child<QListWidget>(*b, "ListFlds")->count(), 1);
             break;
-        case 14:
-            shop.add(*b, "Brand", QString(300, 'x'));
-            b->onOK();
-            break;
+        case 14: shop.add(*b, "Brand", QString(300, 'x')); b->onOK(); break;
         }
         const Message &m = shop.app.services().lastMessage();
         if (!text.isEmpty())
             QCOMPARE(m.text, text);
         QCOMPARE(m.title, title);
         QCOMPARE(m.icon, MsgIcon::Exclamation);
-        QVERIFY(b->FldList->count() <= 1);
+        QVERIFY(child<QListWidget>(*b, "FldList")->count() <= 1);
         if (step == 9) { // the whole table is back and nothing was saved
             QCOMPARE(shop.mw->recordView().Adodc1->recordSet()->recordCount(), 3);
             QVERIFY(!QFileInfo::exists(b->queriesFile()));
@@ -224,30 +186,34 @@ private slots:
         auto b = shop.builder();
         shop.add(*b, "Date", "01/02/2024");
         shop.add(*b, "Brand", "x");
-        b->FldList->setCurrentRow(1);
-        QCOMPARE(b->ValList->currentRow(), 1); // the lists select in step
+        auto *fields = child<QListWidget>(*b, "FldList");
+        auto *values = child<QListWidget>(*b, "ValList");
+        fields->setCurrentRow(1);
+        QCOMPARE(values->currentRow(), 1); // the lists select in step
         whenModal<FrmCV>([&](FrmCV *cv) {
-            QVERIFY(!cv->dateSearch);
-            QCOMPARE(cv->TxtVal->text(), QString("x"));
-            cv->TxtVal->setText("(y)");
-            cv->CmdOK->click();
+            auto *box = child<QLineEdit>(*cv, "TxtVal");
+            auto *ok = child<QPushButton>(*cv, "CmdOK");
+            QVERIFY(!cv->isDateSearch());
+            QCOMPARE(box->text(), QString("x"));
+            box->setText("(y)");
+            ok->click();
             QVERIFY(cv->isVisible()); // refused, stays open
-            cv->TxtVal->setText("O'Neil, \"y\"");
-            cv->CmdOK->click();
+            box->setText("O'Neil, \"y\"");
+            ok->click();
         });
         b->onChange();
-        QCOMPARE(texts(b->ValList), QStringList({"01/02/2024", "O'Neil, \"y\""}));
+        QCOMPARE(texts(values), QStringList({"01/02/2024", "O'Neil, \"y\""}));
 
-        b->FldList->setCurrentRow(0);
+        fields->setCurrentRow(0);
         whenModal<FrmCV>([&](FrmCV *cv) {
-            QVERIFY(cv->dateSearch);
-            cv->TxtVal->setText("32/01/2024");
-            cv->CmdOK->click();
+            QVERIFY(cv->isDateSearch());
+            child<QLineEdit>(*cv, "TxtVal")->setText("32/01/2024");
+            child<QPushButton>(*cv, "CmdOK")->click();
             QCOMPARE(shop.app.services().lastMessage().title, QString("Invalid Date Format"));
-            cv->CmdCancel->click();
+            child<QPushButton>(*cv, "CmdCancel")->click();
         });
         b->onChange();
-        QCOMPARE(texts(b->ValList).first(), QString("01/02/2024"));
+        QCOMPARE(texts(values).first(), QString("01/02/2024"));
     }
 
     // The whole way: a search with three display fields, search mode, Set Picture on a match,
@@ -259,7 +225,7 @@ private slots:
         auto b = shop.builder();
         shop.add(*b, "Brand", "O'Neil");
         for (const char *field : {"Particulars", "Quantity", "SKU"}) {
-            b->Combo2->setCurrentText(field);
+            child<QComboBox>(*b, "Combo2")->setCurrentText(field);
             b->onShow();
         }
         b->onOK();
@@ -272,25 +238,18 @@ private slots:
         QVERIFY(mw.recordView().fieldsHidden());
         QVERIFY(child<QPushButton>(mw, "CmdNormal")->isVisibleTo(&mw));
         QVERIFY(child<QTimer>(mw, "Timer1")->isActive());
-        for (QWidget *on : std::initializer_list<QWidget *>{
-                 child<QPushButton>(mw, "CmdPicture"), child<QPushButton>(mw, "CmdPics"),
-                 child<QPushButton>(mw, "CmdNext"), child<QPushButton>(mw, "CmdSort"), child<QTableView>(mw, "DG1")})
+        for (QWidget *on : std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdPicture"), child<QPushButton>(mw, "CmdPics"), child<QPushButton>(mw, "CmdNext"), child<QPushButton>(mw, "CmdSort"), child<QTableView>(mw, "DG1")})
             QVERIFY2(on->isEnabled() && on->isVisibleTo(&mw), qPrintable(on->objectName()));
         // The blinking normal-mode button covers none of the commands that search mode leaves on.
-        for (QWidget *on :
-             std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdPicture"), child<QPushButton>(mw, "CmdPics")})
+        for (QWidget *on : std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdPicture"), child<QPushButton>(mw, "CmdPics")})
             QCOMPARE(on->parentWidget()->childAt(on->geometry().center()), on);
         QVERIFY(!child<QAction>(mw, "mnuSortCmd")->isEnabled()); // the pop-up sort menu and the Sort button only
         mw.resize(1024, 700);
         QVERIFY(mw.grab().save(QCoreApplication::applicationDirPath() + "/searchmode.png"));
-        for (QWidget *off :
-             std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdAdd"), child<QPushButton>(mw, "CmdEdit"),
-                                              child<QPushButton>(mw, "CmdDelete"), child<QPushButton>(mw, "CmdStock"),
-                                              child<QPushButton>(mw, "cmdSearch"), child<QPushButton>(mw, "CmdTotal"),
-                                              child<CategoryTree>(mw, "TV1")})
+        for (QWidget *off : std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdAdd"), child<QPushButton>(mw, "CmdEdit"), child<QPushButton>(mw, "CmdDelete"), child<QPushButton>(mw, "CmdStock"),
+                                                             child<QPushButton>(mw, "cmdSearch"), child<QPushButton>(mw, "CmdTotal"), child<CategoryTree>(mw, "TV1")})
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!child<QMenu>(mw, "mnuCategory")->isEnabled() && !child<QMenu>(mw, "mnuFields")->isEnabled() &&
-                child<QAction>(mw, "mnuSetPicture")->isEnabled());
+        QVERIFY(!child<QMenu>(mw, "mnuCategory")->isEnabled() && !child<QMenu>(mw, "mnuFields")->isEnabled() && child<QAction>(mw, "mnuSetPicture")->isEnabled());
         QCOMPARE(mw.sortMenu().captions(), QStringList({"Particulars", "Quantity", "SKU"}));
         QCOMPARE(shop.app.readFile("All Categories/Qrs.qrs"), QByteArray("(Brand\r\n)O'Neil\r\n"));
 
@@ -315,10 +274,7 @@ private slots:
         QVERIFY(child<QPushButton>(mw, "CmdNormal")->isHidden());
         QVERIFY(!child<QTimer>(mw, "Timer1")->isActive());
         QCOMPARE(mw.normalBackColour(), QColor(0, 255, 0));
-        for (QWidget *on :
-             std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdAdd"), child<QPushButton>(mw, "CmdEdit"),
-                                              child<QPushButton>(mw, "cmdSearch"), child<QPushButton>(mw, "CmdTotal"),
-                                              child<CategoryTree>(mw, "TV1")})
+        for (QWidget *on : std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdAdd"), child<QPushButton>(mw, "CmdEdit"), child<QPushButton>(mw, "cmdSearch"), child<QPushButton>(mw, "CmdTotal"), child<CategoryTree>(mw, "TV1")})
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
         QVERIFY(child<QMenu>(mw, "mnuCategory")->isEnabled() && child<QMenu>(mw, "mnuFields")->isEnabled());
         QCOMPARE(mw.sortMenu().captions().size(), 9);
@@ -359,8 +315,7 @@ private slots:
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Closed);
         QVERIFY(child<CategoryTree>(mw, "TV1")->isEnabled());
         QVERIFY(child<QPushButton>(mw, "CmdNormal")->isHidden() && !child<QTimer>(mw, "Timer1")->isActive());
-        QVERIFY(child<QMenu>(mw, "mnuCategory")->isEnabled() && child<QMenu>(mw, "mnuFields")->isEnabled() &&
-                child<QPushButton>(mw, "CmdTotal")->isEnabled());
+        QVERIFY(child<QMenu>(mw, "mnuCategory")->isEnabled() && child<QMenu>(mw, "mnuFields")->isEnabled() && child<QPushButton>(mw, "CmdTotal")->isEnabled());
         QVERIFY(!child<QPushButton>(mw, "CmdAdd")->isEnabled() && child<QTableView>(mw, "DG1")->isHidden());
 
         shop.open("TOOLSHANDPLIERS");
@@ -379,18 +334,17 @@ private slots:
         shop.app.writeFile("All Categories/Sets.set", "1SKU\r\n1Weight\r\n2Colour\r\n");
         {
             auto b = shop.builder();
-            QCOMPARE(texts(b->FldList), QStringList({"Brand"}));
-            QCOMPARE(texts(b->ValList), QStringList({"O'Neil, \"x\""}));
-            QCOMPARE(texts(b->ListFlds), QStringList({"SKU"}));
+            QCOMPARE(texts(child<QListWidget>(*b, "FldList")), QStringList({"Brand"}));
+            QCOMPARE(texts(child<QListWidget>(*b, "ValList")), QStringList({"O'Neil, \"x\""}));
+            QCOMPARE(texts(child<QListWidget>(*b, "ListFlds")), QStringList({"SKU"}));
             b->loadSet(2);
-            QCOMPARE(texts(b->ListFlds), QStringList({"Colour"}));
-            b->Combo2->setCurrentText("Bin");
+            QCOMPARE(texts(child<QListWidget>(*b, "ListFlds")), QStringList({"Colour"}));
+            child<QComboBox>(*b, "Combo2")->setCurrentText("Bin");
             b->onShow();
             b->saveSet(3);
         }
         // Set1 keeps the name the category lacks: the file is rewritten from the sets.
-        QCOMPARE(shop.app.readFile("All Categories/Sets.set"),
-                 QByteArray("1SKU\r\n1Weight\r\n2Colour\r\n3Colour\r\n3Bin\r\n"));
+        QCOMPARE(shop.app.readFile("All Categories/Sets.set"), QByteArray("1SKU\r\n1Weight\r\n2Colour\r\n3Colour\r\n3Bin\r\n"));
 
         const QString setFile = shop.data("Sets.set");
         QVERIFY(QFile::remove(setFile));
@@ -407,13 +361,13 @@ private slots:
         SearchShop shop;
         auto b = shop.builder();
         shop.add(*b, "Brand", "O'Neil");
-        b->Combo2->setCurrentText("SKU");
+        child<QComboBox>(*b, "Combo2")->setCurrentText("SKU");
         b->onShow();
         b->show();
         QVERIFY(b->grab().save(QCoreApplication::applicationDirPath() + "/qrybuilder.png"));
         QTest::keyClick(b.get(), Qt::Key_Escape);
         QVERIFY(b->isVisible());
-        b->CmdCancel->click();
+        child<QPushButton>(*b, "CmdCancel")->click();
         QVERIFY(!b->isVisible());
     }
 
@@ -424,13 +378,13 @@ private slots:
         SearchShop shop;
         bool opened = false;
         whenModal<FrmQrySet>([&](FrmQrySet *set) {
-            QVERIFY(set->Opt1->isChecked());
-            set->Opt2->setChecked(true);
+            QVERIFY(child<QRadioButton>(*set, "Opt1")->isChecked());
+            child<QRadioButton>(*set, "Opt2")->setChecked(true);
             whenModal<QryBuilder2>([&](QryBuilder2 *all) {
                 opened = true;
-                all->CmdClose->click();
+                child<QPushButton>(*all, "CmdClose")->click();
             });
-            set->CmdOK->click();
+            child<QPushButton>(*set, "CmdOK")->click();
         });
         shop.mw->categorySearch().onSearch();
         QTRY_VERIFY(opened);

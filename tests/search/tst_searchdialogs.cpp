@@ -2,6 +2,7 @@
 #include "ShopData.h"
 #include "TestApp.h"
 #include "ViewApp.h"
+#include "Widgets.h"
 #include "search/FrmTotal.h"
 #include "search/QryBuilder2.h"
 #include "search/SearchCommands.h"
@@ -23,6 +24,7 @@
 #include <QTreeWidget>
 
 using namespace kvl;
+using kvl::test::child;
 using kvl::test::whenModal;
 
 namespace {
@@ -125,12 +127,12 @@ private slots:
         int op = 0;
         bool currentEnabled = false, selectedEnabled = false, checked = false, allFields = false;
         whenModal<FrmTotal>([&](FrmTotal *d) {
-            op = d->OP;
-            currentEnabled = d->Option1->isEnabled();
-            selectedEnabled = d->Option2->isEnabled();
-            checked = (op == 1 ? d->Option1 : d->Option2)->isChecked();
+            op = d->scope();
+            currentEnabled = child<QRadioButton>(*d, "Option1")->isEnabled();
+            selectedEnabled = child<QRadioButton>(*d, "Option2")->isEnabled();
+            checked = (op == 1 ? child<QRadioButton>(*d, "Option1") : child<QRadioButton>(*d, "Option2"))->isChecked();
             allFields = !m_view->fieldsHidden();
-            QVERIFY(d->Option3->isEnabled());
+            QVERIFY(child<QRadioButton>(*d, "Option3")->isEnabled());
             d->reject();
         });
         commands.onTotal();
@@ -181,11 +183,12 @@ private slots:
         select(level);
         ctx().current.categoryTable = table;
         FrmTotal dialog(ctx(), level);
+        auto *show = child<QPushButton>(dialog, "CmdShow");
         dialog.show();
         dialog.selectScope(op);
-        QTest::mouseClick(dialog.CmdShow, Qt::LeftButton);
-        QTEST(dialog.LblAmount->text(), "amount");
-        QVERIFY(dialog.CmdShow->isEnabled() && dialog.cmdClose->isEnabled());
+        QTest::mouseClick(show, Qt::LeftButton);
+        QTEST(child<QLabel>(dialog, "LblAmount")->text(), "amount");
+        QVERIFY(show->isEnabled() && child<QPushButton>(dialog, "cmdClose")->isEnabled());
         QFETCH(bool, skippedNamed);
         QCOMPARE(titles(fake().messages), skippedNamed ? QStringList{"Files Skipped"} : QStringList{});
         if (skippedNamed) {
@@ -203,12 +206,12 @@ private slots:
         ctx().current.categoryTable = "Spanners";
         FrmTotal dialog(ctx(), 3);
         dialog.show();
-        dialog.Option3->setChecked(true);
-        QTest::mouseClick(dialog.CmdShow, Qt::LeftButton);
-        QCOMPARE(dialog.LblAmount->text(), "Rs. 1450");
-        dialog.Option1->setChecked(true);
-        QTest::mouseClick(dialog.CmdShow, Qt::LeftButton);
-        QCOMPARE(dialog.LblAmount->text(), "Rs. 350.5");
+        child<QRadioButton>(dialog, "Option3")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(dialog, "CmdShow"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(dialog, "LblAmount")->text(), "Rs. 1450");
+        child<QRadioButton>(dialog, "Option1")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(dialog, "CmdShow"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(dialog, "LblAmount")->text(), "Rs. 350.5");
     }
 
     void showFailuresGoToTheErrorReport()
@@ -216,61 +219,66 @@ private slots:
         select(3);
         ctx().current.categoryTable = "Nothing";
         FrmTotal dialog(ctx(), 3);
-        dialog.LblAmount->setText("Rs. 5");
-        QTest::mouseClick(dialog.CmdShow, Qt::LeftButton);
+        child<QLabel>(dialog, "LblAmount")->setText("Rs. 5");
+        QTest::mouseClick(child<QPushButton>(dialog, "CmdShow"), Qt::LeftButton);
         QCOMPARE(fake().errors.size(), 1);
-        QCOMPARE(dialog.LblAmount->text(), "Rs. 5");
+        QCOMPARE(child<QLabel>(dialog, "LblAmount")->text(), "Rs. 5");
 
         test::TestApp empty;
         FrmTotal all(empty.context(), 1);
         all.selectScope(3);
-        QTest::mouseClick(all.CmdShow, Qt::LeftButton);
-        QCOMPARE(all.LblAmount->text(), "Rs. 0");
+        QTest::mouseClick(child<QPushButton>(all, "CmdShow"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(all, "LblAmount")->text(), "Rs. 0");
     }
 
     void amountBlinksAndEnterCloses()
     {
         select(3);
         FrmTotal dialog(ctx(), 3);
-        QCOMPARE(dialog.Timer1->interval(), 500);
-        QVERIFY(dialog.Timer1->isActive());
+        auto *amount = child<QLabel>(dialog, "LblAmount");
+        auto *blink = child<QTimer>(dialog, "Timer1");
+        QCOMPARE(blink->interval(), 500);
+        QVERIFY(blink->isActive());
         QCOMPARE(dialog.windowTitle(), "Total Stock Amount");
-        QCOMPARE(dialog.Frame1->title(), "Calculate Total For : ");
-        QCOMPARE(dialog.Label1->text(), "TOTAL AMOUNT :");
+        QCOMPARE(child<QGroupBox>(dialog, "Frame1")->title(), "Calculate Total For : ");
+        QCOMPARE(child<QLabel>(dialog, "Label1")->text(), "TOTAL AMOUNT :");
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.LblAmount->isVisible(), 1500);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.LblAmount->isVisible(), 1500);
-        dialog.CmdShow->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(!amount->isVisible(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(amount->isVisible(), 1500);
+        child<QPushButton>(dialog, "CmdShow")->setFocus();
         QTest::keyClick(&dialog, Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(dialog.LblAmount->text(), QString()); // closed without computing
+        QCOMPARE(amount->text(), QString()); // closed without computing
         QCOMPARE(dialog.total(), 0.0);
     }
 
     void searchScreenOffersTheFields()
     {
         QryBuilder2 screen(ctx());
+        auto *combo = child<QComboBox>(screen, "Combo1");
+        auto *valueBox = child<QLineEdit>(screen, "TxtVal");
+        auto *list = child<QTreeWidget>(screen, "LV");
         QStringList fields;
-        for (int i = 0; i < screen.Combo1->count(); ++i)
-            fields << screen.Combo1->itemText(i);
+        for (int i = 0; i < combo->count(); ++i)
+            fields << combo->itemText(i);
         QCOMPARE(fields, (QStringList{"Particulars", "Date", "Brand", "Bin", "Quantity", "Price"}));
-        QCOMPARE(screen.Combo1->currentIndex(), 0);
-        QCOMPARE(screen.LV->columnCount(), 8);
-        QCOMPARE(screen.LV->headerItem()->text(1), "Sub Category");
-        QCOMPARE(screen.LV->columnWidth(7), screen.LV->width() / 4);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(list->columnCount(), 8);
+        QCOMPARE(list->headerItem()->text(1), "Sub Category");
+        QCOMPARE(list->columnWidth(7), list->width() / 4);
 
         // Date fills today's date; another field afterwards empties it; between two others it stays.
-        screen.Combo1->setCurrentText("Date");
+        combo->setCurrentText("Date");
         QVERIFY(screen.dateMode());
-        QCOMPARE(screen.TxtVal->text(), QDate::currentDate().toString("dd/MM/yyyy"));
-        screen.Combo1->setCurrentText("Brand");
+        QCOMPARE(valueBox->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+        combo->setCurrentText("Brand");
         QVERIFY(!screen.dateMode());
-        QCOMPARE(screen.TxtVal->text(), QString());
-        screen.TxtVal->setText("Acme");
-        screen.Combo1->setCurrentText("Bin");
-        QCOMPARE(screen.TxtVal->text(), "Acme");
+        QCOMPARE(valueBox->text(), QString());
+        valueBox->setText("Acme");
+        combo->setCurrentText("Bin");
+        QCOMPARE(valueBox->text(), "Acme");
     }
 
     void searchChecksTheValue_data()
@@ -301,14 +309,18 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QryBuilder2 screen(ctx());
-        screen.Combo1->setCurrentText(field);
-        screen.TxtVal->setText(value);
-        QTest::mouseClick(screen.CmdSearch, Qt::LeftButton);
+        auto *combo = child<QComboBox>(screen, "Combo1");
+        auto *valueBox = child<QLineEdit>(screen, "TxtVal");
+        auto *list = child<QTreeWidget>(screen, "LV");
+        auto *search = child<QPushButton>(screen, "CmdSearch");
+        combo->setCurrentText(field);
+        valueBox->setText(value);
+        QTest::mouseClick(search, Qt::LeftButton);
         QCOMPARE(fake().messages.size(), 1);
         QTEST(fake().lastMessage().text, "text");
         QTEST(fake().lastMessage().title, "title");
-        QCOMPARE(screen.LV->topLevelItemCount(), 0);
-        QVERIFY(screen.CmdSearch->isEnabled());
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QVERIFY(search->isEnabled());
     }
 
     void searchListsTheRowsAndSaysHowMany_data()
@@ -336,29 +348,33 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QryBuilder2 screen(ctx());
+        auto *combo = child<QComboBox>(screen, "Combo1");
+        auto *valueBox = child<QLineEdit>(screen, "TxtVal");
+        auto *list = child<QTreeWidget>(screen, "LV");
+        auto *search = child<QPushButton>(screen, "CmdSearch");
         screen.show();
-        screen.LV->addTopLevelItem(new QTreeWidgetItem(QStringList{"old row"}));
-        screen.Combo1->setCurrentText(field);
-        screen.TxtVal->setText(value);
-        QTest::mouseClick(screen.CmdSearch, Qt::LeftButton);
-        QTEST(screen.LV->topLevelItemCount(), "rows");
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{"old row"}));
+        combo->setCurrentText(field);
+        valueBox->setText(value);
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTEST(list->topLevelItemCount(), "rows");
         QCOMPARE(titles(fake().messages).size(), 2);
         const Message &done = fake().messages.at(0);
         QTEST(done.text, "text");
         QTEST(done.title, "title");
         QCOMPARE(done.icon, MsgIcon::Exclamation);
         QCOMPARE(fake().messages.at(1).title, "Files Skipped");
-        QVERIFY(screen.CmdSearch->isEnabled() && screen.TxtVal->isEnabled() && screen.CmdClose->isEnabled());
-        QVERIFY(screen.PrgSearch->isHidden());
+        QVERIFY(search->isEnabled() && valueBox->isEnabled() && child<QPushButton>(screen, "CmdClose")->isEnabled());
+        QVERIFY(child<QProgressBar>(screen, "PrgSearch")->isHidden());
         if (QTest::currentDataTag() == QByteArray("quote")) {
-            const QTreeWidgetItem *row = screen.LV->topLevelItem(0);
+            const QTreeWidgetItem *row = list->topLevelItem(0);
             QCOMPARE(row->text(0), "Tools");
             QCOMPARE(row->text(1), "Hand => Spanners");
             QCOMPARE(row->text(2), "O'Brien wrench");
             QCOMPARE(row->text(7), "250.5");
         }
         if (QTest::currentDataTag() == QByteArray("five")) {
-            QCOMPARE(screen.PrgSearch->maximum(), 6); // the databases walked
+            QCOMPARE(child<QProgressBar>(screen, "PrgSearch")->maximum(), 6); // the databases walked
             grabTo(&screen, "QryBuilder2");
         }
     }
@@ -406,11 +422,11 @@ private slots:
         QString shownField;
         if (found > 0) {
             whenModal<QryBuilder2>([&](QryBuilder2 *s) {
-                shownRows = s->LV->topLevelItemCount();
-                shownField = s->Combo1->currentText();
-                QCOMPARE(s->Combo1->count(), 1);
+                shownRows = child<QTreeWidget>(*s, "LV")->topLevelItemCount();
+                shownField = child<QComboBox>(*s, "Combo1")->currentText();
+                QCOMPARE(child<QComboBox>(*s, "Combo1")->count(), 1);
                 grabTo(s, "QryBuilder2-verify");
-                s->CmdClose->click();
+                child<QPushButton>(*s, "CmdClose")->click();
             });
         }
         QCOMPARE(commands.verify(field, value), found);

@@ -29,11 +29,11 @@ template<typename T = QWidget> T *child(const QObject *owner, const QString &nam
 }
 
 // A control array: the children named by pattern ("ChkFlds_%1", "Label1(%1)") with the index
-// from 0 (or from 1 where there is no item 0) up to the first one missing, in index order.
-template<typename T> QList<T *> controlArray(const QObject &owner, const QString &pattern)
+// from first up to the first one missing, in index order.
+template<typename T = QWidget> QList<T *> controlArray(const QObject &owner, const QString &pattern, int first = 0)
 {
     QList<T *> items;
-    for (int i = owner.findChild<T *>(pattern.arg(0)) ? 0 : 1;; ++i) {
+    for (int i = first;; ++i) {
         T *item = owner.findChild<T *>(pattern.arg(i));
         if (!item)
             return items;
