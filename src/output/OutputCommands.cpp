@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace kvl {
 
@@ -84,14 +83,13 @@ void OutputCommands::onWebPage()
 void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QString &driveRoot, const QString &pageName,
                                      ListFormat format)
 {
-    PrintParams dialog(m_ctx.services(), parent);
-    dialog.BlnMakeWeb = makeWeb;
-    dialog.rootDrive = driveRoot;
-    dialog.webPageName = pageName;
+    std::optional<PrintParams::WebPage> webPage;
+    if (makeWeb)
+        webPage = PrintParams::WebPage{driveRoot, pageName};
+    PrintParams dialog(m_ctx.services(), m_ctx.current.categoryTable, webPage, parent);
     QStringList fields = m_ctx.current.fieldNames;
     removeFromCollection(fields, QStringLiteral("Picture"));
     dialog.setFields(fields);
-    dialog.TxtHeading->setText(m_ctx.current.categoryTable);
     connect(&dialog, &PrintParams::generate, this, [this, &dialog, format] { generate(dialog, format); });
     m_params = &dialog;
     dialog.exec();
@@ -100,7 +98,7 @@ void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QStrin
 void OutputCommands::generate(PrintParams &dialog, ListFormat format)
 {
     Services &services = m_ctx.services();
-    dialog.ProgressBar->setText(QStringLiteral("Please wait while your task is being completed."));
+    dialog.setProgress(QStringLiteral("Please wait while your task is being completed."));
     dialog.enableAll(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -109,13 +107,13 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
         const auto quiet = m_data.recordSet()->quietMoves();
         runCommand(services, [&] {
             const RecordSet &records = *m_data.recordSet();
-            const QString heading = dialog.TxtHeading->text();
+            const QString heading = dialog.heading();
             const Document document = dialog.showPicture()
                                           ? printWithPicture(heading, dialog.chosenFields(), records,
                                                              picturesFolderLookup(m_ctx.current.picturesPath))
                                           : printWithoutPicture(heading, dialog.chosenFields(), records);
-            if (dialog.BlnMakeWeb) {
-                const QString page = webPagePath(dialog.rootDrive, dialog.webPageName);
+            if (dialog.makesWebPage()) {
+                const QString page = webPagePath(dialog.rootDrive(), dialog.webPageName());
                 saveHtmlPage(document, page);
                 written = page;
             } else {
@@ -127,7 +125,7 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
 
     if (!written.isEmpty()) {
         emit documentWritten(written);
-        if (dialog.BlnMakeWeb) {
+        if (dialog.makesWebPage()) {
             services.message(QStringLiteral("Web Page created Successfully."), QStringLiteral("We Page Created"),
                              MsgIcon::Exclamation);
         } else {
@@ -135,7 +133,7 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
         }
     }
     dialog.enableAll(true);
-    dialog.ProgressBar->clear();
+    dialog.setProgress({});
     dialog.accept();
 }
 

@@ -3,6 +3,7 @@
 // category, the prompt at start-up). What the commands themselves do is tested with them.
 #include "../view/Shop.h"
 #include "ModalDialogs.h"
+#include "Widgets.h"
 #include "output/OutputCommands.h"
 #include "output/PrintParams.h"
 #include "password/StoredPassword.h"
@@ -347,10 +348,11 @@ private slots:
 
         ModalWatch watch([](QDialog *d) {
             auto *params = qobject_cast<PrintParams *>(d);
-            for (QCheckBox *box : std::as_const(params->ChkOptions))
-                if (box != params->ChkOptions[0] && (box->text() == "Particulars" || box->text() == "Colour"))
+            const auto boxes = params->findChildren<QCheckBox *>();
+            for (QCheckBox *box : boxes)
+                if (box->objectName() != "ChkOptions0" && (box->text() == "Particulars" || box->text() == "Colour"))
                     box->setChecked(true);
-            params->CmdPrint->click();
+            child<QPushButton>(params, "CmdPrint")->click();
         });
         run(*shop.mw, "mnuPdf");
         QCOMPARE(watch.seen, QString("PrintParams"));
