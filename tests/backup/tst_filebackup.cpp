@@ -243,13 +243,12 @@ private slots:
         const QString backup = drive.filePath("KVLFBackup");
         QVERIFY(makeBackup(app.services(), app.paths(), backup, backupTime, english)); // an old one to replace
         QSet<QString> synced;
-        kfs::setSyncWatch([&](const QString &path) { synced.insert(QDir::cleanPath(path)); });
         app.services().clear();
         app.services().setNextAnswer(MsgAnswer::Yes);
         ::alarm(60); // a blocked read ends the test instead of hanging it
-        const bool made = makeBackup(app.services(), app.paths(), backup, backupTime, english);
+        const bool made = makeBackup(app.services(), app.paths(), backup, backupTime, english,
+                                     [&](const QString &path) { synced.insert(QDir::cleanPath(path)); });
         ::alarm(0);
-        kfs::setSyncWatch({});
         ::close(socket);
         QVERIFY(made);
         QCOMPARE(filesOf(backup).value("Data/Tools/Hand.tyy"), QByteArray("hand tools"));
