@@ -25,16 +25,6 @@ OutputCommands::OutputCommands(AppContext &context, RecordView &view, QWidget *m
       m_printFolder(defaultPrintFolder())
 {}
 
-PrintParams *OutputCommands::printParams() const
-{
-    return m_params;
-}
-
-FrmDriveSelector *OutputCommands::driveSelector() const
-{
-    return m_selector;
-}
-
 bool OutputCommands::canGenerate()
 {
     Services &services = m_ctx.services();
@@ -76,7 +66,6 @@ void OutputCommands::onWebPage()
         [this, &selector](const QString &root, const QString &name) { showPrintParams(selector, true, root, name, ListFormat::WordProcessor); },
         m_main);
     selector = &dialog;
-    m_selector = &dialog;
     dialog.exec();
 }
 
@@ -91,7 +80,6 @@ void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QStrin
     removeFromCollection(fields, QStringLiteral("Picture"));
     dialog.setFields(fields);
     connect(&dialog, &PrintParams::generate, this, [this, &dialog, format] { generate(dialog, format); });
-    m_params = &dialog;
     dialog.exec();
 }
 
