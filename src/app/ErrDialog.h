@@ -25,17 +25,18 @@ public:
     static constexpr int collapsedClientHeight = 1665;
     static constexpr int expandedClientHeight = 4155 - (2100 - 1665);
 
-    QLabel *Image1;
-    QLabel *lblMessage;
-    QPushButton *CmdOK;
-    QPushButton *CmdDetails;
-    QPlainTextEdit *TxtDetails;
-
 public slots:
     void CmdDetails_Click();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QLabel *Image1;
+    QLabel *lblMessage;
+    QPushButton *CmdOK;
+    QPushButton *CmdDetails;
+    QPlainTextEdit *TxtDetails;
 };
 
 } // namespace kvl

@@ -21,6 +21,11 @@ public:
     static QString sysInfoKey() { return QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"); }
     static QString sysInfoLocationKey() { return QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"); }
 
+public slots:
+    // Starts the system-information tool, or says it is unavailable.
+    void cmdSysInfo_Click();
+
+private:
     QLabel *picIcon;
     QLabel *lblTitle;       // the product name in the default text colour, at the back
     QLabel *lblTitleShadow; // the same in light blue
@@ -30,11 +35,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdSysInfo;
 
-public slots:
-    // Starts the system-information tool, or says it is unavailable.
-    void cmdSysInfo_Click();
-
-private:
     // The program the registered values lead to, with its arguments; empty when none does.
     QStringList sysInfoCommand() const;
 

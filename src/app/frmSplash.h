@@ -33,11 +33,6 @@ public:
     // False when loading found another copy running and ended the program.
     bool isSoleCopy() const { return m_soleCopy; }
 
-    QLabel *imgLogo;
-    QLabel *lblVersion;
-    QLabel *lblPlatform;
-    QTimer *Timer1;
-
     int tickCount() const { return m_ticks; }
 
 signals:
@@ -48,6 +43,11 @@ public slots:
     void Timer1_Timer();
 
 private:
+    QLabel *imgLogo;
+    QLabel *lblVersion;
+    QLabel *lblPlatform;
+    QTimer *Timer1;
+
     AppContext &m_ctx;
     std::unique_ptr<QLockFile> m_instanceLock;
     qint16 m_ticks = 0;

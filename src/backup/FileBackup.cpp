@@ -96,7 +96,8 @@ QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, cons
     });
 }
 
-void writeFolderBeside(const QString &folder, const std::function<void(const QString &)> &write)
+void writeFolderBeside(const QString &folder, const std::function<void(const QString &)> &write,
+                       const kfs::SyncWatch &synced)
 {
     const QString staging = folder + QStringLiteral(".new");
     try {
@@ -104,7 +105,7 @@ void writeFolderBeside(const QString &folder, const std::function<void(const QSt
         write(staging);
         fileStep([&] {
             // Every file and folder written is on the disk before the old folder goes.
-            kfs::syncTree(staging);
+            kfs::syncTree(staging, synced);
             kfs::replaceFolder(staging, folder);
         });
     } catch (const KvlError &) {
@@ -118,7 +119,7 @@ void writeFolderBeside(const QString &folder, const std::function<void(const QSt
 }
 
 bool makeBackup(Services &services, const AppPaths &paths, const QString &backupFolder, const QDateTime &when,
-                const QLocale &locale)
+                const QLocale &locale, const kfs::SyncWatch &synced)
 {
     // A run that was stopped during its swap left the whole old backup aside: it is the backup.
     fileStep([&] { kfs::settleReplacement(backupFolder); });
@@ -136,8 +137,9 @@ bool makeBackup(Services &services, const AppPaths &paths, const QString &backup
                        QStringLiteral("A category database is still open. Close it before making a backup."));
 
     QStringList skipped;
-    writeFolderBeside(backupFolder,
-                      [&](const QString &newFolder) { skipped = writeBackupFolder(paths, newFolder, when, locale); });
+    writeFolderBeside(
+        backupFolder, [&](const QString &newFolder) { skipped = writeBackupFolder(paths, newFolder, when, locale); },
+        synced);
 
     services.message(QStringLiteral("Backup created Successfully."), QStringLiteral("Backup Successfull"),
                      MsgIcon::Exclamation);

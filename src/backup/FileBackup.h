@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SafeFiles.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
@@ -49,16 +51,20 @@ QStringList writeBackupFolder(const AppPaths &paths, const QString &folder, cons
 
 // Writes a new version of a folder beside it ("<folder>.new") and puts it in the folder's place only
 // when the writing has succeeded and all of it is synced to the disk; a failure removes the
-// unfinished copy and leaves the folder as it was. Throws KvlError.
-void writeFolderBeside(const QString &folder, const std::function<void(const QString &newFolder)> &write);
+// unfinished copy and leaves the folder as it was. synced is told each file and folder of the new
+// version as it is put on the disk. Throws KvlError.
+void writeFolderBeside(const QString &folder, const std::function<void(const QString &newFolder)> &write,
+                       const kfs::SyncWatch &synced = {});
 
 // Makes the file backup of the data folder and the category list file in the backup folder. When a
 // backup is there already the user is asked first; No keeps it and returns false. The new backup is
 // written beside the old one ("KVLFBackup.new") and replaces it only when it is whole, its profile
 // written last; a failure removes the unfinished copy and leaves the old backup as it was. Refused
 // while any database connection is open, so that no file is copied half-written. Shows the success
-// message, then the list of what was left out, if anything, and returns true. Throws KvlError.
+// message, then the list of what was left out, if anything, and returns true. synced is told each
+// file and folder of the new backup as it is put on the disk. Throws KvlError.
 bool makeBackup(Services &services, const AppPaths &paths, const QString &backupFolder,
-                const QDateTime &when = QDateTime::currentDateTime(), const QLocale &locale = QLocale::system());
+                const QDateTime &when = QDateTime::currentDateTime(), const QLocale &locale = QLocale::system(),
+                const kfs::SyncWatch &synced = {});
 
 } // namespace kvl

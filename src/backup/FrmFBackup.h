@@ -27,12 +27,12 @@ public:
     // OK: the drive check, then the backup; the dialog closes afterwards, whatever happened.
     void onOK();
 
+private:
     QLabel *Label1;
     QComboBox *Drive1;
     QPushButton *CmdOK;
     QPushButton *CmdCancel;
 
-private:
     AppContext &m_ctx;
     QList<Drive> m_drives;
 };

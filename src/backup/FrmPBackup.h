@@ -31,17 +31,17 @@ public:
     // open, its controls enabled, after a failure or a No.
     void onNow();
 
+protected:
+    // Closing the window is Later, except while the backup runs.
+    void reject() override;
+
+private:
     QLabel *Label1;
     QLabel *Label2;
     QComboBox *Drive1;
     QPushButton *CmdNow;
     QPushButton *CmdLater;
 
-protected:
-    // Closing the window is Later, except while the backup runs.
-    void reject() override;
-
-private:
     AppContext &m_ctx;
     QList<Drive> m_drives;
     bool m_running = false;

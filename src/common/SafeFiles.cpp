@@ -27,12 +27,6 @@ const QString hiddenListName = QStringLiteral(".hidden");
 constexpr qint64 hiddenListLimit = 1 << 20;
 constexpr qint64 chunkSize = 1 << 20;
 
-std::function<void(const QString &)> &syncWatch()
-{
-    static std::function<void(const QString &)> watch;
-    return watch;
-}
-
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
@@ -125,12 +119,12 @@ void writeAll(int fd, const char *data, qint64 size, const QString &what)
     }
 }
 
-void syncFd(int fd, const QString &path, const QString &what)
+void syncFd(int fd, const QString &path, const QString &what, const SyncWatch &synced = {})
 {
     if (::fsync(fd) != 0)
         failErrno(what);
-    if (syncWatch())
-        syncWatch()(path);
+    if (synced)
+        synced(path);
 }
 
 void closeChecked(Fd &fd, const QString &what)
@@ -387,14 +381,14 @@ void removeAll(const QString &path)
     }
 }
 
-void syncFolder(const QString &folder)
+void syncFolder(const QString &folder, const SyncWatch &synced)
 {
     Fd fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid() && ::fsync(fd.get()) == 0 && syncWatch())
-        syncWatch()(folder);
+    if (fd.valid() && ::fsync(fd.get()) == 0 && synced)
+        synced(folder);
 }
 
-void syncTree(const QString &folder)
+void syncTree(const QString &folder, const SyncWatch &synced)
 {
     const TreeListing listing = listTree(folder);
     for (const QString &file : listing.files) {
@@ -403,17 +397,12 @@ void syncTree(const QString &folder)
         Fd fd(::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!fd.valid())
             failErrno(what);
-        syncFd(fd.get(), path, what);
+        syncFd(fd.get(), path, what, synced);
     }
     // Deepest folders first, the folder itself last.
     for (auto it = listing.folders.crbegin(); it != listing.folders.crend(); ++it)
-        syncFolder(folder + QLatin1Char('/') + *it);
-    syncFolder(folder);
-}
-
-void setSyncWatch(std::function<void(const QString &)> watch)
-{
-    syncWatch() = std::move(watch);
+        syncFolder(folder + QLatin1Char('/') + *it, synced);
+    syncFolder(folder, synced);
 }
 
 QString folderOrItsOld(const QString &folder)

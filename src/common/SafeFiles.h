@@ -107,12 +107,13 @@ void renamePath(const QString &from, const QString &to);
 // never followed. Nothing to remove is no failure. Throws FileError.
 void removeAll(const QString &path);
 
+// Told each path once it has been put on the disk; lets a caller check the order of its steps.
+using SyncWatch = std::function<void(const QString &path)>;
+
 // Puts a folder's entries on the disk (a rename or a new name counts once its folder is synced).
-void syncFolder(const QString &folder);
+void syncFolder(const QString &folder, const SyncWatch &synced = {});
 // Puts every file and folder below the folder, and the folder itself, on the disk. Throws FileError.
-void syncTree(const QString &folder);
-// Told each path that has been put on the disk; for checking the order of the steps.
-void setSyncWatch(std::function<void(const QString &path)> watch);
+void syncTree(const QString &folder, const SyncWatch &synced = {});
 
 // Replaces a folder by a whole new one made beside it: the old one is renamed to "<folder>.old",
 // the new one takes its place, then the old one is removed (failing that, it is removed on the

@@ -32,13 +32,6 @@ public:
 
     static constexpr int maxNameLength = 20;
 
-    QLabel *Label1;
-    QComboBox *Drive1;
-    QLabel *Label2;
-    QLineEdit *Text1;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
-
     // The root of the chosen drive; empty when there is none.
     QString drive() const;
 
@@ -50,6 +43,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QLabel *Label1;
+    QComboBox *Drive1;
+    QLabel *Label2;
+    QLineEdit *Text1;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
     AppContext &m_ctx;
     MakePage m_makePage;
     QList<Drive> m_drives;

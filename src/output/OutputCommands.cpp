@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace kvl {
 
@@ -25,16 +24,6 @@ OutputCommands::OutputCommands(AppContext &context, RecordView &view, QWidget *m
     : QObject(mainWindow), m_ctx(context), m_view(view), m_data(*view.Adodc1), m_main(mainWindow),
       m_printFolder(defaultPrintFolder())
 {}
-
-PrintParams *OutputCommands::printParams() const
-{
-    return m_params;
-}
-
-FrmDriveSelector *OutputCommands::driveSelector() const
-{
-    return m_selector;
-}
 
 bool OutputCommands::canGenerate()
 {
@@ -77,30 +66,27 @@ void OutputCommands::onWebPage()
         [this, &selector](const QString &root, const QString &name) { showPrintParams(selector, true, root, name, ListFormat::WordProcessor); },
         m_main);
     selector = &dialog;
-    m_selector = &dialog;
     dialog.exec();
 }
 
 void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QString &driveRoot, const QString &pageName,
                                      ListFormat format)
 {
-    PrintParams dialog(m_ctx.services(), parent);
-    dialog.BlnMakeWeb = makeWeb;
-    dialog.rootDrive = driveRoot;
-    dialog.webPageName = pageName;
+    std::optional<PrintParams::WebPage> webPage;
+    if (makeWeb)
+        webPage = PrintParams::WebPage{driveRoot, pageName};
+    PrintParams dialog(m_ctx.services(), m_ctx.current.categoryTable, webPage, parent);
     QStringList fields = m_ctx.current.fieldNames;
     removeFromCollection(fields, QStringLiteral("Picture"));
     dialog.setFields(fields);
-    dialog.TxtHeading->setText(m_ctx.current.categoryTable);
     connect(&dialog, &PrintParams::generate, this, [this, &dialog, format] { generate(dialog, format); });
-    m_params = &dialog;
     dialog.exec();
 }
 
 void OutputCommands::generate(PrintParams &dialog, ListFormat format)
 {
     Services &services = m_ctx.services();
-    dialog.ProgressBar->setText(QStringLiteral("Please wait while your task is being completed."));
+    dialog.setProgress(QStringLiteral("Please wait while your task is being completed."));
     dialog.enableAll(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -109,13 +95,13 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
         const auto quiet = m_data.recordSet()->quietMoves();
         runCommand(services, [&] {
             const RecordSet &records = *m_data.recordSet();
-            const QString heading = dialog.TxtHeading->text();
+            const QString heading = dialog.heading();
             const Document document = dialog.showPicture()
                                           ? printWithPicture(heading, dialog.chosenFields(), records,
                                                              picturesFolderLookup(m_ctx.current.picturesPath))
                                           : printWithoutPicture(heading, dialog.chosenFields(), records);
-            if (dialog.BlnMakeWeb) {
-                const QString page = webPagePath(dialog.rootDrive, dialog.webPageName);
+            if (dialog.makesWebPage()) {
+                const QString page = webPagePath(dialog.rootDrive(), dialog.webPageName());
                 saveHtmlPage(document, page);
                 written = page;
             } else {
@@ -127,7 +113,7 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
 
     if (!written.isEmpty()) {
         emit documentWritten(written);
-        if (dialog.BlnMakeWeb) {
+        if (dialog.makesWebPage()) {
             services.message(QStringLiteral("Web Page created Successfully."), QStringLiteral("We Page Created"),
                              MsgIcon::Exclamation);
         } else {
@@ -135,7 +121,7 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
         }
     }
     dialog.enableAll(true);
-    dialog.ProgressBar->clear();
+    dialog.setProgress({});
     dialog.accept();
 }
 

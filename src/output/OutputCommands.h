@@ -13,7 +13,6 @@ namespace kvl {
 class AppContext;
 class DataControl;
 class RecordView;
-class FrmDriveSelector;
 class PrintParams;
 
 // The printed list and the web page of the entries the record view shows (the whole open
@@ -34,10 +33,6 @@ public:
     // Where printed lists are written; defaultPrintFolder() unless set.
     const QString &printFolder() const { return m_printFolder; }
     void setPrintFolder(const QString &folder) { m_printFolder = folder; }
-
-    // The dialogs while they are open.
-    PrintParams *printParams() const;
-    FrmDriveSelector *driveSelector() const;
 
 public slots:
     // "&Generate Print" (Ctrl+P, tool bar button "tlbPrint").
@@ -63,8 +58,6 @@ private:
     DataControl &m_data;
     QPointer<QWidget> m_main;
     QString m_printFolder;
-    QPointer<PrintParams> m_params;
-    QPointer<FrmDriveSelector> m_selector;
 };
 
 } // namespace kvl

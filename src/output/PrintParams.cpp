@@ -37,7 +37,9 @@ QFont captionFont(const QFont &base)
 
 } // namespace
 
-PrintParams::PrintParams(Services &services, QWidget *parent) : QDialog(parent, fixedToolWindow), m_services(services)
+PrintParams::PrintParams(Services &services, const QString &heading, std::optional<WebPage> webPage, QWidget *parent)
+    : QDialog(parent, fixedToolWindow), m_services(services), BlnMakeWeb(webPage.has_value()),
+      m_rootDrive(webPage ? webPage->rootDrive : QString()), m_webPageName(webPage ? webPage->name : QString())
 {
     setObjectName(QStringLiteral("PrintParams"));
     setWindowTitle(QStringLiteral("Print Parameters"));
@@ -50,6 +52,7 @@ PrintParams::PrintParams(Services &services, QWidget *parent) : QDialog(parent, 
     setTwipsGeometry(Label2, 120, 180, 1095, 255);
     TxtHeading = new QLineEdit(this);
     TxtHeading->setObjectName(QStringLiteral("TxtHeading"));
+    TxtHeading->setText(heading);
     setTwipsGeometry(TxtHeading, 1320, 120, 3555, 345);
 
     Label3 = new QLabel(QStringLiteral("Picture : "), this);
@@ -169,6 +172,16 @@ void PrintParams::setFields(const QStringList &names)
     CmdCancel->setGeometry(px(dialogWidth - buttonWidth - 240), px(printTop) - overflow, px(buttonWidth),
                            px(buttonHeight));
     setFixedSize(px(dialogWidth), px(dialogHeight) - overflow);
+}
+
+QString PrintParams::heading() const
+{
+    return TxtHeading->text();
+}
+
+void PrintParams::setProgress(const QString &text)
+{
+    ProgressBar->setText(text);
 }
 
 void PrintParams::addtoList(const QString &field)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,23 +30,25 @@ class PrintParams : public QDialog
     Q_OBJECT
 
 public:
-    PrintParams(Services &services, QWidget *parent = nullptr);
+    // The web page the dialog serves: the root of its drive and its name.
+    struct WebPage
+    {
+        QString rootDrive;
+        QString name;
+    };
 
-    bool BlnMakeWeb = false; // the dialog serves a web page
-    QString rootDrive;       // root of the web page's drive
-    QString webPageName;     // the web page's name
+    // heading: the heading the dialog opens with. webPage: given when the dialog serves a web page
+    // rather than a printed list.
+    PrintParams(Services &services, const QString &heading, std::optional<WebPage> webPage = std::nullopt,
+                QWidget *parent = nullptr);
 
-    QLabel *Label2;
-    QLineEdit *TxtHeading;
-    QLabel *Label3;
-    QRadioButton *OptShow;
-    QRadioButton *OptNotShow;
-    QLabel *Label1;
-    QList<QCheckBox *> ChkOptions; // [0] is the template, never shown
-    QScrollArea *FieldArea;        // holds the field boxes
-    QLabel *ProgressBar;
-    QPushButton *CmdPrint;
-    QPushButton *CmdCancel;
+    // The heading as the user left it.
+    QString heading() const;
+    bool makesWebPage() const { return BlnMakeWeb; }
+    const QString &rootDrive() const { return m_rootDrive; }
+    const QString &webPageName() const { return m_webPageName; }
+    // The line under the field boxes that says what is going on; empty clears it.
+    void setProgress(const QString &text);
 
     // Makes one field box per name, in order, and fits the dialog to them.
     void setFields(const QStringList &names);
@@ -72,9 +76,24 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QLabel *Label2;
+    QLineEdit *TxtHeading;
+    QLabel *Label3;
+    QRadioButton *OptShow;
+    QRadioButton *OptNotShow;
+    QLabel *Label1;
+    QList<QCheckBox *> ChkOptions; // [0] is the template, never shown
+    QScrollArea *FieldArea;        // holds the field boxes
+    QLabel *ProgressBar;
+    QPushButton *CmdPrint;
+    QPushButton *CmdCancel;
+
     void onPrint();
 
     Services &m_services;
+    bool BlnMakeWeb;       // the dialog serves a web page
+    QString m_rootDrive;   // root of the web page's drive
+    QString m_webPageName; // the web page's name
     QStringList m_chosen;
     bool m_showPicture = true;
     bool m_busy = false;

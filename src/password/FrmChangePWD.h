@@ -26,6 +26,12 @@ class FrmChangePWD : public QDialog
 public:
     FrmChangePWD(AppContext &context, QWidget *owner, bool quitOnCancel = false);
 
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QLabel *Label1;
     QLineEdit *TxtNP1;
     QLabel *Label2;
@@ -33,12 +39,6 @@ public:
     QPushButton *CmdOK;
     QPushButton *CmdCancel;
 
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void onOK();
 
     AppContext &m_context;

@@ -14,9 +14,9 @@
 
 namespace kvl {
 
-FrmPassword::FrmPassword(AppContext &context, QWidget *owner)
+FrmPassword::FrmPassword(AppContext &context, QWidget *owner, qint16 task)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_context(context), m_owner(owner)
+      m_context(context), m_owner(owner), pTask(task)
 {
     setObjectName(QStringLiteral("FrmPassword"));
     setWindowTitle(QStringLiteral("Enter Password"));

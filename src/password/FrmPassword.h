@@ -10,7 +10,7 @@ namespace kvl {
 
 class AppContext;
 
-// The password prompt "Enter Password", modal over the main window, in two uses set by pTask:
+// The password prompt "Enter Password", modal over the main window, in two uses set by its task:
 //  - 1, at start-up: the correct password is thanked for and accepts the prompt, after which
 //    the program may be used; Cancel asks whether to quit, and Yes ends the program at once
 //    (Services::quit) and rejects the prompt.
@@ -23,14 +23,8 @@ class FrmPassword : public QDialog
     Q_OBJECT
 
 public:
-    FrmPassword(AppContext &context, QWidget *owner);
-
-    qint16 pTask = 1; // 1 at start-up, 0 before a change
-
-    QLabel *Label1;
-    QLineEdit *TxtPwd;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
+    // task: 1 at start-up, 0 before a change.
+    FrmPassword(AppContext &context, QWidget *owner, qint16 task = 1);
 
     // True when the text of TxtPwd is the stored password. A failure to read it goes to the
     // error report and counts as a wrong password.
@@ -42,12 +36,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QLabel *Label1;
+    QLineEdit *TxtPwd;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
     void onOK();
     void onCancel();
     void finish(int result);
 
     AppContext &m_context;
     QWidget *m_owner;
+    qint16 pTask; // 1 at start-up, 0 before a change
     bool m_closing = false;
 };
 

@@ -22,8 +22,7 @@ bool PasswordCommands::askAtStartUp()
         if (mayGoOn)
             emit passwordChanged();
     } else {
-        FrmPassword prompt(m_context, m_window);
-        prompt.pTask = 1;
+        FrmPassword prompt(m_context, m_window, 1);
         mayGoOn = prompt.exec() == QDialog::Accepted;
     }
     if (!mayGoOn)
@@ -35,8 +34,7 @@ void PasswordCommands::changePassword()
 {
     emit entryFormCloseRequested();
     if (isPasswordSet(m_context)) {
-        FrmPassword prompt(m_context, m_window);
-        prompt.pTask = 0;
+        FrmPassword prompt(m_context, m_window, 0);
         if (prompt.exec() != QDialog::Accepted)
             return;
     }

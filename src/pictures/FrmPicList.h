@@ -24,13 +24,13 @@ public:
     // Shows the file of the name in the preview; a file that is not a picture says so there.
     void showPreview(const QString &name);
 
+private:
     QGroupBox *Frame1;
     QListWidget *List1;
     QGroupBox *Frame2;
     QLabel *Img;
     QPushButton *CmdOK;
 
-private:
     void fillList();
 
     AppContext &m_ctx;

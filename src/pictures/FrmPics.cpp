@@ -1,5 +1,6 @@
 #include "FrmPics.h"
 
+#include "PicMainFrm.h"
 #include "PictureFiles.h"
 #include "PicturePrinting.h"
 #include "common/AppContext.h"
@@ -28,14 +29,14 @@ FrmPics::FrmPics(AppContext &context, RecordSet &records, PrintService &printer,
 
     // The templates every thumbnail is copied from; the picture lies outside the window.
     auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Img"));
+    image->setObjectName(QStringLiteral("Img(0)"));
     image->setProperty("index", 0);
     image->setScaledContents(true);
     image->setGeometry(twipsRect(thumbnails::imageRects(0).first()));
     Img << image;
 
     auto *label = new QLabel(QStringLiteral("Label"), this);
-    label->setObjectName(QStringLiteral("Label"));
+    label->setObjectName(QStringLiteral("Label(0)"));
     label->setProperty("index", 0);
     QFont font = label->font();
     font.setPointSizeF(8.25);
@@ -102,7 +103,7 @@ void FrmPics::addThumbnail(const QString &particulars, const QString &file)
     const QSize size(px(thumbnails::imageWidth), px(thumbnails::imageHeight));
 
     auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Img"));
+    image->setObjectName(QStringLiteral("Img(%1)").arg(index));
     image->setProperty("index", index);
     image->setScaledContents(true);
     image->setCursor(Qt::PointingHandCursor);
@@ -122,7 +123,7 @@ void FrmPics::addThumbnail(const QString &particulars, const QString &file)
 
     QLabel *templ = Label.first();
     auto *label = new QLabel(this);
-    label->setObjectName(QStringLiteral("Label"));
+    label->setObjectName(QStringLiteral("Label(%1)").arg(index));
     label->setProperty("index", index);
     label->setFont(templ->font());
     label->setPalette(templ->palette());
@@ -192,6 +193,11 @@ void FrmPics::thumbnailClick(int index)
         return;
     }
     emit pictureDue();
+}
+
+void FrmPics::showIn(PicMainFrm &frame)
+{
+    frame.addChild(this, mnuFile);
 }
 
 void FrmPics::print()

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 class QAction;
 class QLabel;
 class QMenu;
@@ -12,6 +11,7 @@ class QMenu;
 namespace kvl {
 
 class AppContext;
+class PicMainFrm;
 class PrintService;
 class RecordSet;
 
@@ -31,14 +31,8 @@ public:
     void thumbnailClick(int index);
     // "&Print": prints the window.
     void print();
-
-    // The record view's record set itself: moving it moves the main window's grid.
-    QPointer<RecordSet> picset;
-    // The pictures and their labels; index 0 of each is the hidden template.
-    QList<QLabel *> Img;
-    QList<QLabel *> Label;
-    QMenu *mnuFile;
-    QAction *mnuPrint;
+    // Puts the window into the frame, its menu showing while it is active.
+    void showIn(PicMainFrm &frame);
 
 signals:
     // The window was closed (not merely destroyed with its frame).
@@ -51,6 +45,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The record view's record set itself: moving it moves the main window's grid.
+    QPointer<RecordSet> picset;
+    // The pictures and their labels, "Img(i)" and "Label(i)"; index 0 of each is the hidden template.
+    QList<QLabel *> Img;
+    QList<QLabel *> Label;
+    QMenu *mnuFile;
+    QAction *mnuPrint;
+
     struct Entry
     {
         qint64 rowid = -1;

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 
 namespace kvl {
 
@@ -58,6 +59,14 @@ void PicMainFrm::activateChild(QWidget *child)
     }
 }
 
+void PicMainFrm::widenFor(const QWidget &child, int maxWidth)
+{
+    const int extra = width() - mdiArea->viewport()->width();
+    const int wanted = qMin(child.width() + extra + mdiArea->verticalScrollBar()->sizeHint().width(), maxWidth);
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
 void PicMainFrm::showMenuOf(QMdiSubWindow *window)
 {
     // Leaving the frame deactivates the child; its menu stays until another child takes over.
@@ -103,6 +112,11 @@ void PicFrm::showPicture(const QImage &picture)
     Picture1->resize(size);
     resize(size);
     setFixedSize(size);
+}
+
+void PicFrm::showIn(PicMainFrm &frame)
+{
+    frame.addChild(this, mnuFile);
 }
 
 void PicFrm::print()

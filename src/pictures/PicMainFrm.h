@@ -33,13 +33,15 @@ public:
     QMdiSubWindow *addChild(QWidget *child, QMenu *menu);
     // Brings a child window forward.
     void activateChild(QWidget *child);
-
-    QMdiArea *mdiArea;
+    // Widens the frame, up to maxWidth, so that the child shows whole beside a vertical scroll bar.
+    void widenFor(const QWidget &child, int maxWidth);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QMdiArea *mdiArea;
+
     void showMenuOf(QMdiSubWindow *window);
 };
 
@@ -55,12 +57,14 @@ public:
     void showPicture(const QImage &picture);
     // "&Print": prints the window.
     void print();
+    // Puts the window into the frame, its menu showing while it is active.
+    void showIn(PicMainFrm &frame);
 
+private:
     QLabel *Picture1;
     QMenu *mnuFile;
     QAction *mnuPrint;
 
-private:
     Services &m_services;
     PrintService &m_printer;
 };

@@ -19,10 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMdiArea>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStandardPaths>
+
+#include <limits>
 
 namespace kvl {
 
@@ -205,17 +205,13 @@ void PictureCommands::onShowSmallPictures()
     auto *pics = new FrmPics(m_ctx, *m_data.recordSet(), m_printer);
     connect(pics, &FrmPics::pictureDue, this, &PictureCommands::setPicture);
     m_frmPics = pics;
-    f->addChild(pics, pics->mnuFile);
+    pics->showIn(*f);
     pics->load();
     f->activateChild(pics); // its size is known now
 
     // Wide enough for the three columns of thumbnails where the screen allows.
-    const int extra = f->width() - f->mdiArea->viewport()->width();
-    int wanted = pics->width() + extra + f->mdiArea->verticalScrollBar()->sizeHint().width();
-    if (QScreen *screen = m_main ? m_main->screen() : f->screen())
-        wanted = qMin(wanted, screen->availableGeometry().width());
-    if (f->width() < wanted)
-        f->resize(wanted, f->height());
+    QScreen *screen = m_main ? m_main->screen() : f->screen();
+    f->widenFor(*pics, screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max());
     f->show();
     f->raise();
     f->activateWindow();
@@ -249,7 +245,7 @@ void PictureCommands::showEnlargedPicture()
     if (!m_picFrm) {
         m_picFrm = new PicFrm(services, m_printer);
         m_picFrm->showPicture(picture);
-        f->addChild(m_picFrm, m_picFrm->mnuFile);
+        m_picFrm->showIn(*f);
     } else {
         m_picFrm->showPicture(picture);
         f->activateChild(m_picFrm);

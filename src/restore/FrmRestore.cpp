@@ -62,9 +62,9 @@ bool QtDesktop::startProgram(const QString &program)
 
 // -------------------------------------------------------------------------------------------------
 
-FrmRestore::FrmRestore(Desktop &desktop, QString appFolder, QWidget *parent)
+FrmRestore::FrmRestore(Desktop &desktop, QString appFolder, RestoreJob::Watch watch, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_desktop(desktop),
-      m_app(QDir::cleanPath(std::move(appFolder)))
+      m_app(QDir::cleanPath(std::move(appFolder))), m_watch(std::move(watch))
 {
     setObjectName(QStringLiteral("FrmRestore"));
     setWindowTitle(QStringLiteral("Restore Backup"));
@@ -255,8 +255,7 @@ void FrmRestore::restoreBackup(const QString &backupFolder)
     }
 
     setCursor(Qt::WaitCursor);
-    RestoreJob job(m_app);
-    job.testHook = testHook;
+    RestoreJob job(m_app, m_watch);
     job.allowUnlisted = !listed;
     try {
         job.run(backupFolder);

@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 #include "RestoreFiles.h"
@@ -62,7 +61,8 @@ class FrmRestore : public QDialog
     Q_OBJECT
 
 public:
-    FrmRestore(Desktop &desktop, QString appFolder, QWidget *parent = nullptr);
+    // watch: told what the restore job does as it goes (RestoreJob::Watch).
+    FrmRestore(Desktop &desktop, QString appFolder, RestoreJob::Watch watch = {}, QWidget *parent = nullptr);
     ~FrmRestore() override;
 
     // Before the screen is shown: waits up to lockWaitMs for the main program to end, then puts
@@ -81,25 +81,23 @@ public:
     // Starts the main program, releases the lock and closes the screen.
     void finish();
 
-    QLabel *Label1;
-    QComboBox *Drive1;
-    QPushButton *CmdOK;
-    QPushButton *CmdCancel;
-
-    // Handed to the restore job; tests stop a run half way through it.
-    std::function<void(RestoreJob::Step step, const QString &path)> testHook;
-
 protected:
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QLabel *Label1;
+    QComboBox *Drive1;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
     // A restore that did not happen: says what went wrong, then the main program starts again.
     void failed(const QString &what);
     void onOK();
 
     Desktop &m_desktop;
     QString m_app;
+    RestoreJob::Watch m_watch;
     QString m_profile;
     QList<Drive> m_drives;
     std::unique_ptr<QLockFile> m_lock;

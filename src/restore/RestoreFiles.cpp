@@ -90,7 +90,9 @@ void checkDatabase(const QString &path, const QString &shownAs)
 
 // -------------------------------------------------------------------------------------------------
 
-RestoreJob::RestoreJob(QString appFolder) : m_app(QDir::cleanPath(std::move(appFolder))) {}
+RestoreJob::RestoreJob(QString appFolder, Watch watch)
+    : m_app(QDir::cleanPath(std::move(appFolder))), m_watch(std::move(watch))
+{}
 
 QString RestoreJob::dataFolder() const
 {
@@ -115,8 +117,8 @@ QString RestoreJob::journalFile() const
 
 void RestoreJob::hook(Step step, const QString &path)
 {
-    if (testHook)
-        testHook(step, path);
+    if (m_watch.step)
+        m_watch.step(step, path);
 }
 
 void RestoreJob::writeJournal(const QStringList &lines)
@@ -203,7 +205,7 @@ void RestoreJob::stage(const QString &backupFolder)
     }
     changeAllFilesAttributes(stagingFolder(), AttrArchive);
     // Every file and folder of the new data is on the disk before the old data is given up.
-    kfs::syncTree(stagingFolder());
+    kfs::syncTree(stagingFolder(), m_watch.synced);
     kfs::syncFolder(m_app);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // The file work of the restore program. It links nothing of the main program: the file routines
 // it shares with it are the small Qt-only library in common.
@@ -78,7 +79,21 @@ public:
         Committed,      // the journal says done; the old data is about to be removed
     };
 
-    explicit RestoreJob(QString appFolder);
+    // What a run tells as it goes, so that the order of its work can be checked: each step reached,
+    // with the file or folder it concerns where there is one, and each file and folder of the new
+    // data as it is put on the disk. Either may be left empty.
+    struct Watch
+    {
+        using StepWatch = std::function<void(Step, const QString &path)>;
+
+        Watch() = default;
+        Watch(StepWatch step, kfs::SyncWatch synced = {}) : step(std::move(step)), synced(std::move(synced)) {}
+
+        StepWatch step;
+        kfs::SyncWatch synced;
+    };
+
+    explicit RestoreJob(QString appFolder, Watch watch = {});
 
     QString dataFolder() const;    // <app>/All Categories
     QString listFile() const;      // <app>/Config.dll
@@ -105,9 +120,6 @@ public:
     // A backup made before manifests were written may be restored (after its databases' check).
     bool allowUnlisted = false;
 
-    // Called at each step; a test may end the process here to see what a kill leaves behind.
-    std::function<void(Step, const QString &path)> testHook;
-
 private:
     void hook(Step step, const QString &path = {});
     void stage(const QString &backupFolder);
@@ -117,6 +129,7 @@ private:
     void writeJournal(const QStringList &lines);
 
     QString m_app;
+    Watch m_watch;
 };
 
 } // namespace rst

@@ -1,5 +1,6 @@
 #include "ModalDialogs.h"
 #include "TestApp.h"
+#include "Widgets.h"
 #include "app/ErrDialog.h"
 #include "app/QtServices.h"
 #include "app/frmAbout.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 using namespace kvl;
+using kvl::test::child;
 
 class TestDialogs : public QObject
 {
@@ -33,34 +35,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(dlg.windowTitle(), QString("Error"));
         QCOMPARE(
-            dlg.lblMessage->text(),
+            child<QLabel>(dlg, "lblMessage")->text(),
             QString("An Error has occurred.Please click on 'Show Details' Button to know the details of the error."));
-        QVERIFY(dlg.lblMessage->font().bold());
-        QCOMPARE(dlg.lblMessage->font().pointSize(), 12);
-        QVERIFY(dlg.CmdOK->isDefault());
-        QVERIFY(dlg.TxtDetails->isReadOnly());
-        QCOMPARE(dlg.TxtDetails->palette().color(QPalette::Text), QColor(0, 0, 255));
-        QCOMPARE(dlg.TxtDetails->toPlainText(), QString("Error Number : 76\nError Description : Path not found"));
+        QVERIFY(child<QLabel>(dlg, "lblMessage")->font().bold());
+        QCOMPARE(child<QLabel>(dlg, "lblMessage")->font().pointSize(), 12);
+        QVERIFY(child<QPushButton>(dlg, "CmdOK")->isDefault());
+        QVERIFY(child<QPlainTextEdit>(dlg, "TxtDetails")->isReadOnly());
+        QCOMPARE(child<QPlainTextEdit>(dlg, "TxtDetails")->palette().color(QPalette::Text), QColor(0, 0, 255));
+        QCOMPARE(child<QPlainTextEdit>(dlg, "TxtDetails")->toPlainText(),
+                 QString("Error Number : 76\nError Description : Path not found"));
 
         const QSize collapsed(px(6075), px(1665));
         const QSize expanded(px(6075), px(3720));
         QCOMPARE(dlg.size(), collapsed);
-        QCOMPARE(dlg.CmdDetails->text(), QString("Show Details >>"));
-        QVERIFY(dlg.TxtDetails->geometry().top() >= collapsed.height()); // out of sight
+        QCOMPARE(child<QPushButton>(dlg, "CmdDetails")->text(), QString("Show Details >>"));
+        QVERIFY(child<QPlainTextEdit>(dlg, "TxtDetails")->geometry().top() >= collapsed.height()); // out of sight
 
-        QTest::mouseClick(dlg.CmdDetails, Qt::LeftButton);
-        QCOMPARE(dlg.CmdDetails->text(), QString(">> Hide Details"));
+        QTest::mouseClick(child<QPushButton>(dlg, "CmdDetails"), Qt::LeftButton);
+        QCOMPARE(child<QPushButton>(dlg, "CmdDetails")->text(), QString(">> Hide Details"));
         QCOMPARE(dlg.size(), expanded);
-        QVERIFY(dlg.rect().contains(dlg.TxtDetails->geometry()));
+        QVERIFY(dlg.rect().contains(child<QPlainTextEdit>(dlg, "TxtDetails")->geometry()));
 
-        QTest::mouseClick(dlg.CmdDetails, Qt::LeftButton);
-        QCOMPARE(dlg.CmdDetails->text(), QString("Show Details >>"));
+        QTest::mouseClick(child<QPushButton>(dlg, "CmdDetails"), Qt::LeftButton);
+        QCOMPARE(child<QPushButton>(dlg, "CmdDetails")->text(), QString("Show Details >>"));
         QCOMPARE(dlg.size(), collapsed);
 
         // No Cancel button: Esc does nothing; OK closes.
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QVERIFY(dlg.isVisible());
-        QTest::mouseClick(dlg.CmdOK, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dlg, "CmdOK"), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -70,10 +73,10 @@ private slots:
         QtServices services;
         QStringList details, captions;
         const auto inspectAndClose = [&](ErrDialog *dlg) {
-            details << dlg->TxtDetails->toPlainText();
-            captions << dlg->CmdDetails->text();
-            dlg->CmdDetails->click(); // leave it expanded
-            dlg->CmdOK->click();
+            details << child<QPlainTextEdit>(dlg, "TxtDetails")->toPlainText();
+            captions << child<QPushButton>(dlg, "CmdDetails")->text();
+            child<QPushButton>(dlg, "CmdDetails")->click(); // leave it expanded
+            child<QPushButton>(dlg, "CmdOK")->click();
         };
         test::whenModal<ErrDialog>(inspectAndClose);
         services.errorReport(KvlError(53, "File not found"));
@@ -114,9 +117,10 @@ private slots:
         QCOMPARE(about.windowTitle(), QString("About Korvelle"));
         QCOMPARE(about.windowType(), Qt::Tool); // a fixed tool window, kept off the task bar
         QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(about.lblVersion->text(), QString("Version 1.0"));
-        QCOMPARE(about.lblPlatform->text(), QString("Platform : Linux"));
-        const QList<QLabel *> titles = {about.lblTitle, about.lblTitleShadow, about.lblTitleFront};
+        QCOMPARE(child<QLabel>(about, "lblVersion")->text(), QString("Version 1.0"));
+        QCOMPARE(child<QLabel>(about, "lblPlatform")->text(), QString("Platform : Linux"));
+        const QList<QLabel *> titles = {child<QLabel>(about, "lblTitle"), child<QLabel>(about, "lblTitleShadow"),
+                                        child<QLabel>(about, "lblTitleFront")};
         const int lefts[] = {3120, 3165, 3195};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(titles[i]->text(), QString("Korvelle"));
@@ -124,15 +128,16 @@ private slots:
             QVERIFY(titles[i]->font().bold() && titles[i]->font().underline());
             QVERIFY(titles[i]->fontMetrics().horizontalAdvance("Korvelle") < titles[i]->width());
         }
-        QCOMPARE(about.lblTitleFront->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(about.lblTitleShadow->palette().color(QPalette::WindowText), QColor(135, 187, 226));
+        QCOMPARE(child<QLabel>(about, "lblTitleFront")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(child<QLabel>(about, "lblTitleShadow")->palette().color(QPalette::WindowText), QColor(135, 187, 226));
         // The red copy stands in front of the other two.
         const QObjectList order = about.children();
-        QVERIFY(order.indexOf(about.lblTitleFront) > order.indexOf(about.lblTitleShadow));
-        QVERIFY(order.indexOf(about.lblTitleFront) > order.indexOf(about.lblTitle));
-        QVERIFY(about.cmdOK->isDefault());
-        QCOMPARE(about.cmdSysInfo->text(), QString("&System Info..."));
-        for (QPushButton *b : {about.cmdOK, about.cmdSysInfo})
+        QVERIFY(order.indexOf(child<QLabel>(about, "lblTitleFront")) >
+                order.indexOf(child<QLabel>(about, "lblTitleShadow")));
+        QVERIFY(order.indexOf(child<QLabel>(about, "lblTitleFront")) > order.indexOf(child<QLabel>(about, "lblTitle")));
+        QVERIFY(child<QPushButton>(about, "cmdOK")->isDefault());
+        QCOMPARE(child<QPushButton>(about, "cmdSysInfo")->text(), QString("&System Info..."));
+        for (QPushButton *b : {child<QPushButton>(about, "cmdOK"), child<QPushButton>(about, "cmdSysInfo")})
             QVERIFY(b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 8 <= b->width());
 
         // Esc and Enter both close the box.
@@ -195,7 +200,7 @@ private slots:
             writeRegistryString(app.context(), "MSINFO", msinfoValue, frmAbout::sysInfoLocationKey());
 
         frmAbout about(app.context());
-        about.cmdSysInfo->click();
+        child<QPushButton>(about, "cmdSysInfo")->click();
         if (expected.isEmpty()) {
             QVERIFY(app.services().startedPrograms.isEmpty());
             const Message &m = app.services().lastMessage();
@@ -215,7 +220,7 @@ private slots:
         writeRegistryString(app.context(), "PATH", "/bin/sh", frmAbout::sysInfoKey());
         app.services().startSucceeds = false;
         frmAbout about(app.context());
-        about.cmdSysInfo->click();
+        child<QPushButton>(about, "cmdSysInfo")->click();
         QCOMPARE(app.services().lastMessage().text, QString("System Information Is Unavailable At This Time"));
     }
 

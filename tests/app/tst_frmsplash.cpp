@@ -1,4 +1,5 @@
 #include "TestApp.h"
+#include "Widgets.h"
 #include "app/frmSplash.h"
 #include "common/FileAttributes.h"
 
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 using namespace kvl;
+using kvl::test::child;
 
 namespace {
 
@@ -98,15 +100,15 @@ private slots:
         splash.load();
         QCOMPARE(splash.objectName(), QString("frmSplash"));
         QCOMPARE(splash.size(), QSize(683, 271));
-        QCOMPARE(splash.lblVersion->text(), QString("Version 1.0"));
-        QCOMPARE(splash.lblPlatform->text(), QString("Platform : Linux"));
-        for (QLabel *l : {splash.lblVersion, splash.lblPlatform}) {
+        QCOMPARE(child<QLabel>(splash, "lblVersion")->text(), QString("Version 1.0"));
+        QCOMPARE(child<QLabel>(splash, "lblPlatform")->text(), QString("Platform : Linux"));
+        for (QLabel *l : {child<QLabel>(splash, "lblVersion"), child<QLabel>(splash, "lblPlatform")}) {
             QVERIFY(l->alignment() & Qt::AlignRight);
             QVERIFY(l->font().bold());
             QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) <= l->width());
         }
-        QVERIFY(!splash.imgLogo->pixmap().isNull());
-        QCOMPARE(splash.Timer1->interval(), 1000);
+        QVERIFY(!child<QLabel>(splash, "imgLogo")->pixmap().isNull());
+        QCOMPARE(child<QTimer>(splash, "Timer1")->interval(), 1000);
     }
 
     void loadMakesTheStoredDataPlain()
@@ -122,7 +124,7 @@ private slots:
             QVERIFY2(writable(app.path(f)), f);
         QVERIFY(!isHidden(app.paths().categoryListFile()));
         QVERIFY(isHidden(app.paths().dataFolder())); // the data folder itself stays hidden
-        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(child<QTimer>(splash, "Timer1")->isActive());
     }
 
     void loadWithoutDataFolderChangesNothing()
@@ -145,7 +147,7 @@ private slots:
         splash.load();
         QVERIFY(splash.isSoleCopy());
         QCOMPARE(app.services().errors.size(), 1);
-        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(child<QTimer>(splash, "Timer1")->isActive());
     }
 
     // The user reads the report for longer than three ticks: the splash still waits for its
@@ -161,7 +163,7 @@ private slots:
             shownDuringReport = splash.isVisible(); // the report has an owner on the screen
             QTimer reading; // three ticks and a half of the splash's timer
             reading.setSingleShot(true);
-            reading.setInterval(splash.Timer1->interval() * 7 / 2);
+            reading.setInterval(child<QTimer>(splash, "Timer1")->interval() * 7 / 2);
             QSignalSpy closed(&reading, &QTimer::timeout);
             reading.start();
             QVERIFY(closed.wait(reading.interval() + 5000));
@@ -170,7 +172,7 @@ private slots:
         splash.load();
         QVERIFY(shownDuringReport);
         QCOMPARE(app.services().errors.size(), 1);
-        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(child<QTimer>(splash, "Timer1")->isActive());
         QCOMPARE(splash.tickCount(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(handOver.size(), 1, 5000);
         QCOMPARE(splash.tickCount(), 3);
@@ -193,7 +195,7 @@ private slots:
         QCOMPARE(m.icon, MsgIcon::Exclamation);
         QCOMPARE(m.buttons, MsgButtons::Ok);
         QVERIFY(app.services().quitCalled);
-        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!child<QTimer>(splash, "Timer1")->isActive());
         // It ends before changing anything.
         for (const char *f : dataFiles)
             QVERIFY2(!writable(app.path(f)), f);
@@ -242,7 +244,7 @@ private slots:
         splash.load();
         QCOMPARE(app.services().startedPrograms, QStringList{app.paths().program("restore")});
         QVERIFY(app.services().quitCalled);
-        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!child<QTimer>(splash, "Timer1")->isActive());
         QVERIFY(app.services().errors.isEmpty());
         for (const char *f : dataFiles)
             QVERIFY2(!writable(app.path(f)), f);
@@ -260,7 +262,7 @@ private slots:
         second.load();
         QCOMPARE(broken.services().errors.size(), 1);
         QVERIFY(broken.services().quitCalled);
-        QVERIFY(!second.Timer1->isActive());
+        QVERIFY(!child<QTimer>(second, "Timer1")->isActive());
         for (const char *f : dataFiles)
             QVERIFY2(!writable(broken.path(f)), f);
     }
@@ -275,10 +277,10 @@ private slots:
         splash.Timer1_Timer();
         splash.Timer1_Timer();
         QCOMPARE(handOver.size(), 0);
-        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(child<QTimer>(splash, "Timer1")->isActive());
         splash.Timer1_Timer();
         QCOMPARE(handOver.size(), 1);
-        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!child<QTimer>(splash, "Timer1")->isActive());
         QVERIFY(!splash.isVisible());
         QCOMPARE(splash.cursor().shape(), Qt::WaitCursor);
     }

@@ -356,10 +356,11 @@ private slots:
 
         ModalWatch watch([](QDialog *d) {
             auto *params = qobject_cast<PrintParams *>(d);
-            for (QCheckBox *box : std::as_const(params->ChkOptions))
-                if (box != params->ChkOptions[0] && (box->text() == "Particulars" || box->text() == "Colour"))
+            const auto boxes = params->findChildren<QCheckBox *>();
+            for (QCheckBox *box : boxes)
+                if (box->objectName() != "ChkOptions0" && (box->text() == "Particulars" || box->text() == "Colour"))
                     box->setChecked(true);
-            params->CmdPrint->click();
+            child<QPushButton>(params, "CmdPrint")->click();
         });
         run(*shop.mw, "mnuPdf");
         QCOMPARE(watch.seen, QString("PrintParams"));

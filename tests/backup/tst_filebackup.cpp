@@ -1,5 +1,6 @@
 #include "TestApp.h"
 #include "ViewApp.h"
+#include "Widgets.h"
 #include "backup/BackupCommands.h"
 #include "backup/FileBackup.h"
 #include "backup/FrmFBackup.h"
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 using namespace kvl;
+using kvl::test::child;
 
 namespace {
 
@@ -241,13 +243,12 @@ private slots:
         const QString backup = drive.filePath("KVLFBackup");
         QVERIFY(makeBackup(app.services(), app.paths(), backup, backupTime, english)); // an old one to replace
         QSet<QString> synced;
-        kfs::setSyncWatch([&](const QString &path) { synced.insert(QDir::cleanPath(path)); });
         app.services().clear();
         app.services().setNextAnswer(MsgAnswer::Yes);
         ::alarm(60); // a blocked read ends the test instead of hanging it
-        const bool made = makeBackup(app.services(), app.paths(), backup, backupTime, english);
+        const bool made = makeBackup(app.services(), app.paths(), backup, backupTime, english,
+                                     [&](const QString &path) { synced.insert(QDir::cleanPath(path)); });
         ::alarm(0);
-        kfs::setSyncWatch({});
         ::close(socket);
         QVERIFY(made);
         QCOMPARE(filesOf(backup).value("Data/Tools/Hand.tyy"), QByteArray("hand tools"));
@@ -290,20 +291,20 @@ private slots:
         QDir().mkpath(QCoreApplication::applicationDirPath() + "/screens");
         QVERIFY(dialog.grab().save(QCoreApplication::applicationDirPath() + "/screens/FrmFBackup.png"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("File Backup"));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Select Drive : "));
-        QCOMPARE(dialog.Drive1->count(), 2);
+        QCOMPARE(child<QLabel>(dialog, "Label1")->text(), QStringLiteral("Select Drive : "));
+        QCOMPARE(child<QComboBox>(dialog, "Drive1")->count(), 2);
 
-        dialog.Drive1->setCurrentIndex(0);
-        QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+        child<QComboBox>(dialog, "Drive1")->setCurrentIndex(0);
+        QTest::mouseClick(child<QPushButton>(dialog, "CmdOK"), Qt::LeftButton);
         QCOMPARE(app.services().lastMessage().text,
                  QStringLiteral("You can't make a backup at network or removable drives."));
         QCOMPARE(app.services().lastMessage().title, QStringLiteral("No Hard Drive Selected"));
         QVERIFY(dialog.isVisible());
-        QVERIFY(dialog.CmdOK->isEnabled());
+        QVERIFY(child<QPushButton>(dialog, "CmdOK")->isEnabled());
         QVERIFY(!QFileInfo::exists(cd.filePath("KVLFBackup")));
 
-        dialog.Drive1->setCurrentIndex(1);
-        QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+        child<QComboBox>(dialog, "Drive1")->setCurrentIndex(1);
+        QTest::mouseClick(child<QPushButton>(dialog, "CmdOK"), Qt::LeftButton);
         QCOMPARE(app.services().lastMessage().title, QStringLiteral("Backup Successfull"));
         QVERIFY(QFileInfo(good.filePath("KVLFBackup/Data/Tools/Hand.tyy")).isFile());
         QVERIFY(!dialog.isVisible());
@@ -340,7 +341,7 @@ private slots:
             if (auto *d = qobject_cast<FrmFBackup *>(QApplication::activeModalWidget())) {
                 sawDialog = true;
                 heldWhileShown = shop.view.holdsDatabase();
-                d->CmdCancel->click();
+                child<QPushButton>(d, "CmdCancel")->click();
             }
         });
         commands.makeBackup();

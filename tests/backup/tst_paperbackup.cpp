@@ -1,7 +1,8 @@
 #include "../output/DocReaders.h"
 #include "FileSizeLimit.h"
-#include "ViewApp.h"
 #include "TestApp.h"
+#include "ViewApp.h"
+#include "Widgets.h"
 #include "backup/BackupCommands.h"
 #include "backup/FrmPBackup.h"
 #include "backup/PaperBackup.h"
@@ -21,6 +22,7 @@
 #include <optional>
 
 using namespace kvl;
+using kvl::test::child;
 
 namespace {
 
@@ -273,31 +275,33 @@ private slots:
             QDir().mkpath(QCoreApplication::applicationDirPath() + "/screens");
             QVERIFY(dialog.grab().save(QCoreApplication::applicationDirPath() + "/screens/FrmPBackup.png"));
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Paper Backup"));
-            QCOMPARE(dialog.Label1->text(),
+            QCOMPARE(child<QLabel>(dialog, "Label1")->text(),
                      QStringLiteral("The paper backup operation of your whole inventory can take some time.During "
                                     "this period,you can't do anything and just wait for the operation to "
                                     "complete.If you are sure that you want to perform this operation now, then press "
                                     "the 'Now' button below or press 'Later' to abort the operation now to perform "
                                     "later.Please don't try to close the application during the process as it may "
                                     "lead to some serious problems."));
-            QCOMPARE(dialog.Label2->text(), QStringLiteral("Select Drive : "));
-            QCOMPARE(dialog.CmdNow->text(), QStringLiteral("Now"));
-            QCOMPARE(dialog.CmdLater->text(), QStringLiteral("Later"));
-            QVERIFY(dialog.CmdLater->isDefault());
-            QCOMPARE(dialog.Drive1->count(), 2);
+            QCOMPARE(child<QLabel>(dialog, "Label2")->text(), QStringLiteral("Select Drive : "));
+            QCOMPARE(child<QPushButton>(dialog, "CmdNow")->text(), QStringLiteral("Now"));
+            QCOMPARE(child<QPushButton>(dialog, "CmdLater")->text(), QStringLiteral("Later"));
+            QVERIFY(child<QPushButton>(dialog, "CmdLater")->isDefault());
+            QCOMPARE(child<QComboBox>(dialog, "Drive1")->count(), 2);
 
-            dialog.Drive1->setCurrentIndex(0);
-            QTest::mouseClick(dialog.CmdNow, Qt::LeftButton);
+            child<QComboBox>(dialog, "Drive1")->setCurrentIndex(0);
+            QTest::mouseClick(child<QPushButton>(dialog, "CmdNow"), Qt::LeftButton);
             QCOMPARE(app.services().lastMessage().text,
                      QStringLiteral("You can't make a backup at network or removable drives."));
             QCOMPARE(app.services().lastMessage().title, QStringLiteral("No Hard Drive Selected"));
             QVERIFY(dialog.isVisible());
-            QVERIFY(dialog.CmdNow->isEnabled() && dialog.CmdLater->isEnabled() && dialog.Drive1->isEnabled());
+            QVERIFY(child<QPushButton>(dialog, "CmdNow")->isEnabled() &&
+                    child<QPushButton>(dialog, "CmdLater")->isEnabled() &&
+                    child<QComboBox>(dialog, "Drive1")->isEnabled());
             QVERIFY(!QFileInfo::exists(cd.filePath("KVLPBackup")));
 
-            dialog.Drive1->setCurrentIndex(1);
+            child<QComboBox>(dialog, "Drive1")->setCurrentIndex(1);
             QCOMPARE(dialog.paperBackupFolder(), paper);
-            QTest::mouseClick(dialog.CmdNow, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(dialog, "CmdNow"), Qt::LeftButton);
             QCOMPARE(app.services().lastMessage().title, QStringLiteral("Paper Backup Successfull"));
             QVERIFY(QFileInfo(paper + "/Tools/Hand/Screws.doc").isFile());
             QVERIFY(!dialog.isVisible());
@@ -307,9 +311,9 @@ private slots:
             const QStringList before = treeOf(paper);
             FrmPBackup dialog(app.context());
             dialog.show();
-            dialog.Drive1->setCurrentIndex(1);
+            child<QComboBox>(dialog, "Drive1")->setCurrentIndex(1);
             app.services().setNextAnswer(MsgAnswer::No);
-            QTest::mouseClick(dialog.CmdNow, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(dialog, "CmdNow"), Qt::LeftButton);
             const Message &question = app.services().lastMessage();
             QCOMPARE(question.text, QStringLiteral("Backup already exists.Do you want to replace it?"));
             QCOMPARE(question.title, QStringLiteral("Backup Exists"));
@@ -317,8 +321,8 @@ private slots:
             QCOMPARE(question.buttons, MsgButtons::YesNo);
             QCOMPARE(question.defaultButton, 1);
             QVERIFY(dialog.isVisible());
-            QVERIFY(dialog.CmdLater->isEnabled());
-            QTest::mouseClick(dialog.CmdLater, Qt::LeftButton);
+            QVERIFY(child<QPushButton>(dialog, "CmdLater")->isEnabled());
+            QTest::mouseClick(child<QPushButton>(dialog, "CmdLater"), Qt::LeftButton);
             QVERIFY(!dialog.isVisible());
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QCOMPARE(treeOf(paper), before);
@@ -330,9 +334,9 @@ private slots:
             stray.close();
             FrmPBackup dialog(app.context());
             dialog.show();
-            dialog.Drive1->setCurrentIndex(1);
+            child<QComboBox>(dialog, "Drive1")->setCurrentIndex(1);
             app.services().setNextAnswer(MsgAnswer::Yes);
-            QTest::mouseClick(dialog.CmdNow, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(dialog, "CmdNow"), Qt::LeftButton);
             QVERIFY(!dialog.isVisible());
             QVERIFY(!QFileInfo::exists(paper + "/stray.doc"));
             QVERIFY(QFileInfo(paper + "/Tools/Hand/Screws.doc").isFile());
@@ -341,13 +345,13 @@ private slots:
             app.services().clear();
             FrmPBackup failing(app.context());
             failing.show();
-            failing.Drive1->setCurrentIndex(1);
+            child<QComboBox>(failing, "Drive1")->setCurrentIndex(1);
             app.services().setNextAnswer(MsgAnswer::Yes);
-            QTest::mouseClick(failing.CmdNow, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(failing, "CmdNow"), Qt::LeftButton);
             QCOMPARE(app.services().errors.size(), 1);
             QCOMPARE(app.services().lastMessage().title, QStringLiteral("Backup Exists"));
             QVERIFY(failing.isVisible());
-            QVERIFY(failing.CmdLater->isEnabled());
+            QVERIFY(child<QPushButton>(failing, "CmdLater")->isEnabled());
             QCOMPARE(failing.cursor().shape(), Qt::ArrowCursor);
         }
     }
@@ -363,7 +367,7 @@ private slots:
         QTimer::singleShot(0, &guard, [&] {
             if (auto *d = qobject_cast<FrmPBackup *>(QApplication::activeModalWidget())) {
                 sawDialog = true;
-                d->CmdLater->click();
+                child<QPushButton>(d, "CmdLater")->click();
             }
         });
         commands.paperBackup();

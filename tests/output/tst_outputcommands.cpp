@@ -2,6 +2,7 @@
 #include "ModalDialogs.h"
 #include "OutputFixture.h"
 #include "ViewApp.h"
+#include "Widgets.h"
 #include "common/Twips.h"
 #include "output/FrmDriveSelector.h"
 #include "output/HtmlWriter.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -37,11 +39,23 @@ using namespace kvl::test;
 
 namespace {
 
+// The field box of a row; row 0 is the hidden template.
+QCheckBox *fieldBox(PrintParams *d, int row)
+{
+    return child<QCheckBox>(d, QStringLiteral("ChkOptions%1").arg(row));
+}
+
+// The number of field boxes, the template included.
+qsizetype fieldBoxCount(PrintParams *d)
+{
+    return d->findChildren<QCheckBox *>(QRegularExpression(QStringLiteral("^ChkOptions\\d+$"))).size();
+}
+
 QCheckBox *box(PrintParams *d, const QString &field)
 {
-    for (QCheckBox *b : std::as_const(d->ChkOptions))
-        if (b->text() == field && b != d->ChkOptions[0])
-            return b;
+    for (int row = 1; row < fieldBoxCount(d); ++row)
+        if (fieldBox(d, row)->text() == field)
+            return fieldBox(d, row);
     return nullptr;
 }
 
@@ -164,26 +178,26 @@ private slots:
 
         whenModal<PrintParams>([&](PrintParams *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Print Parameters"));
-            QCOMPARE(d->TxtHeading->text(), QStringLiteral("Pliers"));
-            QCOMPARE(d->CmdPrint->text(), QStringLiteral("Print"));
-            QVERIFY(d->OptShow->isChecked());
-            QVERIFY(!d->ChkOptions[0]->isVisible());
-            QCOMPARE(d->ChkOptions.size(), expected.size() + 1);
+            QCOMPARE(child<QLineEdit>(d, "TxtHeading")->text(), QStringLiteral("Pliers"));
+            QCOMPARE(child<QPushButton>(d, "CmdPrint")->text(), QStringLiteral("Print"));
+            QVERIFY(child<QRadioButton>(d, "OptShow")->isChecked());
+            QVERIFY(!fieldBox(d, 0)->isVisible());
+            QCOMPARE(fieldBoxCount(d), expected.size() + 1);
             int top = PrintParams::templateTop;
-            for (int i = 1; i < d->ChkOptions.size(); ++i) {
+            for (int i = 1; i < fieldBoxCount(d); ++i) {
                 top += PrintParams::boxHeight + PrintParams::boxGap;
-                QCOMPARE(d->ChkOptions[i]->text(), expected[i - 1]);
-                QVERIFY(d->ChkOptions[i]->isVisible());
-                QCOMPARE(topIn(d->ChkOptions[i], d), px(top));
+                QCOMPARE(fieldBox(d, i)->text(), expected[i - 1]);
+                QVERIFY(fieldBox(d, i)->isVisible());
+                QCOMPARE(topIn(fieldBox(d, i), d), px(top));
             }
             const int progressTop = top + PrintParams::boxHeight + PrintParams::boxGap;
-            QCOMPARE(topIn(d->ProgressBar, d), px(progressTop));
-            const int printTop = progressTop + d->ProgressBar->height() * 15 + PrintParams::boxGap;
-            QVERIFY(qAbs(topIn(d->CmdPrint, d) - px(printTop)) <= 1);
-            QCOMPARE(topIn(d->CmdCancel, d), topIn(d->CmdPrint, d));
+            QCOMPARE(topIn(child<QLabel>(d, "ProgressBar"), d), px(progressTop));
+            const int printTop = progressTop + child<QLabel>(d, "ProgressBar")->height() * 15 + PrintParams::boxGap;
+            QVERIFY(qAbs(topIn(child<QPushButton>(d, "CmdPrint"), d) - px(printTop)) <= 1);
+            QCOMPARE(topIn(child<QPushButton>(d, "CmdCancel"), d), topIn(child<QPushButton>(d, "CmdPrint"), d));
             QVERIFY(qAbs(d->height() - px(printTop + 375 + PrintParams::bottomMargin)) <= 1);
             d->grab().save(QStringLiteral("PrintParams_%1.png").arg(userFields));
-            d->CmdCancel->click();
+            child<QPushButton>(d, "CmdCancel")->click();
         });
         s.commands.onPrint();
         QVERIFY(s.services().messages.isEmpty());
@@ -200,9 +214,9 @@ private slots:
         whenModal<PrintParams>([&](PrintParams *d) {
             const QRect screen = d->screen()->availableGeometry();
             QVERIFY(d->height() <= screen.height());
-            QVERIFY(d->CmdPrint->geometry().bottom() < d->height());
-            QVERIFY(d->FieldArea->verticalScrollBar()->maximum() > 0);
-            d->CmdCancel->click();
+            QVERIFY(child<QPushButton>(d, "CmdPrint")->geometry().bottom() < d->height());
+            QVERIFY(child<QScrollArea>(d, "FieldArea")->verticalScrollBar()->maximum() > 0);
+            child<QPushButton>(d, "CmdCancel")->click();
         });
         s.commands.onPrint();
     }
@@ -211,7 +225,7 @@ private slots:
     {
         Setup s;
         whenModal<PrintParams>([&](PrintParams *d) {
-            d->CmdPrint->click();
+            child<QPushButton>(d, "CmdPrint")->click();
             QCOMPARE(s.services().lastMessage().text, QStringLiteral("Atleast one category is required for printing."));
             QCOMPARE(s.services().lastMessage().title, QStringLiteral("No Category Selected"));
             QVERIFY(d->isVisible());
@@ -220,8 +234,8 @@ private slots:
             box(d, "Particulars")->setChecked(false);
             box(d, "Particulars")->setChecked(true);
             QCOMPARE(d->chosenFields(), (QStringList{"Price", "Particulars"}));
-            d->OptNotShow->setChecked(true);
-            d->CmdPrint->click();
+            child<QRadioButton>(d, "OptNotShow")->setChecked(true);
+            child<QPushButton>(d, "CmdPrint")->click();
         });
         s.commands.onPrint();
         QCOMPARE(s.printedFiles().size(), 1);
@@ -245,9 +259,9 @@ private slots:
         bool printingSeen = false;
         QObject::connect(&s.commands, &OutputCommands::documentWritten, [&] { printingSeen = true; });
         whenModal<PrintParams>([&](PrintParams *d) {
-            d->TxtHeading->setText(QStringLiteral("Stock of {pliers}"));
+            child<QLineEdit>(d, "TxtHeading")->setText(QStringLiteral("Stock of {pliers}"));
             tick(d, {"Particulars"});
-            d->CmdPrint->click();
+            child<QPushButton>(d, "CmdPrint")->click();
         });
         s.commands.onPrint();
         QVERIFY(printingSeen);
@@ -266,13 +280,13 @@ private slots:
         Setup s;
         whenModal<PrintParams>([&](PrintParams *d) {
             tick(d, {"Particulars"});
-            d->CmdPrint->click();
+            child<QPushButton>(d, "CmdPrint")->click();
         });
         s.commands.onPrint();
         whenModal<PrintParams>([&](PrintParams *d) {
-            QCOMPARE(d->TxtHeading->text(), s.f.app.context().current.categoryTable);
+            QCOMPARE(child<QLineEdit>(d, "TxtHeading")->text(), s.f.app.context().current.categoryTable);
             tick(d, {"Particulars"});
-            d->CmdPrint->click();
+            child<QPushButton>(d, "CmdPrint")->click();
         });
         s.commands.onPdf();
         QCOMPARE(s.services().openedDocuments.size(), 2);
@@ -293,7 +307,7 @@ private slots:
         s.services().openSucceeds = false;
         whenModal<PrintParams>([&](PrintParams *d) {
             tick(d, {"Particulars"});
-            d->CmdPrint->click();
+            child<QPushButton>(d, "CmdPrint")->click();
         });
         s.commands.onPrint();
         QCOMPARE(s.printedFiles().size(), 1);
@@ -311,7 +325,7 @@ private slots:
         s.commands.setPrintFolder(s.printed.filePath(QStringLiteral("file/Korvelle")));
         whenModal<PrintParams>([&](PrintParams *d) {
             tick(d, {"Particulars"});
-            d->CmdPrint->click();
+            child<QPushButton>(d, "CmdPrint")->click();
         });
         s.commands.onPrint();
         QCOMPARE(s.services().errors.size(), 1);
@@ -361,14 +375,14 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.close();
         whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
-            d->Drive1->setCurrentIndex(1);
-            d->Text1->setText(name);
-            d->CmdOK->click();
+            child<QComboBox>(d, "Drive1")->setCurrentIndex(1);
+            child<QLineEdit>(d, "Text1")->setText(name);
+            child<QPushButton>(d, "CmdOK")->click();
             QCOMPARE(s.services().lastMessage().text, text);
             QCOMPARE(s.services().lastMessage().title, title);
-            QCOMPARE(d->Text1->text(), left);
+            QCOMPARE(child<QLineEdit>(d, "Text1")->text(), left);
             QVERIFY(d->isVisible());
-            d->CmdCancel->click();
+            child<QPushButton>(d, "CmdCancel")->click();
         });
         s.commands.onWebPage();
         QCOMPARE(QDir(webPageFolder(s.drive.path())).entryList(QDir::Files), QStringList{"Old Page.htm"});
@@ -379,22 +393,22 @@ private slots:
         Setup s;
         whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Select Drive"));
-            QCOMPARE(d->Drive1->count(), 2);
-            QCOMPARE(d->Text1->maxLength(), 20);
-            QTest::keyClicks(d->Text1, QStringLiteral("Pliers for the shop window"));
-            QCOMPARE(d->Text1->text(), QStringLiteral("Pliers for the shop "));
-            d->Text1->setText(QStringLiteral("Shop Pliers"));
-            d->Drive1->setCurrentIndex(1);
+            QCOMPARE(child<QComboBox>(d, "Drive1")->count(), 2);
+            QCOMPARE(child<QLineEdit>(d, "Text1")->maxLength(), 20);
+            QTest::keyClicks(child<QLineEdit>(d, "Text1"), QStringLiteral("Pliers for the shop window"));
+            QCOMPARE(child<QLineEdit>(d, "Text1")->text(), QStringLiteral("Pliers for the shop "));
+            child<QLineEdit>(d, "Text1")->setText(QStringLiteral("Shop Pliers"));
+            child<QComboBox>(d, "Drive1")->setCurrentIndex(1);
             d->grab().save(QStringLiteral("FrmDriveSelector.png"));
             whenModal<PrintParams>([&](PrintParams *p) {
-                QCOMPARE(p->CmdPrint->text(), QStringLiteral("Make Web"));
-                QVERIFY(p->BlnMakeWeb);
-                QCOMPARE(p->webPageName, QStringLiteral("Shop Pliers"));
+                QCOMPARE(child<QPushButton>(p, "CmdPrint")->text(), QStringLiteral("Make Web"));
+                QVERIFY(p->makesWebPage());
+                QCOMPARE(p->webPageName(), QStringLiteral("Shop Pliers"));
                 QVERIFY(QFileInfo(webPageFolder(s.drive.path())).isDir());
                 tick(p, {"Particulars", "Colour"});
-                p->CmdPrint->click();
+                child<QPushButton>(p, "CmdPrint")->click();
             });
-            d->CmdOK->click();
+            child<QPushButton>(d, "CmdOK")->click();
         });
         s.commands.onWebPage();
         QVERIFY(!QApplication::activeModalWidget());
@@ -417,10 +431,10 @@ private slots:
         Setup s;
         // Cancel in Print Parameters: the folder stays, no page, no message.
         whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
-            d->Drive1->setCurrentIndex(1);
-            d->Text1->setText(QStringLiteral("Stock"));
-            whenModal<PrintParams>([](PrintParams *p) { p->CmdCancel->click(); });
-            d->CmdOK->click();
+            child<QComboBox>(d, "Drive1")->setCurrentIndex(1);
+            child<QLineEdit>(d, "Text1")->setText(QStringLiteral("Stock"));
+            whenModal<PrintParams>([](PrintParams *p) { child<QPushButton>(p, "CmdCancel")->click(); });
+            child<QPushButton>(d, "CmdOK")->click();
         });
         s.commands.onWebPage();
         QVERIFY(QFileInfo(webPageFolder(s.drive.path())).isDir());
@@ -432,13 +446,13 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
-            d->Drive1->setCurrentIndex(1);
-            d->Text1->setText(QStringLiteral("Stock"));
+            child<QComboBox>(d, "Drive1")->setCurrentIndex(1);
+            child<QLineEdit>(d, "Text1")->setText(QStringLiteral("Stock"));
             whenModal<PrintParams>([](PrintParams *p) {
                 tick(p, {"Particulars"});
-                p->CmdPrint->click();
+                child<QPushButton>(p, "CmdPrint")->click();
             });
-            d->CmdOK->click();
+            child<QPushButton>(d, "CmdOK")->click();
         });
         s.commands.onWebPage();
         QCOMPARE(s.services().errors.size(), 1);
@@ -451,11 +465,11 @@ private slots:
         Setup s;
         s.services().driveList = {{QStringLiteral("Gone"), s.drive.filePath(QStringLiteral("not-mounted"))}};
         whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
-            d->Text1->setText(QStringLiteral("Stock"));
-            d->CmdOK->click();
+            child<QLineEdit>(d, "Text1")->setText(QStringLiteral("Stock"));
+            child<QPushButton>(d, "CmdOK")->click();
             QCOMPARE(s.services().errors.size(), 1);
             QVERIFY(d->isVisible());
-            d->CmdCancel->click();
+            child<QPushButton>(d, "CmdCancel")->click();
         });
         s.commands.onWebPage();
         QVERIFY(!QFileInfo::exists(s.drive.filePath(QStringLiteral("not-mounted"))));

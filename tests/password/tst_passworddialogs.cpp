@@ -1,4 +1,5 @@
 #include "TestApp.h"
+#include "Widgets.h"
 #include "common/Registry.h"
 #include "password/FrmChangePWD.h"
 #include "password/FrmPassword.h"
@@ -20,6 +21,7 @@
 #include <functional>
 
 using namespace kvl;
+using kvl::test::child;
 using kvl::test::FakeServices;
 using kvl::test::TestApp;
 
@@ -36,17 +38,9 @@ void onDialog(const QString &name, std::function<void(QDialog *)> act)
     });
 }
 
-QLineEdit *box(QWidget *dialog, const char *name)
-{
-    auto *b = dialog->findChild<QLineEdit *>(name);
-    if (!b)
-        qFatal("no box %s", name);
-    return b;
-}
-
 void click(QWidget *dialog, const char *button)
 {
-    QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
 }
 
 // Types a password into a box the way a user does and presses Enter (the default button).
@@ -112,17 +106,17 @@ void TestPasswordDialogs::screens()
 
     FrmPassword prompt(app.context(), &window);
     QCOMPARE(prompt.windowTitle(), "Enter Password");
-    QCOMPARE(prompt.Label1->text(), "Please enter your password below to proceed.");
-    QCOMPARE(prompt.CmdOK->text(), "OK");
-    QCOMPARE(prompt.CmdCancel->text(), "Cancel");
-    QVERIFY(prompt.CmdOK->isDefault());
+    QCOMPARE(child<QLabel>(prompt, "Label1")->text(), "Please enter your password below to proceed.");
+    QCOMPARE(child<QPushButton>(prompt, "CmdOK")->text(), "OK");
+    QCOMPARE(child<QPushButton>(prompt, "CmdCancel")->text(), "Cancel");
+    QVERIFY(child<QPushButton>(prompt, "CmdOK")->isDefault());
     QVERIFY(!(prompt.windowFlags() & Qt::WindowCloseButtonHint));
 
     FrmChangePWD change(app.context(), &window);
     QCOMPARE(change.windowTitle(), "Change Password");
-    QCOMPARE(change.Label1->text(), "Enter Your New Password");
-    QCOMPARE(change.Label2->text(), "Confirm Your New Password");
-    QVERIFY(change.CmdOK->isDefault());
+    QCOMPARE(child<QLabel>(change, "Label1")->text(), "Enter Your New Password");
+    QCOMPARE(child<QLabel>(change, "Label2")->text(), "Confirm Your New Password");
+    QVERIFY(child<QPushButton>(change, "CmdOK")->isDefault());
     QVERIFY(change.windowFlags() & Qt::WindowCloseButtonHint);
 
     for (QDialog *dialog : {static_cast<QDialog *>(&prompt), static_cast<QDialog *>(&change)}) {
@@ -159,8 +153,8 @@ void TestPasswordDialogs::firstStartChoosesPassword()
     QSignalSpy changedSpy(&commands, &PasswordCommands::passwordChanged);
 
     onDialog("FrmChangePWD", [](QDialog *d) {
-        box(d, "TxtNP1")->setText("abcd 1234");
-        typeAndEnter(box(d, "TxtNP2"), "abcd 1234");
+        child<QLineEdit>(d, "TxtNP1")->setText("abcd 1234");
+        typeAndEnter(child<QLineEdit>(d, "TxtNP2"), "abcd 1234");
     });
     QVERIFY(commands.askAtStartUp());
     QCOMPARE(app.services().messages.size(), 1);
@@ -180,7 +174,7 @@ void TestPasswordDialogs::startUpRefusesWrongAndOpensWithRight()
 
     bool stayedAfterWrong = false;
     onDialog("FrmPassword", [&](QDialog *d) {
-        QLineEdit *pwd = box(d, "TxtPwd");
+        QLineEdit *pwd = child<QLineEdit>(d, "TxtPwd");
         for (const QString &wrong : {QString::fromUtf8("pâté 9"), QStringLiteral("Pt 9"), QString()}) {
             typeAndEnter(pwd, wrong);
             if (!d->isVisible() || !pwd->text().isEmpty() || d->focusWidget() != pwd) {
@@ -223,7 +217,7 @@ void TestPasswordDialogs::startUpAsksAfterSettingsAreGone()
     QString shown;
     onDialog("FrmPassword", [&](QDialog *d) {
         shown = d->objectName();
-        typeAndEnter(box(d, "TxtPwd"), "Secret");
+        typeAndEnter(child<QLineEdit>(d, "TxtPwd"), "Secret");
     });
     QVERIFY(commands.askAtStartUp());
     QCOMPARE(shown, "FrmPassword");
@@ -267,7 +261,7 @@ void TestPasswordDialogs::firstStartCancel()
     bool stayed = false;
     onDialog("FrmChangePWD", [&](QDialog *d) {
         click(d, "CmdCancel");
-        QTest::keyClick(box(d, "TxtNP1"), Qt::Key_Escape);
+        QTest::keyClick(child<QLineEdit>(d, "TxtNP1"), Qt::Key_Escape);
         stayed = d->isVisible() && !services.quitCalled;
         d->close(); // the close box
     });
@@ -299,11 +293,11 @@ void TestPasswordDialogs::changePassword()
     // A wrong password first, then the right one leads to the change dialog without the thanks.
     const QString newPassword = QString::fromUtf8("Nouvé Été");
     onDialog("FrmPassword", [&](QDialog *d) {
-        typeAndEnter(box(d, "TxtPwd"), "old1");
-        typeAndEnter(box(d, "TxtPwd"), "Old1");
+        typeAndEnter(child<QLineEdit>(d, "TxtPwd"), "old1");
+        typeAndEnter(child<QLineEdit>(d, "TxtPwd"), "Old1");
         onDialog("FrmChangePWD", [&](QDialog *c) {
-            box(c, "TxtNP1")->setText(newPassword);
-            typeAndEnter(box(c, "TxtNP2"), newPassword);
+            child<QLineEdit>(c, "TxtNP1")->setText(newPassword);
+            typeAndEnter(child<QLineEdit>(c, "TxtNP2"), newPassword);
         });
     });
     commands.changePassword();
@@ -321,11 +315,11 @@ void TestPasswordDialogs::changePassword()
     // Cancel in the change dialog keeps the password.
     services.clear();
     onDialog("FrmPassword", [&](QDialog *d) {
-        typeAndEnter(box(d, "TxtPwd"), newPassword);
+        typeAndEnter(child<QLineEdit>(d, "TxtPwd"), newPassword);
         onDialog("FrmChangePWD", [](QDialog *c) {
-            box(c, "TxtNP1")->setText("Other");
-            box(c, "TxtNP2")->setText("Other");
-            QTest::keyClick(box(c, "TxtNP2"), Qt::Key_Escape);
+            child<QLineEdit>(c, "TxtNP1")->setText("Other");
+            child<QLineEdit>(c, "TxtNP2")->setText("Other");
+            QTest::keyClick(child<QLineEdit>(c, "TxtNP2"), Qt::Key_Escape);
         });
     });
     commands.changePassword();
@@ -396,9 +390,9 @@ void TestPasswordDialogs::changeDialogChecks()
     FrmChangePWD dialog(app.context(), nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.TxtNP1->setText(first);
-    dialog.TxtNP2->setText(second);
-    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    child<QLineEdit>(dialog, "TxtNP1")->setText(first);
+    child<QLineEdit>(dialog, "TxtNP2")->setText(second);
+    QTest::mouseClick(child<QPushButton>(dialog, "CmdOK"), Qt::LeftButton);
 
     QVERIFY(dialog.isVisible());
     QCOMPARE(app.services().messages.size(), 1);
@@ -406,8 +400,8 @@ void TestPasswordDialogs::changeDialogChecks()
     QCOMPARE(m.text, text);
     QCOMPARE(m.title, title);
     QCOMPARE(m.icon, title == "Password Mismatch" ? MsgIcon::Critical : MsgIcon::Exclamation);
-    QCOMPARE(dialog.TxtNP1->text(), firstAfter);
-    QCOMPARE(dialog.TxtNP2->text(), secondAfter);
+    QCOMPARE(child<QLineEdit>(dialog, "TxtNP1")->text(), firstAfter);
+    QCOMPARE(child<QLineEdit>(dialog, "TxtNP2")->text(), secondAfter);
     QCOMPARE(dialog.focusWidget()->objectName(), focus);
     QVERIFY(isCorrectPassword(app.context(), "Old1"));
 }
@@ -419,9 +413,9 @@ void TestPasswordDialogs::changeDialogComparesNormalised()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QString composed = QString::fromUtf8("Café Noël");
-    dialog.TxtNP1->setText(composed);
-    dialog.TxtNP2->setText(composed.normalized(QString::NormalizationForm_D));
-    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    child<QLineEdit>(dialog, "TxtNP1")->setText(composed);
+    child<QLineEdit>(dialog, "TxtNP2")->setText(composed.normalized(QString::NormalizationForm_D));
+    QTest::mouseClick(child<QPushButton>(dialog, "CmdOK"), Qt::LeftButton);
     QVERIFY(sameMessage(app.services().lastMessage(), changed, "Password Changed Successfully", MsgIcon::Exclamation));
     QVERIFY(isCorrectPassword(app.context(), composed));
 }
@@ -437,9 +431,9 @@ void TestPasswordDialogs::failedStoreKeepsDialogOpen()
     FrmChangePWD dialog(app.context(), nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.TxtNP1->setText("New1");
-    dialog.TxtNP2->setText("New1");
-    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    child<QLineEdit>(dialog, "TxtNP1")->setText("New1");
+    child<QLineEdit>(dialog, "TxtNP2")->setText("New1");
+    QTest::mouseClick(child<QPushButton>(dialog, "CmdOK"), Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QCOMPARE(app.services().errors.size(), 1);
     QVERIFY(app.services().messages.isEmpty());

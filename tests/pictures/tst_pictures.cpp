@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +73,21 @@ bool isDefault(const QImage &image) // TestApp's Default.jpg is light grey
 QImage shown(const QLabel &label)
 {
     return label.pixmap().toImage();
+}
+
+// Thumbnail i of the window and the label under it; 0 is the hidden template.
+QLabel *thumbnail(FrmPics *pics, int i)
+{
+    return child<QLabel>(pics, QStringLiteral("Img(%1)").arg(i));
+}
+QLabel *thumbnailLabel(FrmPics *pics, int i)
+{
+    return child<QLabel>(pics, QStringLiteral("Label(%1)").arg(i));
+}
+// The thumbnails of the window, the template included.
+qsizetype thumbnailCount(FrmPics *pics)
+{
+    return pics->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^Img\\(\\d+\\)$"))).size();
 }
 
 bool isColour(const QImage &image, const QColor &colour)
@@ -387,7 +403,7 @@ private slots:
         PicMainFrm *frame = commands->picMainFrm();
         QVERIFY(frame && frame->isVisible());
         QCOMPARE(frame->windowTitle(), QString("Enlarged Picture"));
-        QCOMPARE(commands->picFrm()->Picture1->size(), QSize(60, 40));
+        QCOMPARE(child<QLabel>(commands->picFrm(), "Picture1")->size(), QSize(60, 40));
         QCOMPARE(commands->picFrm()->size(), QSize(60, 40));
         QCOMPARE(frame->menuBar()->actions().first()->text(), QString("&File"));
 
@@ -399,8 +415,8 @@ private slots:
         PicFrm *first = commands->picFrm();
         QTest::mouseDClick(Img, Qt::LeftButton);
         QCOMPARE(commands->picFrm(), first);
-        QCOMPARE(frame->mdiArea->subWindowList().size(), 1);
-        QVERIFY(!isRed(first->Picture1->pixmap().toImage()));
+        QCOMPARE(child<QMdiArea>(frame, "mdiArea")->subWindowList().size(), 1);
+        QVERIFY(!isRed(child<QLabel>(first, "Picture1")->pixmap().toImage()));
     }
 
     void thumbnailLayoutInRowsOfThree()
@@ -435,7 +451,7 @@ private slots:
         commands->onShowSmallPictures();
         FrmPics *pics = commands->frmPics();
         QVERIFY(pics);
-        QCOMPARE(pics->Img.size(), 9); // the template, seven pictures and a blank one for the missing file
+        QCOMPARE(thumbnailCount(pics), 9); // the template, seven pictures and a blank one for the missing file
         QCOMPARE(commands->picMainFrm()->windowTitle(), QString("Picture Thumbnails"));
         QVERIFY(!records().movingQuietly());
         QCOMPARE(records().currentRow(), 0);
@@ -443,23 +459,23 @@ private slots:
 
         const QList<QRect> rects = thumbnails::imageRects(8);
         for (int i = 1; i <= 8; ++i) {
-            QCOMPARE(pics->Img[i]->geometry(),
+            QCOMPARE(thumbnail(pics, i)->geometry(),
                      QRect(px(rects[i].left()), px(rects[i].top()), px(rects[i].width()), px(rects[i].height())));
-            QCOMPARE(pics->Label[i]->pos(), QPoint(px(rects[i].left()), px(rects[i].top() + 1915)));
-            QVERIFY(pics->Img[i]->isVisibleTo(pics) && pics->Label[i]->isVisibleTo(pics));
+            QCOMPARE(thumbnailLabel(pics, i)->pos(), QPoint(px(rects[i].left()), px(rects[i].top() + 1915)));
+            QVERIFY(thumbnail(pics, i)->isVisibleTo(pics) && thumbnailLabel(pics, i)->isVisibleTo(pics));
         }
-        QCOMPARE(pics->Label[4]->text(), QString("Item 4"));
-        QCOMPARE(pics->Label[8]->text(), QString("Gone"));
-        QVERIFY(!pics->Img[7]->pixmap().isNull());
-        QVERIFY(pics->Img[8]->pixmap().isNull());
-        QVERIFY(!pics->Label[0]->isVisibleTo(pics));
+        QCOMPARE(thumbnailLabel(pics, 4)->text(), QString("Item 4"));
+        QCOMPARE(thumbnailLabel(pics, 8)->text(), QString("Gone"));
+        QVERIFY(!thumbnail(pics, 7)->pixmap().isNull());
+        QVERIFY(thumbnail(pics, 8)->pixmap().isNull());
+        QVERIFY(!thumbnailLabel(pics, 0)->isVisibleTo(pics));
         QCOMPARE(pics->width(), px(12000));
-        QCOMPARE(pics->height(), px(thumbnails::windowHeight(rects, twips(pics->Label[8]->height()))));
+        QCOMPARE(pics->height(), px(thumbnails::windowHeight(rects, twips(thumbnailLabel(pics, 8)->height()))));
 
         // Pressing again brings the window forward without building it again.
         commands->onShowSmallPictures();
         QCOMPARE(commands->frmPics(), pics);
-        QCOMPARE(pics->Img.size(), 9);
+        QCOMPARE(thumbnailCount(pics), 9);
         QVERIFY(!records().movingQuietly());
 
         // Closing the frame closes the thumbnails and shows the current entry's picture again.
@@ -478,9 +494,9 @@ private slots:
         commands->onShowSmallPictures();
         FrmPics *pics = commands->frmPics();
         QVERIFY(pics);
-        QCOMPARE(pics->Img.size(), 3);
-        QVERIFY(pics->Img[1]->pixmap().isNull());
-        QVERIFY(isRed(pics->Img[2]->pixmap().toImage()));
+        QCOMPARE(thumbnailCount(pics), 3);
+        QVERIFY(thumbnail(pics, 1)->pixmap().isNull());
+        QVERIFY(isRed(thumbnail(pics, 2)->pixmap().toImage()));
     }
 
     void emptyThumbnailWindow()
@@ -488,8 +504,8 @@ private slots:
         addEntries({{"Bolt", "Not Set"}});
         commands->onShowSmallPictures();
         FrmPics *pics = commands->frmPics();
-        QCOMPARE(pics->Img.size(), 1);
-        QCOMPARE(pics->height(), px(2160 + twips(pics->Label[0]->height()) + 100));
+        QCOMPARE(thumbnailCount(pics), 1);
+        QCOMPARE(pics->height(), px(2160 + twips(thumbnailLabel(pics, 0)->height()) + 100));
     }
 
     void thumbnailClickMovesTheRecordView()
@@ -504,7 +520,7 @@ private slots:
         QObject probe;
         connect(&records(), &RecordSet::currentRowChanged, &probe, [&] { guarded << records().movingQuietly(); });
         // The second of two entries with the same Particulars is the one clicked.
-        QTest::mouseClick(pics->Img[2], Qt::LeftButton);
+        QTest::mouseClick(thumbnail(pics, 2), Qt::LeftButton);
         QCOMPARE(records().currentRow(), 2);
         QCOMPARE(guarded, QList<bool>{true});
         QVERIFY(!records().movingQuietly());
@@ -537,14 +553,14 @@ private slots:
         app->writeFile("All Categories/Tools/Pictures/notes.txt", "not a picture");
         FrmPicList list(ctx());
         QCOMPARE(list.windowTitle(), QString("Picture List"));
-        QCOMPARE(list.List1->count(), 2);
-        QCOMPARE(list.List1->item(0)->text(), QString("BOLT.JPG"));
+        QCOMPARE(child<QListWidget>(list, "List1")->count(), 2);
+        QCOMPARE(child<QListWidget>(list, "List1")->item(0)->text(), QString("BOLT.JPG"));
 
-        list.List1->setCurrentRow(1);
-        QCOMPARE(list.Img->text(), QString("This file cannot be shown as a picture."));
-        list.List1->setCurrentRow(0);
-        QVERIFY(isRed(shown(*list.Img)));
-        QVERIFY(list.Img->text().isEmpty());
+        child<QListWidget>(list, "List1")->setCurrentRow(1);
+        QCOMPARE(child<QLabel>(list, "Img")->text(), QString("This file cannot be shown as a picture."));
+        child<QListWidget>(list, "List1")->setCurrentRow(0);
+        QVERIFY(isRed(shown(*child<QLabel>(list, "Img"))));
+        QVERIFY(child<QLabel>(list, "Img")->text().isEmpty());
         QVERIFY(services().errors.isEmpty());
 
         // A missing pictures folder goes to the error report; the dialog still opens.
@@ -552,7 +568,7 @@ private slots:
         FrmPicList empty(ctx());
         QCOMPARE(services().errors.size(), 1);
         QCOMPARE(services().errors.first().number(), int(KvlError::PathNotFound));
-        QCOMPARE(empty.List1->count(), 0);
+        QCOMPARE(child<QListWidget>(empty, "List1")->count(), 0);
     }
 
     void print_data()

@@ -2,6 +2,7 @@
 #include "RestoreFiles.h"
 
 #include "TestApp.h"
+#include "Widgets.h"
 #include "app/frmSplash.h"
 #include "backup/FileBackup.h"
 #include "common/AppPaths.h"
@@ -22,6 +23,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using kvl::test::child;
 
 using rst::RestoreJob;
 using Step = rst::RestoreJob::Step;
@@ -198,13 +201,11 @@ class TestRestore : public QObject
     Q_OBJECT
 
     // Runs OK of the restore screen on the shop's backup with the given answers.
-    static void runRestore(Shop &shop, FakeDesktop &desktop,
-                           const std::function<void(Step, const QString &)> &hook = {})
+    static void runRestore(Shop &shop, FakeDesktop &desktop, const RestoreJob::Watch &watch = {})
     {
         desktop.driveList = {{QStringLiteral("Backup drive"), shop.drive}};
-        rst::FrmRestore form(desktop, shop.app);
+        rst::FrmRestore form(desktop, shop.app, watch);
         QVERIFY(form.startUp(0));
-        form.testHook = hook;
         form.show();
         form.restoreBackup(form.chosenBackupFolder());
     }
@@ -361,9 +362,9 @@ private slots:
         desktop.answers << QMessageBox::No;
         form.restoreBackup(form.chosenBackupFolder());
         QVERIFY(form.isVisible());
-        QVERIFY(form.CmdOK->isEnabled());
+        QVERIFY(child<QPushButton>(form, "CmdOK")->isEnabled());
         QVERIFY(desktop.started.isEmpty());
-        QTest::mouseClick(form.CmdCancel, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form, "CmdCancel"), Qt::LeftButton);
         QCOMPARE(desktop.started, QStringList{shop.app + "/KVL"});
         QVERIFY(!form.isVisible());
         QCOMPARE(snapshot(shop.app), before);
@@ -437,7 +438,7 @@ private slots:
         const Snapshot before = snapshot(shop.app);
         FakeDesktop desktop;
         desktop.answers << QMessageBox::Yes;
-        runRestore(shop, desktop, hook);
+        runRestore(shop, desktop, {hook});
 
         QCOMPARE(snapshot(shop.app), before);
         QCOMPARE(desktop.shown.last().title, QStringLiteral("Restoration Failed"));
@@ -473,11 +474,10 @@ private slots:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            RestoreJob job(shop.app);
-            job.testHook = [step](Step s, const QString &) {
-                if (int(s) == step)
-                    ::_exit(42);
-            };
+            RestoreJob job(shop.app, {[step](Step s, const QString &) {
+                               if (int(s) == step)
+                                   ::_exit(42);
+                           }});
             try {
                 job.run(shop.backup);
             } catch (...) {
@@ -560,10 +560,10 @@ private slots:
 
         FakeDesktop desktop;
         desktop.answers << QMessageBox::Yes;
-        runRestore(shop, desktop, [&](Step s, const QString &) {
-            if (fails && s == Step::FilesListed)
-                QFile::remove(shop.backup + "/data.dll");
-        });
+        runRestore(shop, desktop, {[&](Step s, const QString &) {
+                       if (fails && s == Step::FilesListed)
+                           QFile::remove(shop.backup + "/data.dll");
+                   }});
         QCOMPARE(desktop.shown.last().title, fails ? QStringLiteral("Restoration Failed")
                                                    : QStringLiteral("Restoration Successfull"));
         QCOMPARE(modesOf(elsewhere.path()), modesOutside);
@@ -680,11 +680,12 @@ private slots:
     {
         Shop shop;
         QSet<QString> synced;
-        kfs::setSyncWatch([&](const QString &path) { synced.insert(QDir::cleanPath(path)); });
         QStringList missing;
         FakeDesktop desktop;
         desktop.answers << QMessageBox::Yes;
-        runRestore(shop, desktop, [&](Step s, const QString &) {
+        RestoreJob::Watch watch;
+        watch.synced = [&](const QString &path) { synced.insert(QDir::cleanPath(path)); };
+        watch.step = [&](Step s, const QString &) {
             if (s != Step::JournalWritten)
                 return;
             const QString staging = RestoreJob(shop.app).stagingFolder();
@@ -694,8 +695,8 @@ private slots:
                 if (!synced.contains(path))
                     missing << path;
             }
-        });
-        kfs::setSyncWatch({});
+        };
+        runRestore(shop, desktop, watch);
         QCOMPARE(desktop.shown.last().title, QStringLiteral("Restoration Successfull"));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
