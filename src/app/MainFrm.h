@@ -139,7 +139,6 @@ private:
     // Main Category and Sub Category, in the menu and the drop-down, as a node of that kind is
     // selected; Delete Category and the Category button are left as they are.
     void showAddableCategories(bool mainOnly);
-    void closeEntryForm();
     void buildCommandObjects();
 
     AppContext &m_ctx;

@@ -32,13 +32,11 @@
 
 namespace kvl {
 
-// The password, output and backup commands, made with the window. What they need of it they ask
-// for through signals, connected directly: each request is done before the command goes on.
+// The password, output, search, CSV and backup commands, made with the window.
 void MainFrm::buildCommandObjects()
 {
-    m_passwordCommands = new PasswordCommands(m_ctx, this, this);
+    m_passwordCommands = new PasswordCommands(m_ctx, recordCommands(), this, this);
     m_passwordCommands->setObjectName(QStringLiteral("passwordCommands"));
-    connect(m_passwordCommands, &PasswordCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
 
     m_outputCommands = new OutputCommands(m_ctx, *m_recordView, this);
     m_outputCommands->setObjectName(QStringLiteral("outputCommands"));
@@ -58,18 +56,7 @@ void MainFrm::buildCommandObjects()
             runCommand([this, node] { m_recordView->openMainData(node); });
     });
 
-    m_backupCommands = new BackupCommands(m_ctx, *m_recordView, this);
-    connect(m_backupCommands, &BackupCommands::entryFormCloseRequested, this, &MainFrm::closeEntryForm);
-}
-
-// Unloads an open entry form and switches the control pad on, before a command that changes the
-// categories, the files or the password.
-void MainFrm::closeEntryForm()
-{
-    if (!recordCommands().frmNE())
-        return;
-    recordCommands().unloadNewEntry();
-    EnableDisableControlPad(true);
+    m_backupCommands = new BackupCommands(m_ctx, *m_recordView, recordCommands(), this);
 }
 
 // ---- Record view ----

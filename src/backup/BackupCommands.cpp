@@ -3,21 +3,22 @@
 #include "FrmFBackup.h"
 #include "FrmPBackup.h"
 #include "common/AppContext.h"
+#include "common/EntryFormHolder.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
 #include "view/RecordView.h"
 
 namespace kvl {
 
-BackupCommands::BackupCommands(AppContext &context, RecordView &view, QWidget *window)
-    : QObject(window), m_ctx(context), m_view(view), m_window(window)
+BackupCommands::BackupCommands(AppContext &context, RecordView &view, EntryFormHolder &entryForm, QWidget *window)
+    : QObject(window), m_ctx(context), m_view(view), m_entryForm(entryForm), m_window(window)
 {
     setObjectName(QStringLiteral("backupCommands"));
 }
 
 void BackupCommands::makeBackup()
 {
-    emit entryFormCloseRequested();
+    m_entryForm.closeEntryForm();
     if (m_view.isOpen()) {
         const QString question =
             m_ctx.current.categoryTable +
@@ -36,14 +37,14 @@ void BackupCommands::makeBackup()
 
 void BackupCommands::paperBackup()
 {
-    emit entryFormCloseRequested();
+    m_entryForm.closeEntryForm();
     FrmPBackup dialog(m_ctx, m_window);
     dialog.exec();
 }
 
 void BackupCommands::restoreBackup()
 {
-    emit entryFormCloseRequested();
+    m_entryForm.closeEntryForm();
     const QString question =
         QStringLiteral("Restoring backup will replace all the current stock information with the backed up "
                        "information.Are you sure you want to do this?") +

@@ -8,11 +8,11 @@ class QWidget;
 namespace kvl {
 
 class AppContext;
+class EntryFormHolder;
 class RecordView;
 
-// The main window's backup commands. An open category is closed through the record view before
-// the data files are copied or replaced; closing the entry form the main window does on the
-// signal, which must be connected directly (it is acted on before the command goes on).
+// The main window's backup commands. Each closes an open entry form first, and an open category
+// is closed through the record view before the data files are copied or replaced.
 class BackupCommands : public QObject
 {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     // The window parents the File Backup and Paper Backup dialogs. Message boxes, the drive list and
     // the start of the restore program go through the context's services.
     // The record view tells whether a category is open and lets go of it.
-    BackupCommands(AppContext &context, RecordView &view, QWidget *window = nullptr);
+    BackupCommands(AppContext &context, RecordView &view, EntryFormHolder &entryForm, QWidget *window = nullptr);
 
 public slots:
     // Make Backup (Shift+F2): closes the entry form; with a category open, asks to close it first
@@ -37,13 +37,10 @@ public slots:
     // category stays open: its database is only read.
     void paperBackup();
 
-signals:
-    // Unload the entry form if it is open and switch the control pad on.
-    void entryFormCloseRequested();
-
 private:
     AppContext &m_ctx;
     RecordView &m_view;
+    EntryFormHolder &m_entryForm;
     QPointer<QWidget> m_window;
 };
 

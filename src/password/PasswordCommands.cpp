@@ -4,13 +4,14 @@
 #include "FrmPassword.h"
 #include "StoredPassword.h"
 #include "common/AppContext.h"
+#include "common/EntryFormHolder.h"
 
 #include <QWidget>
 
 namespace kvl {
 
-PasswordCommands::PasswordCommands(AppContext &context, QWidget *window, QObject *parent)
-    : QObject(parent), m_context(context), m_window(window)
+PasswordCommands::PasswordCommands(AppContext &context, EntryFormHolder &entryForm, QWidget *window, QObject *parent)
+    : QObject(parent), m_context(context), m_entryForm(entryForm), m_window(window)
 {}
 
 bool PasswordCommands::askAtStartUp()
@@ -25,14 +26,12 @@ bool PasswordCommands::askAtStartUp()
         FrmPassword prompt(m_context, m_window, 1);
         mayGoOn = prompt.exec() == QDialog::Accepted;
     }
-    if (!mayGoOn)
-        emit quitRequested();
     return mayGoOn;
 }
 
 void PasswordCommands::changePassword()
 {
-    emit entryFormCloseRequested();
+    m_entryForm.closeEntryForm();
     if (isPasswordSet(m_context)) {
         FrmPassword prompt(m_context, m_window, 0);
         if (prompt.exec() != QDialog::Accepted)

@@ -1,3 +1,4 @@
+#include "EntryFormCounter.h"
 #include "TestApp.h"
 #include "ViewApp.h"
 #include "Widgets.h"
@@ -145,7 +146,8 @@ private slots:
         QMap<QString, kfs::FileSum> sums;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             if (it.key() != "Pro01.pr")
-                sums.insert(it.key(), {it.value().size(), QCryptographicHash::hash(it.value(), QCryptographicHash::Sha256)});
+                sums.insert(it.key(),
+                            {it.value().size(), QCryptographicHash::hash(it.value(), QCryptographicHash::Sha256)});
         }
         QVERIFY(manifest.files() == sums);
         QCOMPARE(app.services().lastMessage().text, QStringLiteral("Backup created Successfully."));
@@ -332,8 +334,8 @@ private slots:
         shop.rs()->addNew({{"Particulars", "Bolt"}});
         if (!searched.isEmpty())
             QCOMPARE(shop.search(searched), searched == "Bolt");
-        BackupCommands commands(shop.ctx(), shop.view);
-        QSignalSpy entryForm(&commands, &BackupCommands::entryFormCloseRequested);
+        test::EntryFormCounter entryForm;
+        BackupCommands commands(shop.ctx(), shop.view, entryForm);
         shop.services().setNextAnswer(MsgAnswer(answer));
         bool sawDialog = false, heldWhileShown = true;
         QObject guard; // the check dies with this test when no dialog opened
@@ -345,7 +347,7 @@ private slots:
             }
         });
         commands.makeBackup();
-        QCOMPARE(entryForm.count(), 1);
+        QCOMPARE(entryForm.closed, 1);
         QVERIFY(!shop.services().messages.isEmpty());
         const Message &question = shop.services().messages.first();
         QCOMPARE(question.text, QStringLiteral("Screws category is currently open. You can make or restore data only "
@@ -373,7 +375,8 @@ private slots:
         QFETCH(bool, startSucceeds);
         test::ViewApp shop;
         test::TestApp &app = shop.app;
-        BackupCommands commands(app.context(), shop.view);
+        test::EntryFormCounter entryForm;
+        BackupCommands commands(app.context(), shop.view, entryForm);
         app.services().startSucceeds = startSucceeds;
         app.services().setNextAnswer(MsgAnswer(answer));
         commands.restoreBackup();

@@ -1,4 +1,5 @@
 #include "../output/DocReaders.h"
+#include "EntryFormCounter.h"
 #include "FileSizeLimit.h"
 #include "TestApp.h"
 #include "ViewApp.h"
@@ -360,8 +361,8 @@ private slots:
     void paperBackupCommandShowsTheDialog()
     {
         test::ViewApp shop;
-        BackupCommands commands(shop.ctx(), shop.view);
-        QSignalSpy entryForm(&commands, &BackupCommands::entryFormCloseRequested);
+        test::EntryFormCounter entryForm;
+        BackupCommands commands(shop.ctx(), shop.view, entryForm);
         bool sawDialog = false;
         QObject guard;
         QTimer::singleShot(0, &guard, [&] {
@@ -372,7 +373,7 @@ private slots:
         });
         commands.paperBackup();
         QVERIFY(sawDialog);
-        QCOMPARE(entryForm.count(), 1);
+        QCOMPARE(entryForm.closed, 1);
         QVERIFY(shop.services().messages.isEmpty());
         QVERIFY(shop.view.isOpen() && shop.Adodc1.isBound());
     }

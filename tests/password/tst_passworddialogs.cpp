@@ -1,3 +1,4 @@
+#include "EntryFormCounter.h"
 #include "TestApp.h"
 #include "Widgets.h"
 #include "common/Registry.h"
@@ -149,7 +150,8 @@ void TestPasswordDialogs::screens()
 void TestPasswordDialogs::firstStartChoosesPassword()
 {
     TestApp app;
-    PasswordCommands commands(app.context(), nullptr);
+    test::EntryFormCounter entryForm;
+    PasswordCommands commands(app.context(), entryForm, nullptr);
     QSignalSpy changedSpy(&commands, &PasswordCommands::passwordChanged);
 
     onDialog("FrmChangePWD", [](QDialog *d) {
@@ -169,7 +171,8 @@ void TestPasswordDialogs::startUpRefusesWrongAndOpensWithRight()
     TestApp app;
     const QString password = QString::fromUtf8("Pâté 9");
     storePassword(app.context(), password);
-    PasswordCommands commands(app.context(), nullptr);
+    test::EntryFormCounter entryForm;
+    PasswordCommands commands(app.context(), entryForm, nullptr);
     FakeServices &services = app.services();
 
     bool stayedAfterWrong = false;
@@ -212,7 +215,8 @@ void TestPasswordDialogs::startUpAsksAfterSettingsAreGone()
     QVERIFY(QFile::remove(app.context().settings()->fileName()));
     if (!settingsValue.isNull())
         writeRegistryString(app.context(), passwordValueName(), settingsValue, passwordKeyPath());
-    PasswordCommands commands(app.context(), nullptr);
+    test::EntryFormCounter entryForm;
+    PasswordCommands commands(app.context(), entryForm, nullptr);
 
     QString shown;
     onDialog("FrmPassword", [&](QDialog *d) {
@@ -228,8 +232,8 @@ void TestPasswordDialogs::startUpCancel()
 {
     TestApp app;
     storePassword(app.context(), "Secret");
-    PasswordCommands commands(app.context(), nullptr);
-    QSignalSpy quitSpy(&commands, &PasswordCommands::quitRequested);
+    test::EntryFormCounter entryForm;
+    PasswordCommands commands(app.context(), entryForm, nullptr);
     FakeServices &services = app.services();
     services.setNextAnswer(MsgAnswer::No);
     services.setNextAnswer(MsgAnswer::Yes);
@@ -243,7 +247,6 @@ void TestPasswordDialogs::startUpCancel()
     QVERIFY(!commands.askAtStartUp());
     QVERIFY(stayedAfterNo);
     QVERIFY(services.quitCalled);
-    QCOMPARE(quitSpy.count(), 1);
     QCOMPARE(services.messages.size(), 2);
     for (const Message &m : services.messages)
         QVERIFY(sameMessage(m, quitQuestion, "Quit Application", MsgIcon::Exclamation, MsgButtons::YesNo, 1));
@@ -252,7 +255,8 @@ void TestPasswordDialogs::startUpCancel()
 void TestPasswordDialogs::firstStartCancel()
 {
     TestApp app;
-    PasswordCommands commands(app.context(), nullptr);
+    test::EntryFormCounter entryForm;
+    PasswordCommands commands(app.context(), entryForm, nullptr);
     FakeServices &services = app.services();
     services.setNextAnswer(MsgAnswer::No);
     services.setNextAnswer(MsgAnswer::No);
@@ -278,15 +282,15 @@ void TestPasswordDialogs::changePassword()
 {
     TestApp app;
     storePassword(app.context(), "Old1");
-    PasswordCommands commands(app.context(), nullptr);
+    test::EntryFormCounter entryForm;
+    PasswordCommands commands(app.context(), entryForm, nullptr);
     QSignalSpy changedSpy(&commands, &PasswordCommands::passwordChanged);
     FakeServices &services = app.services();
-    QSignalSpy entryFormSpy(&commands, &PasswordCommands::entryFormCloseRequested);
 
     // Cancel before a change closes the prompt without asking; nothing changes.
     onDialog("FrmPassword", [](QDialog *d) { click(d, "CmdCancel"); });
     commands.changePassword();
-    QCOMPARE(entryFormSpy.count(), 1);
+    QCOMPARE(entryForm.closed, 1);
     QVERIFY(services.messages.isEmpty());
     QVERIFY(!services.quitCalled);
 
@@ -301,7 +305,7 @@ void TestPasswordDialogs::changePassword()
         });
     });
     commands.changePassword();
-    QCOMPARE(entryFormSpy.count(), 2);
+    QCOMPARE(entryForm.closed, 2);
     QCOMPARE(changedSpy.count(), 1);
     QCOMPARE(services.messages.size(), 2);
     QVERIFY(sameMessage(services.messages[0], incorrect, "Invalid Password", MsgIcon::Critical));

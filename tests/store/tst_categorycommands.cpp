@@ -1,5 +1,4 @@
 #include "app/MainFrm.h"
-#include "common/EntryFormHolder.h"
 #include "store/AddCat.h"
 #include "store/CategoryCommands.h"
 #include "store/CategoryEdits.h"
@@ -11,6 +10,7 @@
 #include "tree/CategoryTree.h"
 #include "view/RecordView.h"
 
+#include "EntryFormCounter.h"
 #include "ModalDialogs.h"
 #include "TestApp.h"
 #include "Widgets.h"
@@ -90,13 +90,6 @@ struct OpeningView : CategoryView
     }
 };
 
-// The entry form's holder, which counts the closes asked for.
-struct CountingForm : EntryFormHolder
-{
-    int closed = 0;
-    void closeEntryForm() override { ++closed; }
-};
-
 // A shop: an application folder with a category list, the tree read from it, the stores of
 // its categories on disk, and the category commands with their dialogs driven by scripts.
 struct Shop
@@ -108,7 +101,7 @@ struct Shop
     OpeningView view;
     QList<QTreeWidgetItem *> &opened = view.opened;
     bool &openFails = view.openFails;
-    CountingForm entryForm;
+    test::EntryFormCounter entryForm;
     CategoryCommands commands{app.context(), *tree, view, entryForm, dbc, &window};
     test::ModalScript modal;
     QList<Script> &scripts = modal.steps;
