@@ -28,7 +28,7 @@ OutputCommands::OutputCommands(AppContext &context, RecordView &view, QWidget *m
 bool OutputCommands::canGenerate()
 {
     Services &services = m_ctx.services();
-    if (m_view.fieldsHidden()) {
+    if (m_view.hidesFields()) {
         services.message(QStringLiteral("All the fields are required to perform this task."),
                          QStringLiteral("All Fields Required"), MsgIcon::Exclamation);
         return false;

@@ -247,7 +247,7 @@ void RecordView::clearCollection()
 
 void RecordView::showAllFields()
 {
-    if (!fieldsHidden())
+    if (!hidesFields())
         return;
     // The whole table opens at its first entry; the entry chosen in the search result stays the
     // current one. When it cannot be found again the caller stops rather than act on another.

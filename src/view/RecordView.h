@@ -48,7 +48,7 @@ public:
     // True while the view holds the category database file open.
     bool holdsDatabase() const;
     // True in search mode when the search shows some of the table's fields only.
-    bool fieldsHidden() const { return m_mode == Mode::Searching && !m_searchFields.isEmpty(); }
+    bool hidesFields() const { return m_mode == Mode::Searching && !m_searchFields.isEmpty(); }
 
     // Makes a tree node the current category: sets the current-category values for its level,
     // opens a third-level category's table in the grid, switches the control pad. Throws

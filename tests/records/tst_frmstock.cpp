@@ -430,7 +430,7 @@ private slots:
         bool shown = false;
         whenModal<FrmStock>([&](FrmStock *form) {
             QCOMPARE(form->windowTitle(), QString("Stock Operation"));
-            QVERIFY(!shop.view.fieldsHidden());
+            QVERIFY(!shop.view.hidesFields());
             shown = true;
             QTest::keyClick(form, Qt::Key_Escape); // Cancel: nothing written
         });

@@ -60,7 +60,7 @@ private slots:
         QVERIFY(child<QPushButton>(*form, "CmdUpdate")->isHidden());
         QVERIFY(commands.frmNE());
         QCOMPARE(f.openedCalls, 1);
-        QCOMPARE(!f.view.fieldsHidden(), showsAllFields);
+        QCOMPARE(!f.view.hidesFields(), showsAllFields);
         QCOMPARE(f.rs()->recordCount(), showsAllFields ? 3 : 1);
         QCOMPARE(f.tree.focusWidget(), &f.tree);
 

@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(rs->recordCount(), 2);
         QCOMPARE(gridHeaders(mw.recordView().DG1Model), QStringList({"Particulars", "Quantity", "SKU", "Picture"}));
         QCOMPARE(mw.recordView().mode(), RecordView::Mode::Searching);
-        QVERIFY(mw.recordView().fieldsHidden());
+        QVERIFY(mw.recordView().hidesFields());
         QVERIFY(child<QPushButton>(mw, "CmdNormal")->isVisibleTo(&mw));
         QVERIFY(child<QTimer>(mw, "Timer1")->isActive());
         for (QWidget *on : std::initializer_list<QWidget *>{child<QPushButton>(mw, "CmdPicture"), child<QPushButton>(mw, "CmdPics"), child<QPushButton>(mw, "CmdNext"), child<QPushButton>(mw, "CmdSort"), child<QTableView>(mw, "DG1")})

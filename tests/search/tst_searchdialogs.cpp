@@ -131,7 +131,7 @@ private slots:
             currentEnabled = child<QRadioButton>(*d, "Option1")->isEnabled();
             selectedEnabled = child<QRadioButton>(*d, "Option2")->isEnabled();
             checked = (op == 1 ? child<QRadioButton>(*d, "Option1") : child<QRadioButton>(*d, "Option2"))->isChecked();
-            allFields = !m_view->fieldsHidden();
+            allFields = !m_view->hidesFields();
             QVERIFY(child<QRadioButton>(*d, "Option3")->isEnabled());
             d->reject();
         });

@@ -431,7 +431,7 @@ private slots:
 
         QVERIFY(search("Diagonal", {}));
         QCOMPARE(view.mode(), Mode::Searching);
-        QVERIFY(!view.fieldsHidden());
+        QVERIFY(!view.hidesFields());
         QVERIFY(view.isOpen() && view.Adodc1->isBound());
         QCOMPARE(view.DG1Model->rowCount(), 1);
         view.leaveSearch();
@@ -462,10 +462,10 @@ private slots:
         shop.open("TOOLSHANDPLIERS");
         QVERIFY(view.enterSearch("SELECT rowid, Particulars, Picture FROM Pliers WHERE Particulars = ?", {"Diagonal"},
                                  {"Particulars"}));
-        QVERIFY(view.fieldsHidden());
+        QVERIFY(view.hidesFields());
         QCOMPARE(view.DG1Model->columnCount(), 2);
         view.showAllFields();
-        QVERIFY(!view.fieldsHidden());
+        QVERIFY(!view.hidesFields());
         QCOMPARE(view.mode(), RecordView::Mode::Browsing);
         QCOMPARE(gridHeadings(child<QTableView>(mw, "DG1")), Shop::pliersFields());
         QCOMPARE(view.DG1Model->rowCount(), 3);
