@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int BlockSize = 128;   // rows read by one query when a row is asked for
 constexpr int CachedRows = 8192; // rows kept in memory at most
+constexpr int FirstKeys = 2048;  // rowids of a table in stored order read when it opens
+constexpr int KeyStep = 50000;   // rowids read by each later step from the event loop
 
 [[noreturn]] void noCurrentRecord()
 {
@@ -49,7 +52,12 @@ QString trimmedQuery(const QString &sql)
 
 } // namespace
 
-RecordSet::RecordSet(QObject *parent) : QObject(parent), m_cache(CachedRows) {}
+RecordSet::RecordSet(QObject *parent) : QObject(parent), m_cache(CachedRows), m_keyStep(new QTimer(this))
+{
+    m_keyStep->setSingleShot(true);
+    m_keyStep->setInterval(0);
+    connect(m_keyStep, &QTimer::timeout, this, [this] { readMoreKeys(KeyStep); });
+}
 
 RecordSet::~RecordSet() = default;
 
@@ -109,6 +117,8 @@ void RecordSet::close()
     m_fields.clear();
     m_fieldIndex.clear();
     m_keys.clear();
+    m_keyTotal = -1;
+    m_keyStep->stop();
     m_rows.clear();
     m_cache.clear();
     m_pos = -1;
@@ -142,7 +152,15 @@ RecordSet::Loaded RecordSet::load(const QString &sortField) const
     // ordered here, so that numbers, dates and texts each sort as a person reads them.
     const QString order = m_sql.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QString();
     QStringList sortValues;
-    if (l.keyed && sortField.isEmpty()) {
+    if (l.keyed && sortField.isEmpty() && m_sql.isEmpty()) {
+        // A table in stored order: its count and first rowids now, the rest as they are wanted.
+        l.keys = m_db->integers(
+            QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT %2").arg(from, QString::number(FirstKeys)));
+        if (l.keys.size() == FirstKeys)
+            l.total = m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(from)).value(0);
+        if (l.total == l.keys.size())
+            l.total = -1;
+    } else if (l.keyed && sortField.isEmpty()) {
         l.keys = m_db->integers(QStringLiteral("SELECT rowid FROM %1%2").arg(from, order), m_values);
     } else if (l.keyed) {
         m_db->integersAndTexts(QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(quoteName(sortField), from, order),
@@ -185,6 +203,11 @@ void RecordSet::apply(Loaded &&loaded)
         m_fieldIndex.insert(m_fields[i].toCaseFolded(), i);
     m_keyed = loaded.keyed;
     m_keys = std::move(loaded.keys);
+    m_keyTotal = loaded.total;
+    if (keysPending())
+        m_keyStep->start();
+    else
+        m_keyStep->stop();
     m_rows = std::move(loaded.rows);
     m_cache.clear();
     m_emptyRow = Row(m_fields.size());
@@ -195,7 +218,54 @@ void RecordSet::apply(Loaded &&loaded)
 
 int RecordSet::recordCount() const
 {
-    return int(m_keyed ? m_keys.size() : m_rows.size());
+    if (!m_keyed)
+        return int(m_rows.size());
+    return int(keysPending() ? m_keyTotal : m_keys.size());
+}
+
+void RecordSet::ensureKeys(qint64 count) const
+{
+    if (keysPending() && (count < 0 || count > m_keys.size()))
+        readMoreKeys(count < 0 ? -1 : std::max<qint64>(count - m_keys.size(), BlockSize));
+}
+
+void RecordSet::readMoreKeys(qint64 limit) const
+{
+    if (!keysPending())
+        return;
+    const qint64 after = m_keys.isEmpty() ? 0 : m_keys.last();
+    const QVector<qint64> more =
+        m_db->integers(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT %2")
+                           .arg(quoteName(m_table), QString::number(limit)),
+                       {after});
+    m_keys += more;
+    const bool ended = limit < 0 || more.size() < limit;
+    if (!ended && m_keys.size() < m_keyTotal) {
+        m_keyStep->start();
+        return;
+    }
+    if (!ended)
+        readMoreKeys(-1); // more rows than were counted: read them all and say so below
+    if (!keysPending())
+        return;
+    const qint64 counted = m_keyTotal;
+    m_keyTotal = -1;
+    m_keyStep->stop();
+    if (counted != m_keys.size()) {
+        // Another writer changed the table between the count and the rowids: whoever shows the
+        // rows reads them again, from the event loop, never from within a read.
+        auto *self = const_cast<RecordSet *>(this);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                emit self->aboutToReload();
+                self->m_cache.clear();
+                self->m_pos = std::min(self->m_pos, self->recordCount() - 1);
+                emit self->reloaded();
+                emit self->currentRowChanged(self->m_pos);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool RecordSet::isBOF() const
@@ -292,13 +362,19 @@ qint64 RecordSet::rowidAt(int row) const
 {
     if (row < 0 || row >= recordCount())
         noCurrentRecord();
-    return m_keyed ? m_keys[row] : -1;
+    if (!m_keyed)
+        return -1;
+    ensureKeys(row + 1);
+    return m_keys[row];
 }
 
 int RecordSet::rowOf(qint64 rowid) const
 {
     if (!m_keyed)
         return -1;
+    // Rowids not read yet are higher than every one read, as they come in stored order.
+    if (keysPending() && (m_keys.isEmpty() || rowid > m_keys.last()))
+        ensureKeys(-1);
     const auto it = std::find(m_keys.cbegin(), m_keys.cend(), rowid);
     return it == m_keys.cend() ? -1 : int(it - m_keys.cbegin());
 }
@@ -316,6 +392,7 @@ const RecordSet::Row &RecordSet::rowAt(int row) const
 {
     if (!m_keyed)
         return m_rows[row];
+    ensureKeys(std::min<qint64>(row - row % BlockSize + BlockSize, recordCount()));
     if (const Row *cached = m_cache.object(m_keys[row]))
         return *cached;
     fetchBlock(row);
@@ -381,7 +458,8 @@ QString RecordSet::assignments(const FieldValues &values, QVariantList &bound, c
 qint64 RecordSet::addNew(const FieldValues &values)
 {
     requireUpdatable();
-    if (isQuery()) // a new record need not meet the query
+    ensureKeys(-1); // the new row goes after every one the table holds
+    if (isQuery())  // a new record need not meet the query
         notUpdatable();
     QVariantList bound;
     QString marks;
@@ -422,6 +500,7 @@ void RecordSet::update(qint64 rowid, const FieldValues &values)
 void RecordSet::deleteRow(qint64 rowid)
 {
     requireUpdatable();
+    ensureKeys(-1);
     const int deleted = m_db->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), {rowid});
     m_cache.remove(rowid);
     const int row = rowOf(rowid);

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+class QTimer;
+
 namespace kvl {
 
 class Database;
@@ -22,7 +24,10 @@ using FieldValues = QList<std::pair<QString, QVariant>>;
 //
 // A table is read lazily: opening it loads only the rowids in display order; the values are
 // read in blocks as rows are asked for and kept in a bounded cache, so a large table shows its
-// first rows at once and memory stays small. Rows are written by rowid, never by position, and
+// first rows at once and memory stays small. A table in stored order counts its rows and reads the
+// first block of rowids when it opens; the rest follow in steps from the event loop, and any
+// position asked for before they have arrived reads the rowids up to it at once, so positions,
+// the count and every row are always exact. Rows are written by rowid, never by position, and
 // a single change touches only that row. A query whose first result column is named "rowid"
 // is read in the same way; any other query is read whole when it opens. A query opened with the
 // table its rows come from, and read with their rowids, changes and deletes those rows by rowid
@@ -131,6 +136,7 @@ private:
         QStringList fields;
         bool keyed = true;
         QVector<qint64> keys;
+        qint64 total = -1; // the table's row count while keys holds only its first rowids; -1: all read
         QVector<Row> rows;
     };
 
@@ -148,6 +154,11 @@ private:
     const Row &rowAt(int row) const;
     void fetchBlock(int row) const;
     void removeKeyAt(int row);
+    // The rowids of a table in stored order that have not arrived yet: reads them up to the
+    // given count (all with -1), and the next step of them from the event loop.
+    void ensureKeys(qint64 count) const;
+    void readMoreKeys(qint64 limit) const;
+    bool keysPending() const { return m_keyTotal >= 0; }
 
     Database *m_db = nullptr;
     QString m_table;
@@ -158,8 +169,10 @@ private:
     bool m_keyed = true;
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;
-    QVector<qint64> m_keys; // keyed: the rowids in display order
-    QVector<Row> m_rows;    // not keyed: every row
+    mutable QVector<qint64> m_keys; // keyed: the rowids in display order
+    mutable qint64 m_keyTotal = -1; // while rowids are still to come: the table's row count
+    QTimer *m_keyStep = nullptr;    // reads the next step of them
+    QVector<Row> m_rows;            // not keyed: every row
     int m_pos = -1;
     mutable QCache<qint64, Row> m_cache;
     Row m_emptyRow;

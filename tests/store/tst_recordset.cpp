@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTest>
@@ -237,7 +238,9 @@ private slots:
                                          << "[10]";
         QTest::newRow("non-ASCII letters") << QString::fromUtf8("Werkzeug Größe") << QString::fromUtf8("Ünits ñ")
                                            << QString::fromUtf8("Çà et là 日本");
-        QTest::newRow("percent signs") << "100% %1 Tools" << "%2 Size" << "50% %1";
+        QTest::newRow("percent signs") << "100% %1 Tools"
+                                       << "%2 Size"
+                                       << "50% %1";
         QTest::newRow("SQL text") << "x; DROP TABLE y"
                                   << "a) --"
                                   << "'); DELETE FROM x; --";
@@ -315,6 +318,84 @@ private slots:
         rs.setSort("Particulars");
         QCOMPARE(rs.valueAt(1, 0).toString(), QString("item 1"));
         QCOMPARE(rs.valueAt(2, 0).toString(), QString("item 2"));
+    }
+
+    // A large table in stored order opens with its count and first rowids; the rest arrive from the
+    // event loop. Positions asked for before then, edits, and rows another connection adds or
+    // removes meanwhile all stay exact: no row shows twice or out of place.
+    void largeTableOpensBeforeItsRowidsHaveArrived_data()
+    {
+        QTest::addColumn<QString>("step"); // what happens before the rest of the rowids arrive
+        QTest::addColumn<int>("count");    // the rows there are afterwards
+        QTest::newRow("nothing") << "" << 6000;
+        QTest::newRow("last row asked for") << "last" << 6000;
+        QTest::newRow("row looked up by rowid") << "rowid" << 6000;
+        QTest::newRow("entry added") << "add" << 6001;
+        QTest::newRow("entry deleted") << "delete" << 5999;
+        QTest::newRow("rows added by another connection") << "other add" << 6002;
+        QTest::newRow("rows removed by another connection") << "other delete" << 5990;
+    }
+    void largeTableOpensBeforeItsRowidsHaveArrived()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, count);
+        StoreFixture fx;
+        const QString path = fx.makeTable("Hand", {"Particulars", "Quantity"});
+        {
+            Database db(path);
+            Transaction t(db);
+            for (int i = 0; i < 6000; ++i)
+                db.exec("INSERT INTO \"Hand\" VALUES (?, ?)", {QString("item %1").arg(i), QString::number(i)});
+            t.commit();
+        }
+        Database db(path);
+        RecordSet rs;
+        RecordSetModel model(&rs);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reloads(&rs, &RecordSet::reloaded);
+        rs.openTable(db, "Hand");
+        QCOMPARE(rs.recordCount(), 6000);
+        QCOMPARE(rs.valueAt(0, 0).toString(), QString("item 0"));
+        reloads.clear();
+
+        if (step == "last") {
+            QCOMPARE(rs.valueAt(5999, 0).toString(), QString("item 5999"));
+            rs.moveLast();
+            QCOMPARE(rs.absolutePosition(), 6000);
+        } else if (step == "rowid") {
+            QCOMPARE(rs.rowOf(5000), 4999);
+        } else if (step == "add") {
+            rs.addNew({{"Particulars", "new"}});
+            QCOMPARE(rs.absolutePosition(), 6001);
+        } else if (step == "delete") {
+            rs.deleteRow(3000);
+        } else if (step.startsWith("other")) {
+            Database other(path);
+            if (step == "other add")
+                other.exec("INSERT INTO \"Hand\" (\"Particulars\") VALUES ('late 1'), ('late 2')");
+            else
+                other.exec("DELETE FROM \"Hand\" WHERE rowid > 5990");
+        }
+        QTRY_COMPARE(rs.recordCount(), count);
+        QTRY_COMPARE(model.rowCount(), count);
+        const bool told = step.startsWith("other");
+        QTRY_COMPARE(reloads.count(), told ? 1 : 0);
+
+        QStringList shown;
+        QSet<QString> seen;
+        for (int r = 0; r < count; ++r) {
+            const QString particulars = model.index(r, 0).data().toString();
+            QVERIFY2(!seen.contains(particulars), qPrintable(particulars));
+            seen.insert(particulars);
+            QCOMPARE(rs.rowOf(rs.rowidAt(r)), r);
+        }
+        QCOMPARE(model.index(0, 0).data().toString(), QString("item 0"));
+        if (step == "add")
+            QCOMPARE(model.index(6000, 0).data().toString(), QString("new"));
+        if (step == "delete")
+            QCOMPARE(model.index(2999, 0).data().toString(), QString("item 3000"));
+        if (step == "other add")
+            QCOMPARE(model.index(6001, 0).data().toString(), QString("late 2"));
     }
 
     void queriesAreReadOnly_data()
