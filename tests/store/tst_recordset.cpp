@@ -30,6 +30,18 @@ QStringList column(const RecordSet &rs, const QString &field)
     return values;
 }
 
+// A table "Hand" of rows "item 0", "item 1" … with their numbers as Quantity.
+QString numberedTable(const StoreFixture &fx, int rows)
+{
+    const QString path = fx.makeTable("Hand", {"Particulars", "Quantity"});
+    Database db(path);
+    Transaction t(db);
+    for (int i = 0; i < rows; ++i)
+        db.exec("INSERT INTO \"Hand\" VALUES (?, ?)", {QString("item %1").arg(i), QString::number(i)});
+    t.commit();
+    return path;
+}
+
 } // namespace
 
 class TestRecordSet : public QObject
@@ -298,14 +310,7 @@ private slots:
     void rowsAreReadInBlocks()
     {
         StoreFixture fx;
-        const QString path = fx.makeTable("Hand", {"Particulars", "Quantity"});
-        {
-            Database db(path);
-            Transaction t(db);
-            for (int i = 0; i < 1000; ++i)
-                db.exec("INSERT INTO \"Hand\" VALUES (?, ?)", {QString("item %1").arg(i), QString::number(i)});
-            t.commit();
-        }
+        const QString path = numberedTable(fx, 1000);
         Database db(path);
         RecordSet rs;
         rs.openTable(db, "Hand");
@@ -340,14 +345,7 @@ private slots:
         QFETCH(QString, step);
         QFETCH(int, count);
         StoreFixture fx;
-        const QString path = fx.makeTable("Hand", {"Particulars", "Quantity"});
-        {
-            Database db(path);
-            Transaction t(db);
-            for (int i = 0; i < 6000; ++i)
-                db.exec("INSERT INTO \"Hand\" VALUES (?, ?)", {QString("item %1").arg(i), QString::number(i)});
-            t.commit();
-        }
+        const QString path = numberedTable(fx, 6000);
         Database db(path);
         RecordSet rs;
         RecordSetModel model(&rs);
