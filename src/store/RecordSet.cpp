@@ -226,7 +226,7 @@ int RecordSet::recordCount() const
 void RecordSet::ensureKeys(qint64 count) const
 {
     if (keysPending() && (count < 0 || count > m_keys.size()))
-        readMoreKeys(count < 0 ? -1 : std::max<qint64>(count - m_keys.size(), BlockSize));
+        readMoreKeys(count < 0 ? -1 : std::max<qint64>(count - m_keys.size(), KeyStep));
 }
 
 void RecordSet::readMoreKeys(qint64 limit) const
