@@ -38,8 +38,8 @@ using namespace kvl::bench;
 
 namespace {
 
-constexpr int rounds = 5;      // rounds of the steps that take well under a second
-constexpr int slowRounds = 3;  // rounds of the walks of 1,000,000 entries and of the CSV and print steps
+constexpr int rounds = 5;     // rounds of the steps that take well under a second
+constexpr int slowRounds = 3; // rounds of the walks of 1,000,000 entries and of the CSV and print steps
 constexpr int bigEntries = 1000000;
 constexpr int mediumEntries = 100000;
 constexpr int smallEntries = 200;
@@ -78,7 +78,8 @@ std::vector<QByteArray> entry(int i)
 {
     const char *const kinds[8] = {"Hex bolt",    "hex nut",   "Washer",        "\u00c9crou",
                                   "Spring Ring", "allen key", "\u00d6lfilter", "shelf"};
-    QByteArray particulars = QByteArray(kinds[i % 8]) + " M" + QByteArray::number(i % 40) + ", " + QByteArray::number(i);
+    QByteArray particulars =
+        QByteArray(kinds[i % 8]) + " M" + QByteArray::number(i % 40) + ", " + QByteArray::number(i);
     if (i % 5 == 0)
         particulars += " \"zinc\"";
     return stockEntry(i, particulars, QByteArray::number(0.5 + double((i * 7919) % 4000) / 4, 'f', 2));
@@ -153,9 +154,9 @@ bool dataFolderReady(const QString &folder)
 // A category of the data folder: its file, its table and its node in the tree.
 struct Category
 {
-    QString base;  // the file's path without ".mdb"
+    QString base; // the file's path without ".mdb"
     QString table;
-    QString key;   // its tree node
+    QString key;      // its tree node
     QString otherKey; // the node of its main category, clicked between rounds
     QByteArray file;
 
@@ -164,8 +165,7 @@ struct Category
           key((QLatin1String(mainCategories[mainCategory]) + sectionName(0) + table).toUpper()),
           otherKey(QString::fromLatin1(mainCategories[mainCategory]).toUpper()),
           file(QFile::encodeName(categoryDatabaseFile(base)))
-    {
-    }
+    {}
     QByteArray selectAll() const { return "SELECT * FROM \"" + table.toUtf8() + "\""; }
 };
 
@@ -181,6 +181,7 @@ struct Figure
 };
 
 std::vector<Figure> figures;
+std::vector<QByteArray> notes; // printed under the table
 
 void report(const char *what, double ours, double bare, const char *unit, const char *budget, bool met)
 {
@@ -262,9 +263,9 @@ void csvRows(const QString &scratch, const Category &medium)
 
 // The printed list of the 100,000-entry category without pictures, built from the open
 // category and written as .doc, in a GUI application as the program is (the document measures
-// its texts in its font, which a program without one does not). Its memory is the growth of the process's peak over what the
-// process held before the rounds (with the category already open, as the grid has it): the
-// whole-process peak would be that of the earlier steps.
+// its texts in its font, which a program without one does not). Its memory is the growth of the process's peak over
+// what the process held before the rounds (with the category already open, as the grid has it): the whole-process peak
+// would be that of the earlier steps.
 void printRows(const QString &scratch, const Category &medium)
 {
     DataControl dc;
@@ -274,18 +275,22 @@ void printRows(const QString &scratch, const Category &medium)
     fields.removeAll(QStringLiteral("Picture"));
     const bool peakReset = resetPeak();
     const long before = statusKiB("VmRSS");
-    std::vector<double> times;
+    std::vector<double> times, built, written;
     for (int r = 0; r < slowRounds; ++r) {
-        times.push_back(timeMs([&] {
-            const Document doc = printWithoutPicture(medium.table, fields, *dc.recordSet());
-            saveRtf(doc, scratch + QStringLiteral("/list.doc"));
-        }));
+        Document doc;
+        built.push_back(timeMs([&] { doc = printWithoutPicture(medium.table, fields, *dc.recordSet()); }));
+        written.push_back(timeMs([&] { saveRtf(doc, scratch + QStringLiteral("/list.doc")); }));
+        times.push_back(built.back() + written.back());
     }
     const double growthMB = double(statusKiB("VmHWM") - before) / 1024.0;
     const double ms = median(times);
+    notes.push_back("printed list: the document built in " + QByteArray::number(median(built), 'f', 1) +
+                    " ms, written as .doc in " + QByteArray::number(median(written), 'f', 1) +
+                    " ms; with the category open the process held " +
+                    QByteArray::number(double(before) / 1024, 'f', 1) + " MB before it");
     report("printed list of 100k (document + .doc)", ms, 0, "ms", "<= 1000 ms", ms <= 1000);
-    report(peakReset ? "  its peak memory (growth)" : "  its peak memory (growth; whole-run peak)", growthMB, 0,
-           "MB", "<= 60 MB", growthMB <= 60);
+    report(peakReset ? "  its peak memory (growth)" : "  its peak memory (growth; whole-run peak)", growthMB, 0, "MB",
+           "<= 60 MB", growthMB <= 60);
 }
 
 // The whole process's peak memory, counted from a fresh start of the peak, while the
@@ -305,7 +310,8 @@ void memoryRow(const Category &big)
         firstScreen(model, "the sorted category shows nothing");
     }
     const double peakMB = double(statusKiB("VmHWM")) / 1024.0;
-    std::fprintf(stderr, "  (the process held %.1f MB before opening it)\n", double(before) / 1024.0);
+    notes.push_back("peak memory of 1M: the process held " + QByteArray::number(double(before) / 1024, 'f', 1) +
+                    " MB before opening it");
     report(peakReset ? "peak memory, 1M category open and sorted" : "peak memory, 1M open and sorted (whole run)",
            peakMB, 0, "MB", "<= 150 MB", peakMB <= 150);
 }
@@ -349,6 +355,8 @@ void printTable()
         missed += f.met ? 0 : 1;
     }
     std::printf("\n%d of %d figures within budget\n", int(figures.size()) - missed, int(figures.size()));
+    for (const QByteArray &note : notes)
+        std::printf("%s\n", note.constData());
 }
 
 } // namespace
