@@ -262,10 +262,10 @@ void csvRows(const QString &scratch, const Category &medium)
 }
 
 // The printed list of the 100,000-entry category without pictures, built from the open
-// category and written as .doc, in a GUI application as the program is (the document measures
-// its texts in its font, which a program without one does not). Its memory is the growth of the process's peak over
-// what the process held before the rounds (with the category already open, as the grid has it): the whole-process peak
-// would be that of the earlier steps.
+// category and written as .doc, in a GUI application as the program is (the writer measures the
+// texts in the document's font, which a program without one does not). Its memory is the growth
+// of the process's peak over what the process held before the rounds (with the category already
+// open, as the grid has it): the whole-process peak would be that of the earlier steps.
 void printRows(const QString &scratch, const Category &medium)
 {
     DataControl dc;
