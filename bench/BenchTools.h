@@ -2,6 +2,9 @@
 
 // Timing and memory helpers of the benchmark programs.
 
+#include "records/CsvExchange.h"
+#include "store/Database.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <vector>
@@ -22,6 +27,30 @@ inline long peakKiB()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+inline long statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// Hands freed memory back to the system and starts the process's peak (VmHWM) anew from what it
+// holds now, so that the peak of one step can be read after it. False when the peak cannot be
+// reset (then VmHWM is the peak of the whole run so far).
+inline bool resetPeak()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 inline double median(std::vector<double> v)
@@ -66,28 +95,107 @@ inline std::vector<QByteArray> stockEntry(int i, const QByteArray &particulars, 
     };
 }
 
-// Adds entries 0 to count - 1 to the table with bare SQLite calls: one prepared statement in one
-// transaction.
-inline void insertEntries(const QString &file, const QString &table, int count,
-                          const std::function<std::vector<QByteArray>(int)> &entry)
+// The entries 0 to count - 1 of one table, each made by entry.
+struct TableEntries
+{
+    QString table;
+    int count = 0;
+    std::function<std::vector<QByteArray>(int)> entry;
+};
+
+// Adds the entries of the tables to the database file with bare SQLite calls: one prepared
+// statement per table, all in one transaction.
+inline void insertEntries(const QString &file, const std::vector<TableEntries> &tables)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt *st = nullptr;
-    const QByteArray marks = QByteArray("?,").repeated(qsizetype(entry(0).size())).chopped(1);
-    const QByteArray sql = "INSERT INTO \"" + table.toUtf8() + "\" VALUES (" + marks + ")";
-    check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, "prepare");
-    for (int i = 0; i < count; ++i) {
-        const std::vector<QByteArray> values = entry(i);
-        for (size_t c = 0; c < values.size(); ++c)
-            sqlite3_bind_text(st, int(c + 1), values[c].constData(), int(values[c].size()), SQLITE_TRANSIENT);
-        check(sqlite3_step(st), db, "insert");
-        sqlite3_reset(st);
+    for (const TableEntries &t : tables) {
+        if (t.count <= 0)
+            continue;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray marks = QByteArray("?,").repeated(qsizetype(t.entry(0).size())).chopped(1);
+        const QByteArray sql = "INSERT INTO \"" + t.table.toUtf8() + "\" VALUES (" + marks + ")";
+        check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, "prepare");
+        for (int i = 0; i < t.count; ++i) {
+            const std::vector<QByteArray> values = t.entry(i);
+            for (size_t c = 0; c < values.size(); ++c)
+                sqlite3_bind_text(st, int(c + 1), values[c].constData(), int(values[c].size()), SQLITE_TRANSIENT);
+            check(sqlite3_step(st), db, "insert");
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
     }
-    sqlite3_finalize(st);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
+}
+
+// Adds entries 0 to count - 1 to one table in one transaction.
+inline void insertEntries(const QString &file, const QString &table, int count,
+                          const std::function<std::vector<QByteArray>(int)> &entry)
+{
+    insertEntries(file, {TableEntries{table, count, entry}});
+}
+
+// A category's opening with bare SQLite calls: the count, the column names and the first rows
+// of its table.
+inline qsizetype openBare(const QByteArray &file, const QString &table, int rows)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    const QByteArray from = " FROM \"" + table.toUtf8() + "\"";
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT count(*)" + from, -1, &st, nullptr), db, "prepare");
+    check(sqlite3_step(st), db, "count");
+    qsizetype chars = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const QByteArray first = "SELECT rowid, *" + from + " LIMIT " + QByteArray::number(rows);
+    check(sqlite3_prepare_v2(db, first.constData(), -1, &st, nullptr), db, "prepare");
+    const int n = sqlite3_column_count(st);
+    for (int c = 1; c < n; ++c)
+        chars += qsizetype(std::strlen(sqlite3_column_name(st, c)));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 1; c < n; ++c) {
+            const auto *text = sqlite3_column_text(st, c);
+            chars += text ? qsizetype(std::strlen(reinterpret_cast<const char *>(text))) : 0;
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return chars;
+}
+
+// Every value of every row a query gives, read as text with bare SQLite calls; the bytes read.
+inline qint64 walkBare(const QByteArray &file, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, "prepare");
+    const int n = sqlite3_column_count(st);
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            sqlite3_column_text(st, c);
+            bytes += sqlite3_column_bytes(st, c);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return bytes;
+}
+
+// Imports a CSV file into a table of a database file as the program does, all its checks made;
+// the entries added. Ends the program when the file is refused.
+inline qint64 importCsvInto(const QString &csv, const QString &file, const QString &table)
+{
+    Database db(file);
+    CsvImport import(csv, db.columns(table));
+    if (!import.open() || !import.run(db, table)) {
+        std::fprintf(stderr, "import refused: %s\n", qPrintable(import.problem().describe()));
+        std::exit(2);
+    }
+    return import.added();
 }
 
 } // namespace kvl::bench

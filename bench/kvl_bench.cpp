@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "BenchTools.h"
+#include "BenchWindow.h"
 
 using namespace kvl;
 using namespace kvl::bench;
@@ -49,7 +50,6 @@ using namespace kvl::bench;
 namespace {
 
 const QString tableName = QStringLiteral("Bench Items");
-constexpr int shownRows = 50; // rows a grid shows on its first screen
 constexpr int rounds = 7;
 
 void buildCategory(const QString &file, int entries)
@@ -70,120 +70,8 @@ void buildCategory(const QString &file, int entries)
     });
 }
 
-// The record view: open the table, then what a grid asks for its first screen.
-qsizetype openInRecordView(const QString &pathWithoutMdb)
-{
-    DataControl dc;
-    dc.openDBase(pathWithoutMdb);
-    dc.openRecordset(tableName);
-    RecordSetModel model(dc.recordSet());
-    qsizetype chars = model.rowCount() + model.columnCount();
-    for (int c = 0; c < model.columnCount(); ++c)
-        chars += model.headerData(c, Qt::Horizontal).toString().size();
-    for (int r = 0; r < std::min(shownRows, model.rowCount()); ++r) {
-        for (int c = 0; c < model.columnCount(); ++c)
-            chars += model.data(model.index(r, c)).toString().size();
-    }
-    return chars;
-}
-
-// The same with bare SQLite calls: the count, the column names and the first rows.
-qsizetype openBare(const QByteArray &file)
-{
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
-    sqlite3_stmt *st = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT count(*) FROM \"Bench Items\"", -1, &st, nullptr), db, "prepare");
-    check(sqlite3_step(st), db, "count");
-    qsizetype chars = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    check(sqlite3_prepare_v2(db, "SELECT rowid, * FROM \"Bench Items\" LIMIT 50", -1, &st, nullptr), db, "prepare");
-    const int n = sqlite3_column_count(st);
-    for (int c = 1; c < n; ++c)
-        chars += qsizetype(std::strlen(sqlite3_column_name(st, c)));
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 1; c < n; ++c) {
-            const auto *text = sqlite3_column_text(st, c);
-            chars += text ? qsizetype(std::strlen(reinterpret_cast<const char *>(text))) : 0;
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return chars;
-}
-
-// The main window needs a desktop to talk to; the bench answers nothing and shows nothing.
-class QuietServices : public Services
-{
-public:
-    MsgAnswer message(const Message &m) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
-        return MsgAnswer::Ok;
-    }
-    void errorReport(const KvlError &e) override { std::fprintf(stderr, "error: %s\n", e.what()); }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QList<Drive> drives() override { return {}; }
-    bool startProgram(const QString &, const QStringList &) override { return false; }
-    bool openDocument(const QString &) override { return false; }
-    void quit(int) override {}
-};
-
-// A click on the category's tree node in the main window: the table opens in the grid, the
-// columns are sized and the first screen of rows is painted. Each round first clicks the main
-// category, which closes the table and releases its file.
-// The main window on the bench's application folder, with the category's nodes in its tree.
-
-// A widget of the main window, by its object name.
-template<typename T> T *part(const MainFrm &mw, const char *name)
-{
-    return mw.findChild<T *>(QString::fromLatin1(name));
-}
-
-struct BenchWindow
-{
-    QuietServices services;
-    AppContext context;
-    MainFrm mw;
-    QTreeWidgetItem *mainCategory = nullptr;
-    QTreeWidgetItem *category = nullptr;
-
-    explicit BenchWindow(const QString &appFolder)
-        : context{AppPaths(appFolder), services, appFolder + QStringLiteral("/settings.ini")}, mw(context)
-    {
-        mw.resize(1280, 800);
-        mw.show();
-        QApplication::processEvents();
-        mainCategory = mw.recordView().tree().nodeByKey(QStringLiteral("TOOLS"));
-        category = mw.recordView().tree().nodeByKey(QStringLiteral("TOOLSHAND TOOLSBENCH ITEMS"));
-        if (!mainCategory || !category) {
-            std::fprintf(stderr, "The category is not in the tree\n");
-            std::exit(2);
-        }
-    }
-};
-
-std::vector<double> openInMainWindow(const QString &appFolder, int rounds)
-{
-    BenchWindow window(appFolder);
-    MainFrm &mw = window.mw;
-    QTreeWidgetItem *mainCategory = window.mainCategory;
-    QTreeWidgetItem *category = window.category;
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        mw.recordView().openMainData(mainCategory);
-        QApplication::processEvents();
-        times.push_back(timeMs([&] {
-            mw.recordView().openMainData(category);
-            part<QTableView>(mw, "DG1")->viewport()->repaint();
-        }));
-        if (mw.recordView().DG1Model->rowCount() == 0) {
-            std::fprintf(stderr, "The grid shows no rows\n");
-            std::exit(2);
-        }
-    }
-    return times;
-}
+const QString mainKey = QStringLiteral("TOOLS");
+const QString categoryKey = QStringLiteral("TOOLSHAND TOOLSBENCH ITEMS");
 
 // Every entry of the category shows the same picture: a photograph-sized JPEG in the pictures
 // folder, or none, so that the pane shows Default.jpg.
@@ -228,15 +116,17 @@ void waitForPicture(MainFrm &mw)
 void pictureRound(const QString &appFolder, const QByteArray &file, const char *what, const char *picture)
 {
     setEveryPicture(file, picture);
-    BenchWindow window(appFolder);
+    BenchWindow window(appFolder, appFolder + QStringLiteral("/settings.ini"));
     MainFrm &mw = window.mw;
+    QTreeWidgetItem *mainCategory = treeNode(mw, mainKey);
+    QTreeWidgetItem *category = treeNode(mw, categoryKey);
     std::vector<double> firstRows, opened, moveHeld, moveShown;
     for (int i = 0; i < 3; ++i) {
-        mw.recordView().openMainData(window.mainCategory);
+        mw.recordView().openMainData(mainCategory);
         QApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
-        mw.recordView().openMainData(window.category);
+        mw.recordView().openMainData(category);
         part<QTableView>(mw, "DG1")->viewport()->repaint();
         firstRows.push_back(double(clock.nsecsElapsed()) / 1e6);
         waitForPicture(mw);
@@ -310,18 +200,6 @@ void row(const char *what, double ours, double bare)
 }
 
 } // namespace
-
-// What a grid reads for its first screen of rows; fails when it shows nothing.
-qsizetype firstScreen(const RecordSetModel &model, const char *failure)
-{
-    qsizetype chars = model.rowCount();
-    for (int r = 0; r < std::min(shownRows, model.rowCount()); ++r)
-        for (int c = 0; c < model.columnCount(); ++c)
-            chars += model.data(model.index(r, c)).toString().size();
-    if (model.rowCount() == 0)
-        throw KvlError(1, QString::fromUtf8(failure));
-    return chars;
-}
 
 // Steps a prepared "SELECT rowid, ..." to its end as a grid needs it: every rowid, the values of
 // the first screen of rows. Finalizes the statement.
@@ -471,13 +349,17 @@ int main(int argc, char **argv)
 
         std::vector<double> ours, bare;
         for (int i = 0; i < rounds; ++i) {
-            bare.push_back(timeMs([&] { openBare(nativeFile); }));
-            ours.push_back(timeMs([&] { openInRecordView(base); }));
+            bare.push_back(timeMs([&] { openBare(nativeFile, tableName, shownRows); }));
+            ours.push_back(timeMs([&] { openInRecordView(base, tableName); }));
         }
         std::printf("%-44s %13s %13s %10s\n", "median of 7 rounds", "record view", "bare SQLite", "ratio");
         row("open 1 category, first 50 rows on screen", median(ours), median(bare));
         const long beforeWindow = peakKiB();
-        row("open it from the tree in the main window", median(openInMainWindow(appFolder, rounds)), median(bare));
+        {
+            BenchWindow window(appFolder, appFolder + QStringLiteral("/settings.ini"));
+            row("open it from the tree in the main window",
+                median(openInMainWindow(window.mw, mainKey, categoryKey, rounds)), median(bare));
+        }
         std::printf("(peak memory %ld KiB before the main window, %ld KiB after it)\n", beforeWindow, peakKiB());
 
         searchRound(base, nativeFile);

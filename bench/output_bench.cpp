@@ -4,6 +4,7 @@
 //
 //     kvl_output_bench [entries]      (10,000 when not given)
 
+#include "BenchTools.h"
 #include "output/HtmlWriter.h"
 #include "output/PrintLayouts.h"
 #include "output/RtfWriter.h"
@@ -13,43 +14,20 @@
 #include "store/Database.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace kvl;
+using namespace kvl::bench;
 
 namespace {
 
 const QString tableName = QStringLiteral("Bench Items");
 constexpr int rounds = 7;
-
-long peakKiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double timeMs(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void buildCategory(const QString &file, int entries)
 {

@@ -1,0 +1,400 @@
+// scale_bench: every speed and memory figure of Korvelle at scale, in one run on one data folder,
+// each against bare SQLite calls made in the same run where there is such a call, with its
+// budget and whether it was met. Not a test; scripts/bench builds and runs it.
+//
+//   scale_bench [data folder]      (default: scale-data beside the program)
+//
+// The data folder is built once and kept; it is built anew when it is missing or was made by
+// another layout of this program. It is an application folder (Config.dll, Default.jpg,
+// "All Categories") of 500 tables:
+//
+//   five main categories (Fasteners, Tools, Electrical, Plumbing, Paint), each of ten
+//   database files "Section 01" to "Section 10", each file of ten tables "Rack 01" to
+//   "Rack 10" (the third level of the tree);
+//   Fasteners / Section 01 / Rack 01 holds 1,000,000 entries, Tools / Section 01 / Rack 01
+//   100,000, every other table 200: 1,199,600 entries in all.
+//
+// The tables are made with the program's own schema editor (DBCreate, createCategoryTable) and
+// filled with bare SQLite prepared inserts, one transaction per file.
+
+#include "BenchTools.h"
+#include "BenchWindow.h"
+#include "output/PrintLayouts.h"
+#include "output/RtfWriter.h"
+#include "store/CategoryLayout.h"
+#include "store/DBCreate.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace kvl;
+using namespace kvl::bench;
+
+namespace {
+
+constexpr int rounds = 5;     // rounds of the steps that take well under a second
+constexpr int slowRounds = 3; // rounds of the walks of 1,000,000 entries and of the CSV and print steps
+constexpr int bigEntries = 1000000;
+constexpr int mediumEntries = 100000;
+constexpr int smallEntries = 200;
+constexpr int filesPerMain = 10;
+constexpr int tablesPerFile = 10;
+const char *const mainCategories[] = {"Fasteners", "Tools", "Electrical", "Plumbing", "Paint"};
+// Written last into the data folder; a folder without it, or with another text, is built anew.
+const QByteArray layoutMark = "500 tables: 5 x 10 files x 10; 1000000, 100000, 200 entries; 1\n";
+
+QString sectionName(int s)
+{
+    return QStringLiteral("Section %1").arg(s + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString rackName(int t)
+{
+    return QStringLiteral("Rack %1").arg(t + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString fileBase(const QString &folder, const char *mainCategory, int section)
+{
+    return folder + QStringLiteral("/All Categories/") + QLatin1String(mainCategory) + QLatin1Char('/') +
+           sectionName(section);
+}
+
+int entriesOf(int mainCategory, int section, int table)
+{
+    if (section == 0 && table == 0 && mainCategory < 2)
+        return mainCategory == 0 ? bigEntries : mediumEntries;
+    return smallEntries;
+}
+
+// One entry: mixed letter case, a few accented words, commas and quotes in the Particulars, as a
+// shop's list has them.
+std::vector<QByteArray> entry(int i)
+{
+    const char *const kinds[8] = {"Hex bolt",    "hex nut",   "Washer",        "\u00c9crou",
+                                  "Spring Ring", "allen key", "\u00d6lfilter", "shelf"};
+    QByteArray particulars =
+        QByteArray(kinds[i % 8]) + " M" + QByteArray::number(i % 40) + ", " + QByteArray::number(i);
+    if (i % 5 == 0)
+        particulars += " \"zinc\"";
+    return stockEntry(i, particulars, QByteArray::number(0.5 + double((i * 7919) % 4000) / 4, 'f', 2));
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) {
+        std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+        std::exit(2);
+    }
+}
+
+// A new database file with empty category tables of the given names.
+void createCategoryFile(const QString &file, const QStringList &tables)
+{
+    DBCreate dbc;
+    dbc.StartCreating(file);
+    dbc.endCreating();
+    for (const QString &table : tables) {
+        dbc.startEditing(file);
+        createCategoryTable(dbc, table, {});
+    }
+}
+
+void buildDataFolder(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    makePrivateFolder(folder);
+    QByteArray list;
+    for (int m = 0; m < 5; ++m) {
+        list += "1" + QByteArray(mainCategories[m]) + "\r\n";
+        for (int s = 0; s < filesPerMain; ++s) {
+            list += "2" + sectionName(s).toUtf8() + "\r\n";
+            for (int t = 0; t < tablesPerFile; ++t)
+                list += "3" + rackName(t).toUtf8() + "\r\n";
+        }
+    }
+    writeFile(folder + QStringLiteral("/Config.dll"), list);
+    // The item picture pane shows Default.jpg for entries without a picture.
+    QImage noPicture(64, 48, QImage::Format_RGB32);
+    noPicture.fill(Qt::lightGray);
+    if (!noPicture.save(folder + QStringLiteral("/Default.jpg"), "JPG")) {
+        std::fprintf(stderr, "Cannot write Default.jpg\n");
+        std::exit(2);
+    }
+    for (int m = 0; m < 5; ++m) {
+        for (int s = 0; s < filesPerMain; ++s) {
+            const QString base = fileBase(folder, mainCategories[m], s);
+            makePrivateFolder(getParentPath(base));
+            const QString file = categoryDatabaseFile(base);
+            QStringList names;
+            std::vector<TableEntries> tables;
+            for (int t = 0; t < tablesPerFile; ++t) {
+                names.append(rackName(t));
+                tables.push_back({rackName(t), entriesOf(m, s, t), entry});
+            }
+            createCategoryFile(file, names);
+            insertEntries(file, tables);
+        }
+    }
+    writeFile(folder + QStringLiteral("/layout"), layoutMark);
+}
+
+bool dataFolderReady(const QString &folder)
+{
+    QFile mark(folder + QStringLiteral("/layout"));
+    return mark.open(QIODevice::ReadOnly) && mark.readAll() == layoutMark;
+}
+
+// A category of the data folder: its file, its table and its node in the tree.
+struct Category
+{
+    QString base; // the file's path without ".mdb"
+    QString table;
+    QString key;      // its tree node
+    QString otherKey; // the node of its main category, clicked between rounds
+    QByteArray file;
+
+    Category(const QString &folder, int mainCategory)
+        : base(fileBase(folder, mainCategories[mainCategory], 0)), table(rackName(0)),
+          key((QLatin1String(mainCategories[mainCategory]) + sectionName(0) + table).toUpper()),
+          otherKey(QString::fromLatin1(mainCategories[mainCategory]).toUpper()),
+          file(QFile::encodeName(categoryDatabaseFile(base)))
+    {}
+    QByteArray selectAll() const { return "SELECT * FROM \"" + table.toUtf8() + "\""; }
+};
+
+// One line of the table printed at the end.
+struct Figure
+{
+    const char *what;
+    double ours;
+    double bare; // 0 when there is no bare SQLite figure
+    const char *unit;
+    const char *budget;
+    bool met;
+};
+
+std::vector<Figure> figures;
+std::vector<QByteArray> notes; // printed under the table
+
+void report(const char *what, double ours, double bare, const char *unit, const char *budget, bool met)
+{
+    figures.push_back({what, ours, bare, unit, budget, met});
+    std::fprintf(stderr, "  %s: %.1f %s\n", what, ours, unit);
+}
+
+void ratioFigure(const char *what, double ours, double bare, const char *budget, double maxRatio)
+{
+    report(what, ours, bare, "ms", budget, ours <= maxRatio * bare);
+}
+
+// Every value of every record of the record set, moving through it as the program's walks do
+// today; the characters read.
+qsizetype walkRecords(RecordSet &rs)
+{
+    qsizetype chars = 0;
+    const int fields = rs.fieldCount();
+    for (rs.moveFirst(); !rs.isEOF(); rs.moveNext()) {
+        for (int c = 0; c < fields; ++c)
+            chars += rs.valueAt(rs.currentRow(), c).toString().size();
+    }
+    return chars;
+}
+
+// Opening the 100,000-entry category in the record view, and both categories from the tree.
+void openRows(const QString &folder, const QString &scratch, const Category &medium, const Category &big)
+{
+    std::vector<double> ours, bare, bareBig;
+    for (int i = 0; i < rounds; ++i) {
+        bare.push_back(timeMs([&] { openBare(medium.file, medium.table, shownRows); }));
+        ours.push_back(timeMs([&] { openInRecordView(medium.base, medium.table); }));
+        bareBig.push_back(timeMs([&] { openBare(big.file, big.table, shownRows); }));
+    }
+    ratioFigure("open 100k category, first 50 rows", median(ours), median(bare), "<= 1.3 x", 1.3);
+
+    BenchWindow window(folder, scratch + QStringLiteral("/settings.ini"));
+    const double painted = median(openInMainWindow(window.mw, medium.otherKey, medium.key, rounds));
+    ratioFigure("open it from the tree, painted", painted, median(bare), "<= 1.5 x", 1.5);
+    const double bigOpen = median(openInMainWindow(window.mw, big.otherKey, big.key, rounds));
+    report("open 1M category from the tree", bigOpen, median(bareBig), "ms", "<= 1.5 x, <= 100 ms",
+           bigOpen <= 1.5 * median(bareBig) && bigOpen <= 100);
+    window.mw.recordView().openMainData(treeNode(window.mw, big.otherKey));
+}
+
+// The CSV export of the 100,000-entry category against reading every row with bare SQLite
+// calls; its import into an empty table of a scratch file against inserting the same entries
+// with one prepared statement in one transaction.
+void csvRows(const QString &scratch, const Category &medium)
+{
+    const QString csv = scratch + QStringLiteral("/entries.csv");
+    const QString target = scratch + QStringLiteral("/Imports.mdb");
+    QStringList tables;
+    for (int r = 0; r < slowRounds; ++r)
+        tables << QStringLiteral("Bare %1").arg(r) << QStringLiteral("Imported %1").arg(r);
+    createCategoryFile(target, tables);
+    std::vector<double> exportMs, readMs, importMs, insertMs;
+    qint64 exported = 0, imported = 0;
+    for (int r = 0; r < slowRounds; ++r) {
+        readMs.push_back(timeMs([&] { walkBare(medium.file, medium.selectAll()); }));
+        exportMs.push_back(timeMs([&] {
+            DataControl dc;
+            dc.openDBase(medium.base);
+            dc.openRecordset(medium.table);
+            exported = exportCsv(*dc.recordSet(), dc.database(), csv);
+        }));
+        const QString bareTable = QStringLiteral("Bare %1").arg(r);
+        const QString importTable = QStringLiteral("Imported %1").arg(r);
+        insertMs.push_back(timeMs([&] { insertEntries(target, bareTable, mediumEntries, entry); }));
+        importMs.push_back(timeMs([&] { imported = importCsvInto(csv, target, importTable); }));
+    }
+    if (exported != mediumEntries || imported != mediumEntries) {
+        std::fprintf(stderr, "exported %lld, imported %lld of %d entries\n", exported, imported, mediumEntries);
+        std::exit(2);
+    }
+    ratioFigure("CSV export of 100k", median(exportMs), median(readMs), "<= 2 x", 2);
+    ratioFigure("CSV import of 100k", median(importMs), median(insertMs), "<= 1.5 x", 1.5);
+}
+
+// The printed list of the 100,000-entry category without pictures, built from the open
+// category and written as .doc, in a GUI application as the program is (the writer measures the
+// texts in the document's font, which a program without one does not). Its memory is the growth
+// of the process's peak over what the process held before the rounds (with the category already
+// open, as the grid has it): the whole-process peak would be that of the earlier steps.
+void printRows(const QString &scratch, const Category &medium)
+{
+    DataControl dc;
+    dc.openDBase(medium.base);
+    dc.openRecordset(medium.table);
+    QStringList fields = dc.recordSet()->fieldNames();
+    fields.removeAll(QStringLiteral("Picture"));
+    const bool peakReset = resetPeak();
+    const long before = statusKiB("VmRSS");
+    std::vector<double> times, built, written;
+    for (int r = 0; r < slowRounds; ++r) {
+        Document doc;
+        built.push_back(timeMs([&] { doc = printWithoutPicture(medium.table, fields, *dc.recordSet()); }));
+        written.push_back(timeMs([&] { saveRtf(doc, scratch + QStringLiteral("/list.doc")); }));
+        times.push_back(built.back() + written.back());
+    }
+    const double growthMB = double(statusKiB("VmHWM") - before) / 1024.0;
+    const double ms = median(times);
+    notes.push_back("printed list: the document built in " + QByteArray::number(median(built), 'f', 1) +
+                    " ms, written as .doc in " + QByteArray::number(median(written), 'f', 1) +
+                    " ms; with the category open the process held " +
+                    QByteArray::number(double(before) / 1024, 'f', 1) + " MB before it");
+    report("printed list of 100k (document + .doc)", ms, 0, "ms", "<= 1000 ms", ms <= 1000);
+    report(peakReset ? "  its peak memory (growth)" : "  its peak memory (growth; whole-run peak)", growthMB, 0, "MB",
+           "<= 60 MB", growthMB <= 60);
+}
+
+// The whole process's peak memory, counted from a fresh start of the peak, while the
+// 1,000,000-entry category is opened in the record view, its first screen read, sorted by
+// Particulars and its first screen read again.
+void memoryRow(const Category &big)
+{
+    const bool peakReset = resetPeak();
+    const long before = statusKiB("VmRSS");
+    {
+        DataControl dc;
+        dc.openDBase(big.base);
+        dc.openRecordset(big.table);
+        RecordSetModel model(dc.recordSet());
+        firstScreen(model, "the category shows nothing");
+        dc.recordSet()->setSort(QStringLiteral("Particulars"));
+        firstScreen(model, "the sorted category shows nothing");
+    }
+    const double peakMB = double(statusKiB("VmHWM")) / 1024.0;
+    notes.push_back("peak memory of 1M: the process held " + QByteArray::number(double(before) / 1024, 'f', 1) +
+                    " MB before opening it");
+    report(peakReset ? "peak memory, 1M category open and sorted" : "peak memory, 1M open and sorted (whole run)",
+           peakMB, 0, "MB", "<= 150 MB", peakMB <= 150);
+}
+
+// Every record of the 1,000,000-entry category walked in stored order and sorted by Particulars
+// (the sort counted in, as the bare ORDER BY counts it), against the nearest bare SQLite walks.
+void walkRows(const Category &big)
+{
+    const QByteArray sorted = big.selectAll() + " ORDER BY \"Particulars\" COLLATE NOCASE";
+    DataControl dc;
+    dc.openDBase(big.base);
+    dc.openRecordset(big.table);
+    RecordSet &rs = *dc.recordSet();
+    std::vector<double> stored, bareStored, walkSorted, bareSorted;
+    for (int r = 0; r < slowRounds; ++r) {
+        bareStored.push_back(timeMs([&] { walkBare(big.file, big.selectAll()); }));
+        stored.push_back(timeMs([&] { walkRecords(rs); }));
+    }
+    ratioFigure("walk every record of 1M, stored order", median(stored), median(bareStored), "<= 2 x", 2);
+    for (int r = 0; r < slowRounds; ++r) {
+        bareSorted.push_back(timeMs([&] { walkBare(big.file, sorted); }));
+        rs.setSort(QString());
+        walkSorted.push_back(timeMs([&] {
+            rs.setSort(QStringLiteral("Particulars"));
+            walkRecords(rs);
+        }));
+    }
+    ratioFigure("walk every record of 1M, sorted", median(walkSorted), median(bareSorted), "<= 3 x", 3);
+}
+
+void printTable()
+{
+    std::printf("\n%-44s %12s %12s %8s  %-22s %s\n", "", "Korvelle", "bare SQLite", "ratio", "budget", "");
+    int missed = 0;
+    for (const Figure &f : figures) {
+        const QByteArray ours = QByteArray::number(f.ours, 'f', 1) + " " + f.unit;
+        const QByteArray bare = f.bare > 0 ? QByteArray::number(f.bare, 'f', 1) + " " + f.unit : QByteArray("-");
+        const QByteArray ratio = f.bare > 0 ? QByteArray::number(f.ours / f.bare, 'f', 2) + " x" : QByteArray("-");
+        std::printf("%-44s %12s %12s %8s  %-22s %s\n", f.what, ours.constData(), bare.constData(), ratio.constData(),
+                    f.budget, f.met ? "ok" : "MISSED");
+        missed += f.met ? 0 : 1;
+    }
+    std::printf("\n%d of %d figures within budget\n", int(figures.size()) - missed, int(figures.size()));
+    for (const QByteArray &note : notes)
+        std::printf("%s\n", note.constData());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath()
+                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/scale-data");
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "Cannot make a temporary folder\n");
+        return 1;
+    }
+    try {
+        if (!dataFolderReady(folder)) {
+            std::fprintf(stderr, "Building the data folder %s...\n", qPrintable(folder));
+            const double ms = timeMs([&] { buildDataFolder(folder); });
+            std::fprintf(stderr, "built in %.1f s\n", ms / 1000);
+        }
+        std::printf("data folder %s: 500 tables, 1,199,600 entries\n", qPrintable(folder));
+        std::printf("medians of %d rounds; %d rounds for the walks of 1M, CSV and the printed list\n", rounds,
+                    slowRounds);
+        const Category big(folder, 0), medium(folder, 1);
+        // The memory figure first, while the process holds the least; printed last.
+        memoryRow(big);
+        openRows(folder, scratch.path(), medium, big);
+        walkRows(big);
+        csvRows(scratch.path(), medium);
+        printRows(scratch.path(), medium);
+        std::rotate(figures.begin(), figures.begin() + 1, figures.end());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    printTable();
+    return 0;
+}
