@@ -44,15 +44,26 @@ KvlError fileError(const QFileDevice &file, const QString &what)
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-bool startsLikeFormula(QStringView value)
+namespace {
+
+// A value that begins, after any guards already there, with a character a spreadsheet takes for
+// the start of a formula; the same test for text and for UTF-8 bytes.
+template <typename Text> bool formulaStart(const Text &value)
 {
     qsizetype i = 0;
-    while (i < value.size() && value[i] == u'\'')
+    while (i < value.size() && value[i] == '\'')
         ++i; // a guard already there is guarded once more, so that reading takes off only one
     if (i == value.size())
         return false;
-    const QChar c = value[i];
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+    const auto c = value[i];
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+} // namespace
+
+bool startsLikeFormula(QStringView value)
+{
+    return formulaStart(value);
 }
 
 namespace {
@@ -103,32 +114,155 @@ void CsvWriter::writeRecord(const QStringList &fields)
 
 namespace {
 
-// Writes the header and `rows` records, each read by `readRow` in order.
-qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, const CsvProgress &progress,
-                    const std::function<void(int row, QStringList &values)> &readRow)
+const QString CannotWrite = QStringLiteral("The file cannot be written");
+
+// Appends a value as an exported field: guarded against formulas, quoted where needed, in UTF-8.
+void appendValue(QByteArray &out, const QString &value)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw fileError(file, QStringLiteral("The file cannot be written"));
-    CsvWriter writer(file);
-    writer.writeRecord(fields);
+    out += CsvWriter::quoteField(guardFormula(value)).toUtf8();
+}
+
+// The same for a value read from the engine as UTF-8. Plain ASCII that needs no guard is written
+// from the bytes as they stand; anything else takes the way of a text above, so both give the
+// same field.
+void appendValue(QByteArray &out, QByteArrayView utf8)
+{
+    bool quote = false;
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80)
+            return appendValue(out, QString::fromUtf8(utf8));
+        if (b == ',' || b == '"' || b == '\r' || b == '\n')
+            quote = true;
+    }
+    if (utf8.isEmpty())
+        return;
+    if (formulaStart(utf8))
+        return appendValue(out, QString::fromUtf8(utf8));
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    quote = quote || blank(utf8.front()) || blank(utf8.back());
+    // Written in place: at most every byte twice and two quotes.
+    const qsizetype at = out.size();
+    out.resize(at + (quote ? 2 * utf8.size() + 2 : utf8.size()));
+    char *p = out.data() + at;
+    if (!quote) {
+        memcpy(p, utf8.data(), size_t(utf8.size()));
+        return;
+    }
+    *p++ = '"';
+    for (const char ch : utf8) {
+        *p++ = ch;
+        if (ch == '"')
+            *p++ = ch;
+    }
+    *p++ = '"';
+    out.truncate(p - out.constData());
+}
+
+// The CSV file being written: records gather in memory and go to the file in large blocks, and
+// the file replaces the old one only when every row is in.
+class CsvOut
+{
+public:
+    CsvOut(const QString &path, int rows, const CsvProgress &progress)
+        : m_file(path), m_rows(rows), m_progress(progress)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw fileError(m_file, CannotWrite);
+        m_bytes.reserve(FlushSize + 4096);
+    }
+
+    QByteArray &bytes() { return m_bytes; }
+
+    // Begins the next row; false when the progress callback cancels.
+    bool nextRow()
+    {
+        if (m_progress && m_row % ProgressEvery == 0 && !m_progress(m_row, m_rows))
+            return false;
+        ++m_row;
+        return true;
+    }
+
+    void endRecord()
+    {
+        m_bytes += "\r\n";
+        if (m_bytes.size() >= FlushSize)
+            flush();
+    }
+
+    qint64 commit()
+    {
+        flush();
+        if (!m_file.commit())
+            throw fileError(m_file, CannotWrite);
+        if (m_progress)
+            m_progress(m_rows, m_rows);
+        return m_rows;
+    }
+
+    void cancel() { m_file.cancelWriting(); }
+
+private:
+    static constexpr qsizetype FlushSize = 256 * 1024;
+
+    void flush()
+    {
+        writeAllBytes(m_file, m_bytes, CannotWrite);
+        m_bytes.clear();
+    }
+
+    QSaveFile m_file;
+    QByteArray m_bytes;
+    int m_row = 0;
+    int m_rows;
+    const CsvProgress &m_progress;
+};
+
+// Writes the header and `rows` records that writeRows appends, each begun with nextRow().
+qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, const CsvProgress &progress,
+                    const std::function<bool(CsvOut &out)> &writeRows)
+{
+    CsvOut out(path, rows, progress);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out.bytes() += ',';
+        out.bytes() += CsvWriter::quoteField(fields[i]).toUtf8();
+    }
+    out.endRecord();
+    if (!writeRows(out)) {
+        out.cancel();
+        return -1;
+    }
+    return out.commit();
+}
+
+// Writes `rows` records, each read by `readRow` in order.
+bool writeRows(CsvOut &out, int rows, const std::function<void(int row, QStringList &values)> &readRow)
+{
     QStringList values;
     for (int row = 0; row < rows; ++row) {
-        if (progress && row % ProgressEvery == 0 && !progress(row, rows)) {
-            file.cancelWriting();
-            return -1;
-        }
+        if (!out.nextRow())
+            return false;
         values.clear();
         readRow(row, values);
-        for (QString &value : values)
-            value = guardFormula(value);
-        writer.writeRecord(values);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                out.bytes() += ',';
+            appendValue(out.bytes(), values[i]);
+        }
+        out.endRecord();
     }
-    if (!file.commit())
-        throw fileError(file, QStringLiteral("The file cannot be written"));
-    if (progress)
-        progress(rows, rows);
-    return rows;
+    return true;
+}
+
+// True when the record set holds its rows in the table's stored order, by rising rowid.
+bool inStoredOrder(const RecordSet &records)
+{
+    for (int row = 1; row < records.recordCount(); ++row) {
+        if (records.rowidAt(row) <= records.rowidAt(row - 1))
+            return false;
+    }
+    return true;
 }
 
 constexpr int ExportBlock = 256; // rows read by one statement
@@ -138,9 +272,12 @@ constexpr int ExportBlock = 256; // rows read by one statement
 qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress)
 {
     const QStringList fields = records.fieldNames();
-    return writeCsvFile(fields, records.recordCount(), path, progress, [&](int row, QStringList &values) {
-        for (int column = 0; column < fields.size(); ++column)
-            values << records.valueAt(row, column).toString();
+    const int rows = records.recordCount();
+    return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
+        return writeRows(out, rows, [&](int row, QStringList &values) {
+            for (int column = 0; column < fields.size(); ++column)
+                values << records.valueAt(row, column).toString();
+        });
     });
 }
 
@@ -155,33 +292,82 @@ qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, co
     QStringList columns{QStringLiteral("rowid")};
     for (const QString &f : fields)
         columns << quoteName(f);
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (")
-                               .arg(columns.join(QStringLiteral(", ")), quoteName(records.tableName()));
-    // The records in blocks, in the order shown: one statement reads a block's rows by rowid.
+    const QString table = quoteName(records.tableName());
+    const int fieldCount = int(fields.size());
+    // A row gone from the table gives empty values.
+    const auto writeMissing = [&](CsvOut &out) {
+        out.bytes() += QByteArray(std::max(0, fieldCount - 1), ',');
+        out.endRecord();
+    };
+
+    if (inStoredOrder(records)) {
+        // The rows in stored order: one statement walks the table, and the rows the record set
+        // does not hold are passed over.
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+                                .arg(columns.join(QStringLiteral(", ")), table);
+        return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
+            int row = 0;
+            bool cancelled = false;
+            db.walk(sql, {records.rowidAt(0), records.rowidAt(rows - 1)}, [&](const RowView &found) {
+                const qint64 rowid = found.integer(0);
+                for (; row < rows && records.rowidAt(row) < rowid; ++row) {
+                    if (!out.nextRow())
+                        return !(cancelled = true);
+                    writeMissing(out);
+                }
+                if (row == rows)
+                    return false;
+                if (records.rowidAt(row) != rowid)
+                    return true;
+                if (!out.nextRow())
+                    return !(cancelled = true);
+                QByteArray &bytes = out.bytes();
+                for (int column = 1; column <= fieldCount; ++column) {
+                    if (column > 1)
+                        bytes += ',';
+                    appendValue(bytes, found.text(column));
+                }
+                out.endRecord();
+                return ++row < rows;
+            });
+            for (; !cancelled && row < rows; ++row) {
+                if (!out.nextRow())
+                    return false;
+                writeMissing(out);
+            }
+            return !cancelled;
+        });
+    }
+
+    // The records in another order, in blocks: one statement reads a block's rows by rowid.
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (").arg(columns.join(QStringLiteral(", ")), table);
     QHash<qint64, QVector<QVariant>> block;
     int blockEnd = 0;
-    const QVector<QVariant> missing; // a row gone from the table gives empty values
-    return writeCsvFile(fields, rows, path, progress, [&](int row, QStringList &values) {
-        if (row >= blockEnd) {
-            blockEnd = std::min(rows, row + ExportBlock);
-            QVariantList keys;
-            keys.reserve(blockEnd - row);
-            for (int r = row; r < blockEnd; ++r)
-                keys << records.rowidAt(r);
-            QString sql = select;
-            sql += QStringLiteral("?,").repeated(int(keys.size()));
-            sql.back() = QLatin1Char(')');
-            block.clear();
-            for (auto &found : db.rows(sql, keys)) {
-                const qint64 rowid = found.value(0).toLongLong();
-                found.removeFirst();
-                block.insert(rowid, std::move(found));
+    const QVector<QVariant> missing;
+    return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
+        return writeRows(out, rows, [&](int row, QStringList &values) {
+            if (row >= blockEnd) {
+                blockEnd = std::min(rows, row + ExportBlock);
+                QVariantList keys;
+                keys.reserve(blockEnd - row);
+                for (int r = row; r < blockEnd; ++r)
+                    keys << records.rowidAt(r);
+                QString sql = select;
+                sql += QStringLiteral("?,").repeated(int(keys.size()));
+                sql.back() = QLatin1Char(')');
+                block.clear();
+                for (auto &found : db.rows(sql, keys)) {
+                    const qint64 rowid = found.value(0).toLongLong();
+                    found.removeFirst();
+                    block.insert(rowid, std::move(found));
+                }
             }
-        }
-        const auto it = block.constFind(records.rowidAt(row));
-        const QVector<QVariant> &found = it == block.cend() ? missing : *it;
-        for (int column = 0; column < fields.size(); ++column)
-            values << found.value(column).toString();
+            const auto it = block.constFind(records.rowidAt(row));
+            const QVector<QVariant> &found = it == block.cend() ? missing : *it;
+            for (int column = 0; column < fields.size(); ++column)
+                values << found.value(column).toString();
+        });
     });
 }
 

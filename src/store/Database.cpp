@@ -199,7 +199,7 @@ qint64 Database::lastInsertRowid()
     return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
-void Database::readNative(const QString &sql, const QVariantList &values, const std::function<void(void *)> &onRow)
+void Database::readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow)
 {
     if (!m_db.isOpen())
         throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(m_path));
@@ -230,8 +230,10 @@ void Database::readNative(const QString &sql, const QVariantList &values, const 
             failNative();
     }
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        onRow(st);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!onRow(st))
+            return;
+    }
     if (rc != SQLITE_DONE)
         failNative();
 }
@@ -239,7 +241,10 @@ void Database::readNative(const QString &sql, const QVariantList &values, const 
 QVector<qint64> Database::integers(const QString &sql, const QVariantList &values)
 {
     QVector<qint64> result;
-    readNative(sql, values, [&](void *st) { result.append(sqlite3_column_int64(static_cast<sqlite3_stmt *>(st), 0)); });
+    readNative(sql, values, [&](void *st) {
+        result.append(sqlite3_column_int64(static_cast<sqlite3_stmt *>(st), 0));
+        return true;
+    });
     return result;
 }
 
@@ -253,6 +258,7 @@ void Database::integersAndTexts(const QString &sql, const QVariantList &values, 
         integers.append(sqlite3_column_int64(st, 0));
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
         texts.append(text ? QString::fromUtf8(text, sqlite3_column_bytes(st, 1)) : QString());
+        return true;
     });
 }
 
@@ -282,8 +288,40 @@ QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList
             }
         }
         result.append(std::move(row));
+        return true;
     });
     return result;
+}
+
+void Database::walk(const QString &sql, const QVariantList &values, const std::function<bool(const RowView &)> &onRow)
+{
+    readNative(sql, values, [&](void *st) { return onRow(RowView(st)); });
+}
+
+qint64 RowView::integer(int column) const
+{
+    return sqlite3_column_int64(static_cast<sqlite3_stmt *>(m_statement), column);
+}
+
+QByteArrayView RowView::text(int column) const
+{
+    auto *st = static_cast<sqlite3_stmt *>(m_statement);
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_FLOAT:
+        // A real number reads as it does from a record set's value.
+        m_scratch = QVariant(sqlite3_column_double(st, column)).toString().toUtf8();
+        return m_scratch;
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(st, column));
+        return QByteArrayView(bytes, sqlite3_column_bytes(st, column));
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+        return QByteArrayView(text, sqlite3_column_bytes(st, column));
+    }
+    }
 }
 
 QStringList Database::tables()
@@ -294,6 +332,7 @@ QStringList Database::tables()
                {}, [&](void *st) {
                    names << QString::fromUtf8(
                        reinterpret_cast<const char *>(sqlite3_column_text(static_cast<sqlite3_stmt *>(st), 0)));
+                   return true;
                });
     return names;
 }

@@ -2,6 +2,7 @@
 
 #include "common/KvlError.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -42,6 +43,23 @@ inline constexpr char FoldedCollation[] = "FOLDED";
 // Throws KvlError (ValueTooLong) when a text value is longer than a field can hold.
 void checkValueLength(const QVariant &value);
 
+// One row of a walk over a query (Database::walk), read straight from the engine; it is valid
+// until the walk moves on.
+class RowView
+{
+public:
+    qint64 integer(int column) const;
+    // The value as UTF-8 text, as a record set's value reads as a text: NULL as an empty text.
+    // A view into the engine's row, valid until the next call.
+    QByteArrayView text(int column) const;
+
+private:
+    friend class Database;
+    explicit RowView(void *statement) : m_statement(statement) {}
+    void *m_statement;
+    mutable QByteArray m_scratch;
+};
+
 // One open connection to one SQLite database file. Each object has a connection of its own,
 // removed again when it closes. Failures throw KvlError with SQLite's extended result code.
 class Database
@@ -74,6 +92,9 @@ public:
     // every row as integers, or every row whole (text as QString, NULL as a null QVariant).
     QVector<qint64> integers(const QString &sql, const QVariantList &values = {});
     QVector<QVector<QVariant>> rows(const QString &sql, const QVariantList &values = {});
+    // Every row of a query, one after another with one forward statement, nothing kept: onRow
+    // gets each row and returns false to stop the walk.
+    void walk(const QString &sql, const QVariantList &values, const std::function<bool(const RowView &)> &onRow);
     // The first column of every row as integers and the second as text (NULL as an empty text).
     void integersAndTexts(const QString &sql, const QVariantList &values, QVector<qint64> &integers,
                           QStringList &texts);
@@ -95,7 +116,7 @@ public:
 private:
     friend class Transaction;
     QSqlQuery prepare(const QString &sql, const QVariantList &values);
-    void readNative(const QString &sql, const QVariantList &values, const std::function<void(void *)> &onRow);
+    void readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow);
     [[noreturn]] void fail(const QSqlError &error) const;
 
     QString m_path;
