@@ -10,8 +10,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
+
+#include <optional>
 
 namespace kvl {
 
@@ -48,7 +48,7 @@ namespace {
 
 // A value that begins, after any guards already there, with a character a spreadsheet takes for
 // the start of a formula; the same test for text and for UTF-8 bytes.
-template <typename Text> bool formulaStart(const Text &value)
+template<typename Text> bool formulaStart(const Text &value)
 {
     qsizetype i = 0;
     while (i < value.size() && value[i] == '\'')
@@ -449,6 +449,26 @@ bool CsvReader::failInValue(qint64 line, int column, const QString &text)
     return fail(QStringLiteral("Line %1, field %2: %3").arg(line).arg(column).arg(text));
 }
 
+// Takes the ordinary characters that follow in the buffer into the field at once, as many as the
+// loop of readRecord() would take one by one before it meets a character that means more than
+// itself or a limit.
+void CsvReader::takeRun(QString &field, qsizetype &length, bool quoted)
+{
+    const qsizetype most = std::min(MaxLineLength - length, MaxFieldLength + 1 - field.size());
+    const qsizetype end = std::min(m_buffer.size(), m_pos + std::max<qsizetype>(0, most));
+    const QChar *data = m_buffer.constData();
+    qsizetype i = m_pos;
+    while (i < end) {
+        const char16_t u = data[i].unicode();
+        if (u == u'"' || u == u'\r' || u == u'\n' || u == 0 || (u == u',' && !quoted))
+            break;
+        ++i;
+    }
+    field.append(data + m_pos, i - m_pos);
+    length += i - m_pos;
+    m_pos = i;
+}
+
 bool CsvReader::readRecord(QStringList &fields)
 {
     fields.clear();
@@ -506,6 +526,7 @@ bool CsvReader::readRecord(QStringList &fields)
                 } else {
                     field += c;
                     state = Plain;
+                    takeRun(field, length, false);
                 }
                 break;
             case Quoted:
@@ -515,6 +536,8 @@ bool CsvReader::readRecord(QStringList &fields)
                     field += c;
                     if (c == u'\n' || (c == u'\r' && !peekIs(u'\n')))
                         ++m_line;
+                    else
+                        takeRun(field, length, true);
                 }
                 break;
             case QuoteInQuoted:
@@ -639,13 +662,17 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
     const qint64 total = m_open->file.size();
     CsvReader &reader = m_open->reader;
     Transaction transaction(db);
-    QSqlQuery insert(db.connection());
-    if (!insert.prepare(sql))
-        return refuse(0, {}, insert.lastError().text());
+    std::optional<PreparedStatement> insert;
+    try {
+        insert.emplace(db, sql);
+    } catch (const KvlError &e) {
+        return refuse(0, {}, e.description());
+    }
 
     const int headerColumns =
         int(m_fields.size() - std::count(m_columnOf.cbegin(), m_columnOf.cend(), -1) + m_unknown.size());
     QStringList record;
+    QString value;
     qint64 count = 0;
     while (reader.readRecord(record)) {
         const qint64 line = reader.recordLine();
@@ -657,14 +684,17 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
                               .arg(record.size())
                               .arg(headerColumns));
         for (int i = 0; i < m_fields.size(); ++i) {
-            QString value = m_columnOf[i] >= 0 ? unguardFormula(record[m_columnOf[i]]) : m_defaults[i];
+            value = m_columnOf[i] >= 0 ? unguardFormula(record[m_columnOf[i]]) : m_defaults[i];
             const QString refusal = checkNewEntryValue(m_fields[i], value);
             if (!refusal.isEmpty())
                 return refuse(line, m_fields[i], refusal);
-            insert.bindValue(i, value);
+            insert->bind(i, value);
         }
-        if (!insert.exec())
-            return refuse(line, {}, insert.lastError().text());
+        try {
+            insert->run();
+        } catch (const KvlError &e) {
+            return refuse(line, {}, e.description());
+        }
         ++count;
         if (progress && count % ProgressEvery == 0 && !progress(reader.bytesRead(), total)) {
             m_cancelled = true;
@@ -675,7 +705,7 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
         return refuse(reader.errorLine(), m_header.value(reader.errorColumn() - 1), reader.errorText());
     if (!reader.error().isEmpty())
         return refuse(0, {}, reader.error());
-    insert.finish();
+    insert.reset();
     try {
         transaction.commit();
     } catch (const KvlError &e) {

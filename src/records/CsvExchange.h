@@ -74,6 +74,7 @@ private:
     bool fill();
     bool get(QChar &c);
     bool peekIs(QChar c);
+    void takeRun(QString &field, qsizetype &length, bool quoted);
     void endOfLine(QChar c);
     bool fail(const QString &message);
     bool failInValue(qint64 line, int column, const QString &text);

@@ -35,8 +35,7 @@ namespace {
 void checkValueLengths(const QString &sql, const QVariantList &values)
 {
     const QStringView statement = QStringView(sql).trimmed();
-    for (const QLatin1String read : {QLatin1String("SELECT"), QLatin1String("WITH"),
-                                         QLatin1String("PRAGMA")}) {
+    for (const QLatin1String read : {QLatin1String("SELECT"), QLatin1String("WITH"), QLatin1String("PRAGMA")}) {
         if (statement.startsWith(read, Qt::CaseInsensitive))
             return;
     }
@@ -376,6 +375,57 @@ QStringList Database::columns(const QString &table)
     if (names.isEmpty() && !hasTable(table))
         throw KvlError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
     return names;
+}
+
+PreparedStatement::PreparedStatement(Database &db, const QString &sql)
+{
+    if (!db.m_db.isOpen())
+        throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(db.m_path));
+    m_connection = nativeHandle(db.m_db);
+    if (!m_connection)
+        throw KvlError(KvlError::Unexpected, QStringLiteral("The database driver gives no SQLite connection."));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(static_cast<sqlite3 *>(m_connection), text.constData(), int(text.size()), &st, nullptr) !=
+        SQLITE_OK)
+        fail();
+    m_statement = st;
+    m_texts.resize(sqlite3_bind_parameter_count(st));
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(static_cast<sqlite3_stmt *>(m_statement));
+}
+
+void PreparedStatement::fail() const
+{
+    auto *h = static_cast<sqlite3 *>(m_connection);
+    throw KvlError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+void PreparedStatement::bind(int index, const QString &text)
+{
+    auto *st = static_cast<sqlite3_stmt *>(m_statement);
+    int rc;
+    if (text.isNull()) {
+        rc = sqlite3_bind_null(st, index + 1);
+    } else {
+        m_texts[index] = text;
+        rc = sqlite3_bind_text16(st, index + 1, m_texts[index].constData(), int(text.size() * sizeof(QChar)),
+                                 SQLITE_STATIC);
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+void PreparedStatement::run()
+{
+    auto *st = static_cast<sqlite3_stmt *>(m_statement);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail();
 }
 
 Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_transactionDepth)

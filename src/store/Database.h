@@ -115,6 +115,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class PreparedStatement;
     QSqlQuery prepare(const QString &sql, const QVariantList &values);
     void readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow);
     [[noreturn]] void fail(const QSqlError &error) const;
@@ -123,6 +124,31 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     int m_transactionDepth = 0;
+};
+
+// One statement prepared once and run many times with new values straight on the engine, such as
+// an INSERT of many rows inside one transaction. Failures throw KvlError with SQLite's extended
+// result code and message.
+class PreparedStatement
+{
+public:
+    PreparedStatement(Database &db, const QString &sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    // The value of the index-th "?" (the first is 0) for the next run; a null text is NULL. The
+    // text is held, not copied, until the statement runs again.
+    void bind(int index, const QString &text);
+    // Runs the statement once with the values bound.
+    void run();
+
+private:
+    [[noreturn]] void fail() const;
+
+    void *m_connection;
+    void *m_statement = nullptr;
+    QStringList m_texts;
 };
 
 // A transaction that rolls back unless committed. Transactions nest: an inner one becomes a

@@ -135,6 +135,9 @@ void TestCsvExchange::malformedFilesAreReported_data()
                                << "Line 2, field 2: The value holds a zero byte.";
     QTest::newRow("value too long") << QByteArray("a,b\r\n1,\"" + QByteArray(256, 'x') + "\"\r\n")
                                     << "Line 2, field 2: The value is longer than 255 characters.";
+    QTest::newRow("plain value too long")
+        << QByteArray("a,b\r\n" + QByteArray(255, 'x') + ",y\n1," + QByteArray(256, 'x'))
+        << "Line 3, field 2: The value is longer than 255 characters.";
     QTest::newRow("line too long") << QByteArray("a,b\r\n" + QByteArray(200, 'x').append(',').repeated(350))
                                    << "Line 2 is longer than 65536 characters.";
 }
@@ -189,8 +192,8 @@ void TestCsvExchange::hugeLineIsRefusedEarly()
 void TestCsvExchange::importNamesTheFieldOfABadValue()
 {
     EntryFixture f;
-    f.app.writeFile(QStringLiteral("long.csv"),
-                    Header + "Bolt,01/02/2024,\"" + QByteArray(300, 'A') + "\",B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n");
+    f.app.writeFile(QStringLiteral("long.csv"), Header + "Bolt,01/02/2024,\"" + QByteArray(300, 'A') +
+                                                    "\",B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n");
     CsvImport import(f.app.path(QStringLiteral("long.csv")), f.rs()->fieldNames());
     QVERIFY(import.open());
     QVERIFY(!import.run(f.Adodc1.database(), QStringLiteral("Screws")));
@@ -292,6 +295,10 @@ void TestCsvExchange::entryValueChecks_data()
                                       << ""
                                       << "N/A"
                                       << "";
+    QTest::newRow("two full stops") << "Price List"
+                                    << "12;1..5;"
+                                    << ""
+                                    << "A price list is \"N/A\" or up to seven prices each followed by \";\".";
     QTest::newRow("eight prices") << "Price List"
                                   << "1;2;3;4;5;6;7;8;"
                                   << ""
