@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <array>
 #include <optional>
 
 namespace kvl {
@@ -116,49 +117,6 @@ namespace {
 
 const QString CannotWrite = QStringLiteral("The file cannot be written");
 
-// Appends a value as an exported field: guarded against formulas, quoted where needed, in UTF-8.
-void appendValue(QByteArray &out, const QString &value)
-{
-    out += CsvWriter::quoteField(guardFormula(value)).toUtf8();
-}
-
-// The same for a value read from the engine as UTF-8. Plain ASCII that needs no guard is written
-// from the bytes as they stand; anything else takes the way of a text above, so both give the
-// same field.
-void appendValue(QByteArray &out, QByteArrayView utf8)
-{
-    bool quote = false;
-    for (const char ch : utf8) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80)
-            return appendValue(out, QString::fromUtf8(utf8));
-        if (b == ',' || b == '"' || b == '\r' || b == '\n')
-            quote = true;
-    }
-    if (utf8.isEmpty())
-        return;
-    if (formulaStart(utf8))
-        return appendValue(out, QString::fromUtf8(utf8));
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    quote = quote || blank(utf8.front()) || blank(utf8.back());
-    // Written in place: at most every byte twice and two quotes.
-    const qsizetype at = out.size();
-    out.resize(at + (quote ? 2 * utf8.size() + 2 : utf8.size()));
-    char *p = out.data() + at;
-    if (!quote) {
-        memcpy(p, utf8.data(), size_t(utf8.size()));
-        return;
-    }
-    *p++ = '"';
-    for (const char ch : utf8) {
-        *p++ = ch;
-        if (ch == '"')
-            *p++ = ch;
-    }
-    *p++ = '"';
-    out.truncate(p - out.constData());
-}
-
 // The CSV file being written: records gather in memory and go to the file in large blocks, and
 // the file replaces the old one only when every row is in.
 class CsvOut
@@ -169,10 +127,26 @@ public:
     {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw fileError(m_file, CannotWrite);
-        m_bytes.reserve(FlushSize + 4096);
+        m_bytes.resize(FlushSize + 64 * 1024);
     }
 
-    QByteArray &bytes() { return m_bytes; }
+    // Room for `size` more bytes; wrote() then tells where the bytes written there end.
+    char *room(qsizetype size)
+    {
+        if (m_used + size > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + size));
+        return m_bytes.data() + m_used;
+    }
+    void wrote(const char *end) { m_used = end - m_bytes.constData(); }
+
+    void append(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        char *p = room(bytes.size());
+        memcpy(p, bytes.data(), size_t(bytes.size()));
+        wrote(p + bytes.size());
+    }
 
     // Begins the next row; false when the progress callback cancels.
     bool nextRow()
@@ -185,8 +159,8 @@ public:
 
     void endRecord()
     {
-        m_bytes += "\r\n";
-        if (m_bytes.size() >= FlushSize)
+        append("\r\n");
+        if (m_used >= FlushSize)
             flush();
     }
 
@@ -207,16 +181,61 @@ private:
 
     void flush()
     {
-        writeAllBytes(m_file, m_bytes, CannotWrite);
-        m_bytes.clear();
+        writeAllBytes(m_file, QByteArray::fromRawData(m_bytes.constData(), m_used), CannotWrite);
+        m_used = 0;
     }
 
     QSaveFile m_file;
     QByteArray m_bytes;
+    qsizetype m_used = 0;
     int m_row = 0;
     int m_rows;
     const CsvProgress &m_progress;
 };
+
+// Appends a value as an exported field: guarded against formulas, quoted where needed, in UTF-8.
+void appendValue(CsvOut &out, const QString &value)
+{
+    out.append(CsvWriter::quoteField(guardFormula(value)).toUtf8());
+}
+
+// What a byte of a value asks for: quotes around the value, or the way of a text (not ASCII).
+constexpr unsigned char AsksQuotes = 1;
+constexpr unsigned char NotAscii = 2;
+constexpr auto ByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds[','] = kinds['"'] = kinds['\r'] = kinds['\n'] = AsksQuotes;
+    for (int b = 0x80; b < 256; ++b)
+        kinds[b] = NotAscii;
+    return kinds;
+}();
+
+// The same for a value read from the engine as UTF-8. Plain ASCII that needs no guard is written
+// from the bytes as they stand; anything else takes the way of a text above, so both give the
+// same field.
+void appendValue(CsvOut &out, QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return;
+    unsigned kinds = 0;
+    for (const char ch : utf8)
+        kinds |= ByteKinds[static_cast<unsigned char>(ch)];
+    if ((kinds & NotAscii) || formulaStart(utf8))
+        return appendValue(out, QString::fromUtf8(utf8));
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (!(kinds & AsksQuotes) && !blank(utf8.front()) && !blank(utf8.back()))
+        return out.append(utf8);
+    // At most every byte twice and two quotes.
+    char *p = out.room(2 * utf8.size() + 2);
+    *p++ = '"';
+    for (const char ch : utf8) {
+        *p++ = ch;
+        if (ch == '"')
+            *p++ = ch;
+    }
+    *p++ = '"';
+    out.wrote(p);
+}
 
 // Writes the header and `rows` records that writeRows appends, each begun with nextRow().
 qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, const CsvProgress &progress,
@@ -225,8 +244,8 @@ qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, co
     CsvOut out(path, rows, progress);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out.bytes() += ',';
-        out.bytes() += CsvWriter::quoteField(fields[i]).toUtf8();
+            out.append(",");
+        out.append(CsvWriter::quoteField(fields[i]).toUtf8());
     }
     out.endRecord();
     if (!writeRows(out)) {
@@ -247,8 +266,8 @@ bool writeRows(CsvOut &out, int rows, const std::function<void(int row, QStringL
         readRow(row, values);
         for (qsizetype i = 0; i < values.size(); ++i) {
             if (i > 0)
-                out.bytes() += ',';
-            appendValue(out.bytes(), values[i]);
+                out.append(",");
+            appendValue(out, values[i]);
         }
         out.endRecord();
     }
@@ -296,7 +315,7 @@ qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, co
     const int fieldCount = int(fields.size());
     // A row gone from the table gives empty values.
     const auto writeMissing = [&](CsvOut &out) {
-        out.bytes() += QByteArray(std::max(0, fieldCount - 1), ',');
+        out.append(QByteArray(std::max(0, fieldCount - 1), ','));
         out.endRecord();
     };
 
@@ -321,11 +340,10 @@ qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, co
                     return true;
                 if (!out.nextRow())
                     return !(cancelled = true);
-                QByteArray &bytes = out.bytes();
                 for (int column = 1; column <= fieldCount; ++column) {
                     if (column > 1)
-                        bytes += ',';
-                    appendValue(bytes, found.text(column));
+                        out.append(",");
+                    appendValue(out, found.text(column));
                 }
                 out.endRecord();
                 return ++row < rows;

@@ -294,7 +294,20 @@ QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList
 
 void Database::walk(const QString &sql, const QVariantList &values, const std::function<bool(const RowView &)> &onRow)
 {
-    readNative(sql, values, [&](void *st) { return onRow(RowView(st)); });
+    QByteArray textual;
+    readNative(sql, values, [&](void *p) {
+        auto *st = static_cast<sqlite3_stmt *>(p);
+        if (textual.isEmpty()) {
+            // A column of TEXT affinity turns every number written to it into text, so its values
+            // read as text straight away.
+            textual = QByteArray(sqlite3_column_count(st) + 1, '\0');
+            for (int i = 0; i < textual.size() - 1; ++i) {
+                const char *declared = sqlite3_column_decltype(st, i);
+                textual[i] = declared && qstricmp(declared, "TEXT") == 0;
+            }
+        }
+        return onRow(RowView(st, textual.constData()));
+    });
 }
 
 qint64 RowView::integer(int column) const
@@ -305,6 +318,10 @@ qint64 RowView::integer(int column) const
 QByteArrayView RowView::text(int column) const
 {
     auto *st = static_cast<sqlite3_stmt *>(m_statement);
+    if (m_textual[column]) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+        return text ? QByteArrayView(text, sqlite3_column_bytes(st, column)) : QByteArrayView();
+    }
     switch (sqlite3_column_type(st, column)) {
     case SQLITE_NULL:
         return {};

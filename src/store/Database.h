@@ -55,8 +55,9 @@ public:
 
 private:
     friend class Database;
-    explicit RowView(void *statement) : m_statement(statement) {}
+    RowView(void *statement, const char *textual) : m_statement(statement), m_textual(textual) {}
     void *m_statement;
+    const char *m_textual; // per column: declared TEXT, so that it holds no numbers
     mutable QByteArray m_scratch;
 };
 
