@@ -117,19 +117,10 @@ namespace {
 
 const QString CannotWrite = QStringLiteral("The file cannot be written");
 
-// The CSV file being written: records gather in memory and go to the file in large blocks, and
-// the file replaces the old one only when every row is in.
-class CsvOut
+// CSV text in the making, written in place.
+class CsvBytes
 {
 public:
-    CsvOut(const QString &path, int rows, const CsvProgress &progress)
-        : m_file(path), m_rows(rows), m_progress(progress)
-    {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw fileError(m_file, CannotWrite);
-        m_bytes.resize(FlushSize + 64 * 1024);
-    }
-
     // Room for `size` more bytes; wrote() then tells where the bytes written there end.
     char *room(qsizetype size)
     {
@@ -146,6 +137,28 @@ public:
         char *p = room(bytes.size());
         memcpy(p, bytes.data(), size_t(bytes.size()));
         wrote(p + bytes.size());
+    }
+
+    qsizetype size() const { return m_used; }
+    QByteArrayView view(qsizetype from, qsizetype to) const { return {m_bytes.constData() + from, to - from}; }
+    void clear() { m_used = 0; }
+
+protected:
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+};
+
+// The CSV file being written: records gather in memory and go to the file in large blocks, and
+// the file replaces the old one only when every row is in.
+class CsvOut : public CsvBytes
+{
+public:
+    CsvOut(const QString &path, int rows, const CsvProgress &progress)
+        : m_file(path), m_rows(rows), m_progress(progress)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw fileError(m_file, CannotWrite);
+        m_bytes.resize(FlushSize + 64 * 1024);
     }
 
     // Begins the next row; false when the progress callback cancels.
@@ -186,15 +199,13 @@ private:
     }
 
     QSaveFile m_file;
-    QByteArray m_bytes;
-    qsizetype m_used = 0;
     int m_row = 0;
     int m_rows;
     const CsvProgress &m_progress;
 };
 
 // Appends a value as an exported field: guarded against formulas, quoted where needed, in UTF-8.
-void appendValue(CsvOut &out, const QString &value)
+void appendValue(CsvBytes &out, const QString &value)
 {
     out.append(CsvWriter::quoteField(guardFormula(value)).toUtf8());
 }
@@ -213,7 +224,7 @@ constexpr auto ByteKinds = [] {
 // The same for a value read from the engine as UTF-8. Plain ASCII that needs no guard is written
 // from the bytes as they stand; anything else takes the way of a text above, so both give the
 // same field.
-void appendValue(CsvOut &out, QByteArrayView utf8)
+void appendValue(CsvBytes &out, QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return;
@@ -272,6 +283,16 @@ bool writeRows(CsvOut &out, int rows, const std::function<void(int row, QStringL
         out.endRecord();
     }
     return true;
+}
+
+// The fields of a row read with its rowid first, as CSV.
+void appendFields(CsvBytes &out, const RowView &found, int fieldCount)
+{
+    for (int column = 1; column <= fieldCount; ++column) {
+        if (column > 1)
+            out.append(",");
+        appendValue(out, found.text(column));
+    }
 }
 
 // True when the record set holds its rows in the table's stored order, by rising rowid.
@@ -340,11 +361,7 @@ qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, co
                     return true;
                 if (!out.nextRow())
                     return !(cancelled = true);
-                for (int column = 1; column <= fieldCount; ++column) {
-                    if (column > 1)
-                        out.append(",");
-                    appendValue(out, found.text(column));
-                }
+                appendFields(out, found, fieldCount);
                 out.endRecord();
                 return ++row < rows;
             });
@@ -357,35 +374,43 @@ qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, co
         });
     }
 
-    // The records in another order, in blocks: one statement reads a block's rows by rowid.
+    // The records in another order, in blocks: one statement reads a block's rows by rowid, each
+    // made into its line at once, and the lines go to the file in the order shown.
     const QString select =
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (").arg(columns.join(QStringLiteral(", ")), table);
-    QHash<qint64, QVector<QVariant>> block;
-    int blockEnd = 0;
-    const QVector<QVariant> missing;
+    CsvBytes block;
+    QHash<qint64, std::pair<qsizetype, qsizetype>> lineOf;
+    QVariantList keys;
     return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
-        return writeRows(out, rows, [&](int row, QStringList &values) {
-            if (row >= blockEnd) {
-                blockEnd = std::min(rows, row + ExportBlock);
-                QVariantList keys;
-                keys.reserve(blockEnd - row);
-                for (int r = row; r < blockEnd; ++r)
-                    keys << records.rowidAt(r);
-                QString sql = select;
-                sql += QStringLiteral("?,").repeated(int(keys.size()));
-                sql.back() = QLatin1Char(')');
-                block.clear();
-                for (auto &found : db.rows(sql, keys)) {
-                    const qint64 rowid = found.value(0).toLongLong();
-                    found.removeFirst();
-                    block.insert(rowid, std::move(found));
+        for (int start = 0; start < rows; start += ExportBlock) {
+            const int end = std::min(rows, start + ExportBlock);
+            keys.clear();
+            for (int row = start; row < end; ++row)
+                keys << records.rowidAt(row);
+            QString sql = select;
+            sql += QStringLiteral("?,").repeated(int(keys.size()));
+            sql.back() = QLatin1Char(')');
+            block.clear();
+            lineOf.clear();
+            db.walk(sql, keys, [&](const RowView &found) {
+                const qsizetype from = block.size();
+                appendFields(block, found, fieldCount);
+                lineOf.insert(found.integer(0), {from, block.size()});
+                return true;
+            });
+            for (int row = start; row < end; ++row) {
+                if (!out.nextRow())
+                    return false;
+                const auto it = lineOf.constFind(records.rowidAt(row));
+                if (it == lineOf.cend()) {
+                    writeMissing(out);
+                } else {
+                    out.append(block.view(it->first, it->second));
+                    out.endRecord();
                 }
             }
-            const auto it = block.constFind(records.rowidAt(row));
-            const QVector<QVariant> &found = it == block.cend() ? missing : *it;
-            for (int column = 0; column < fields.size(); ++column)
-                values << found.value(column).toString();
-        });
+        }
+        return true;
     });
 }
 
