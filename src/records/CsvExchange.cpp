@@ -10,8 +10,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
+
+#include <array>
+#include <optional>
 
 namespace kvl {
 
@@ -44,15 +45,26 @@ KvlError fileError(const QFileDevice &file, const QString &what)
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-bool startsLikeFormula(QStringView value)
+namespace {
+
+// A value that begins, after any guards already there, with a character a spreadsheet takes for
+// the start of a formula; the same test for text and for UTF-8 bytes.
+template<typename Text> bool formulaStart(const Text &value)
 {
     qsizetype i = 0;
-    while (i < value.size() && value[i] == u'\'')
+    while (i < value.size() && value[i] == '\'')
         ++i; // a guard already there is guarded once more, so that reading takes off only one
     if (i == value.size())
         return false;
-    const QChar c = value[i];
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+    const auto c = value[i];
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+} // namespace
+
+bool startsLikeFormula(QStringView value)
+{
+    return formulaStart(value);
 }
 
 namespace {
@@ -103,32 +115,194 @@ void CsvWriter::writeRecord(const QStringList &fields)
 
 namespace {
 
-// Writes the header and `rows` records, each read by `readRow` in order.
-qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, const CsvProgress &progress,
-                    const std::function<void(int row, QStringList &values)> &readRow)
+const QString CannotWrite = QStringLiteral("The file cannot be written");
+
+// CSV text in the making, written in place.
+class CsvBytes
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw fileError(file, QStringLiteral("The file cannot be written"));
-    CsvWriter writer(file);
-    writer.writeRecord(fields);
+public:
+    // Room for `size` more bytes; wrote() then tells where the bytes written there end.
+    char *room(qsizetype size)
+    {
+        if (m_used + size > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + size));
+        return m_bytes.data() + m_used;
+    }
+    void wrote(const char *end) { m_used = end - m_bytes.constData(); }
+
+    void append(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        char *p = room(bytes.size());
+        memcpy(p, bytes.data(), size_t(bytes.size()));
+        wrote(p + bytes.size());
+    }
+
+    qsizetype size() const { return m_used; }
+    QByteArrayView view(qsizetype from, qsizetype to) const { return {m_bytes.constData() + from, to - from}; }
+    void clear() { m_used = 0; }
+
+protected:
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+};
+
+// The CSV file being written: records gather in memory and go to the file in large blocks, and
+// the file replaces the old one only when every row is in.
+class CsvOut : public CsvBytes
+{
+public:
+    CsvOut(const QString &path, int rows, const CsvProgress &progress)
+        : m_file(path), m_rows(rows), m_progress(progress)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw fileError(m_file, CannotWrite);
+        m_bytes.resize(FlushSize + 64 * 1024);
+    }
+
+    // Begins the next row; false when the progress callback cancels.
+    bool nextRow()
+    {
+        if (m_progress && m_row % ProgressEvery == 0 && !m_progress(m_row, m_rows))
+            return false;
+        ++m_row;
+        return true;
+    }
+
+    void endRecord()
+    {
+        append("\r\n");
+        if (m_used >= FlushSize)
+            flush();
+    }
+
+    qint64 commit()
+    {
+        flush();
+        if (!m_file.commit())
+            throw fileError(m_file, CannotWrite);
+        if (m_progress)
+            m_progress(m_rows, m_rows);
+        return m_rows;
+    }
+
+    void cancel() { m_file.cancelWriting(); }
+
+private:
+    static constexpr qsizetype FlushSize = 256 * 1024;
+
+    void flush()
+    {
+        writeAllBytes(m_file, QByteArray::fromRawData(m_bytes.constData(), m_used), CannotWrite);
+        m_used = 0;
+    }
+
+    QSaveFile m_file;
+    int m_row = 0;
+    int m_rows;
+    const CsvProgress &m_progress;
+};
+
+// Appends a value as an exported field: guarded against formulas, quoted where needed, in UTF-8.
+void appendValue(CsvBytes &out, const QString &value)
+{
+    out.append(CsvWriter::quoteField(guardFormula(value)).toUtf8());
+}
+
+// What a byte of a value asks for: quotes around the value, or the way of a text (not ASCII).
+constexpr unsigned char AsksQuotes = 1;
+constexpr unsigned char NotAscii = 2;
+constexpr auto ByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds[','] = kinds['"'] = kinds['\r'] = kinds['\n'] = AsksQuotes;
+    for (int b = 0x80; b < 256; ++b)
+        kinds[b] = NotAscii;
+    return kinds;
+}();
+
+// The same for a value read from the engine as UTF-8. Plain ASCII that needs no guard is written
+// from the bytes as they stand; anything else takes the way of a text above, so both give the
+// same field.
+void appendValue(CsvBytes &out, QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return;
+    unsigned kinds = 0;
+    for (const char ch : utf8)
+        kinds |= ByteKinds[static_cast<unsigned char>(ch)];
+    if ((kinds & NotAscii) || formulaStart(utf8))
+        return appendValue(out, QString::fromUtf8(utf8));
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (!(kinds & AsksQuotes) && !blank(utf8.front()) && !blank(utf8.back()))
+        return out.append(utf8);
+    // At most every byte twice and two quotes.
+    char *p = out.room(2 * utf8.size() + 2);
+    *p++ = '"';
+    for (const char ch : utf8) {
+        *p++ = ch;
+        if (ch == '"')
+            *p++ = ch;
+    }
+    *p++ = '"';
+    out.wrote(p);
+}
+
+// Writes the header and `rows` records that writeRows appends, each begun with nextRow().
+qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, const CsvProgress &progress,
+                    const std::function<bool(CsvOut &out)> &writeRows)
+{
+    CsvOut out(path, rows, progress);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out.append(",");
+        out.append(CsvWriter::quoteField(fields[i]).toUtf8());
+    }
+    out.endRecord();
+    if (!writeRows(out)) {
+        out.cancel();
+        return -1;
+    }
+    return out.commit();
+}
+
+// Writes `rows` records, each read by `readRow` in order.
+bool writeRows(CsvOut &out, int rows, const std::function<void(int row, QStringList &values)> &readRow)
+{
     QStringList values;
     for (int row = 0; row < rows; ++row) {
-        if (progress && row % ProgressEvery == 0 && !progress(row, rows)) {
-            file.cancelWriting();
-            return -1;
-        }
+        if (!out.nextRow())
+            return false;
         values.clear();
         readRow(row, values);
-        for (QString &value : values)
-            value = guardFormula(value);
-        writer.writeRecord(values);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                out.append(",");
+            appendValue(out, values[i]);
+        }
+        out.endRecord();
     }
-    if (!file.commit())
-        throw fileError(file, QStringLiteral("The file cannot be written"));
-    if (progress)
-        progress(rows, rows);
-    return rows;
+    return true;
+}
+
+// The fields of a row read with its rowid first, as CSV.
+void appendFields(CsvBytes &out, const RowView &found, int fieldCount)
+{
+    for (int column = 1; column <= fieldCount; ++column) {
+        if (column > 1)
+            out.append(",");
+        appendValue(out, found.text(column));
+    }
+}
+
+// True when the record set holds its rows in the table's stored order, by rising rowid.
+bool inStoredOrder(const RecordSet &records)
+{
+    for (int row = 1; row < records.recordCount(); ++row) {
+        if (records.rowidAt(row) <= records.rowidAt(row - 1))
+            return false;
+    }
+    return true;
 }
 
 constexpr int ExportBlock = 256; // rows read by one statement
@@ -138,9 +312,12 @@ constexpr int ExportBlock = 256; // rows read by one statement
 qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress)
 {
     const QStringList fields = records.fieldNames();
-    return writeCsvFile(fields, records.recordCount(), path, progress, [&](int row, QStringList &values) {
-        for (int column = 0; column < fields.size(); ++column)
-            values << records.valueAt(row, column).toString();
+    const int rows = records.recordCount();
+    return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
+        return writeRows(out, rows, [&](int row, QStringList &values) {
+            for (int column = 0; column < fields.size(); ++column)
+                values << records.valueAt(row, column).toString();
+        });
     });
 }
 
@@ -155,33 +332,85 @@ qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, co
     QStringList columns{QStringLiteral("rowid")};
     for (const QString &f : fields)
         columns << quoteName(f);
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (")
-                               .arg(columns.join(QStringLiteral(", ")), quoteName(records.tableName()));
-    // The records in blocks, in the order shown: one statement reads a block's rows by rowid.
-    QHash<qint64, QVector<QVariant>> block;
-    int blockEnd = 0;
-    const QVector<QVariant> missing; // a row gone from the table gives empty values
-    return writeCsvFile(fields, rows, path, progress, [&](int row, QStringList &values) {
-        if (row >= blockEnd) {
-            blockEnd = std::min(rows, row + ExportBlock);
-            QVariantList keys;
-            keys.reserve(blockEnd - row);
-            for (int r = row; r < blockEnd; ++r)
-                keys << records.rowidAt(r);
+    const QString table = quoteName(records.tableName());
+    const int fieldCount = int(fields.size());
+    // A row gone from the table gives empty values.
+    const auto writeMissing = [&](CsvOut &out) {
+        out.append(QByteArray(std::max(0, fieldCount - 1), ','));
+        out.endRecord();
+    };
+
+    if (inStoredOrder(records)) {
+        // The rows in stored order: one statement walks the table, and the rows the record set
+        // does not hold are passed over.
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+                                .arg(columns.join(QStringLiteral(", ")), table);
+        return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
+            int row = 0;
+            bool cancelled = false;
+            db.walk(sql, {records.rowidAt(0), records.rowidAt(rows - 1)}, [&](const RowView &found) {
+                const qint64 rowid = found.integer(0);
+                for (; row < rows && records.rowidAt(row) < rowid; ++row) {
+                    if (!out.nextRow())
+                        return !(cancelled = true);
+                    writeMissing(out);
+                }
+                if (row == rows)
+                    return false;
+                if (records.rowidAt(row) != rowid)
+                    return true;
+                if (!out.nextRow())
+                    return !(cancelled = true);
+                appendFields(out, found, fieldCount);
+                out.endRecord();
+                return ++row < rows;
+            });
+            for (; !cancelled && row < rows; ++row) {
+                if (!out.nextRow())
+                    return false;
+                writeMissing(out);
+            }
+            return !cancelled;
+        });
+    }
+
+    // The records in another order, in blocks: one statement reads a block's rows by rowid, each
+    // made into its line at once, and the lines go to the file in the order shown.
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (").arg(columns.join(QStringLiteral(", ")), table);
+    CsvBytes block;
+    QHash<qint64, std::pair<qsizetype, qsizetype>> lineOf;
+    QVariantList keys;
+    return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
+        for (int start = 0; start < rows; start += ExportBlock) {
+            const int end = std::min(rows, start + ExportBlock);
+            keys.clear();
+            for (int row = start; row < end; ++row)
+                keys << records.rowidAt(row);
             QString sql = select;
             sql += QStringLiteral("?,").repeated(int(keys.size()));
             sql.back() = QLatin1Char(')');
             block.clear();
-            for (auto &found : db.rows(sql, keys)) {
-                const qint64 rowid = found.value(0).toLongLong();
-                found.removeFirst();
-                block.insert(rowid, std::move(found));
+            lineOf.clear();
+            db.walk(sql, keys, [&](const RowView &found) {
+                const qsizetype from = block.size();
+                appendFields(block, found, fieldCount);
+                lineOf.insert(found.integer(0), {from, block.size()});
+                return true;
+            });
+            for (int row = start; row < end; ++row) {
+                if (!out.nextRow())
+                    return false;
+                const auto it = lineOf.constFind(records.rowidAt(row));
+                if (it == lineOf.cend()) {
+                    writeMissing(out);
+                } else {
+                    out.append(block.view(it->first, it->second));
+                    out.endRecord();
+                }
             }
         }
-        const auto it = block.constFind(records.rowidAt(row));
-        const QVector<QVariant> &found = it == block.cend() ? missing : *it;
-        for (int column = 0; column < fields.size(); ++column)
-            values << found.value(column).toString();
+        return true;
     });
 }
 
@@ -263,6 +492,26 @@ bool CsvReader::failInValue(qint64 line, int column, const QString &text)
     return fail(QStringLiteral("Line %1, field %2: %3").arg(line).arg(column).arg(text));
 }
 
+// Takes the ordinary characters that follow in the buffer into the field at once, as many as the
+// loop of readRecord() would take one by one before it meets a character that means more than
+// itself or a limit.
+void CsvReader::takeRun(QString &field, qsizetype &length, bool quoted)
+{
+    const qsizetype most = std::min(MaxLineLength - length, MaxFieldLength + 1 - field.size());
+    const qsizetype end = std::min(m_buffer.size(), m_pos + std::max<qsizetype>(0, most));
+    const QChar *data = m_buffer.constData();
+    qsizetype i = m_pos;
+    while (i < end) {
+        const char16_t u = data[i].unicode();
+        if (u == u'"' || u == u'\r' || u == u'\n' || u == 0 || (u == u',' && !quoted))
+            break;
+        ++i;
+    }
+    field.append(data + m_pos, i - m_pos);
+    length += i - m_pos;
+    m_pos = i;
+}
+
 bool CsvReader::readRecord(QStringList &fields)
 {
     fields.clear();
@@ -320,6 +569,7 @@ bool CsvReader::readRecord(QStringList &fields)
                 } else {
                     field += c;
                     state = Plain;
+                    takeRun(field, length, false);
                 }
                 break;
             case Quoted:
@@ -329,6 +579,8 @@ bool CsvReader::readRecord(QStringList &fields)
                     field += c;
                     if (c == u'\n' || (c == u'\r' && !peekIs(u'\n')))
                         ++m_line;
+                    else
+                        takeRun(field, length, true);
                 }
                 break;
             case QuoteInQuoted:
@@ -453,13 +705,17 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
     const qint64 total = m_open->file.size();
     CsvReader &reader = m_open->reader;
     Transaction transaction(db);
-    QSqlQuery insert(db.connection());
-    if (!insert.prepare(sql))
-        return refuse(0, {}, insert.lastError().text());
+    std::optional<PreparedStatement> insert;
+    try {
+        insert.emplace(db, sql);
+    } catch (const KvlError &e) {
+        return refuse(0, {}, e.description());
+    }
 
     const int headerColumns =
         int(m_fields.size() - std::count(m_columnOf.cbegin(), m_columnOf.cend(), -1) + m_unknown.size());
     QStringList record;
+    QString value;
     qint64 count = 0;
     while (reader.readRecord(record)) {
         const qint64 line = reader.recordLine();
@@ -471,14 +727,17 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
                               .arg(record.size())
                               .arg(headerColumns));
         for (int i = 0; i < m_fields.size(); ++i) {
-            QString value = m_columnOf[i] >= 0 ? unguardFormula(record[m_columnOf[i]]) : m_defaults[i];
+            value = m_columnOf[i] >= 0 ? unguardFormula(record[m_columnOf[i]]) : m_defaults[i];
             const QString refusal = checkNewEntryValue(m_fields[i], value);
             if (!refusal.isEmpty())
                 return refuse(line, m_fields[i], refusal);
-            insert.bindValue(i, value);
+            insert->bind(i, value);
         }
-        if (!insert.exec())
-            return refuse(line, {}, insert.lastError().text());
+        try {
+            insert->run();
+        } catch (const KvlError &e) {
+            return refuse(line, {}, e.description());
+        }
         ++count;
         if (progress && count % ProgressEvery == 0 && !progress(reader.bytesRead(), total)) {
             m_cancelled = true;
@@ -489,7 +748,7 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
         return refuse(reader.errorLine(), m_header.value(reader.errorColumn() - 1), reader.errorText());
     if (!reader.error().isEmpty())
         return refuse(0, {}, reader.error());
-    insert.finish();
+    insert.reset();
     try {
         transaction.commit();
     } catch (const KvlError &e) {

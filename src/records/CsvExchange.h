@@ -74,6 +74,7 @@ private:
     bool fill();
     bool get(QChar &c);
     bool peekIs(QChar c);
+    void takeRun(QString &field, qsizetype &length, bool quoted);
     void endOfLine(QChar c);
     bool fail(const QString &message);
     bool failInValue(qint64 line, int column, const QString &text);
@@ -97,9 +98,12 @@ private:
 // replaced whole, only when every row is written. Returns the number of rows written, or -1
 // when the progress callback cancelled (nothing is written then). Throws KvlError.
 qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress = {});
-// The same file, with the rows of a table's record set read from its database `db` in blocks by
-// rowid (the record set's order kept), which is many times faster than reading them one value at
-// a time. A query's record set is written as the overload above writes it.
+// The same file, with the rows of a table's record set read again from its database `db` and
+// written as they are read, which is many times faster than reading them one value at a time.
+// Rows in stored order come from one walk over the table; rows in another order (a sorted grid)
+// are read in blocks by rowid, each block written in the order shown. A row gone from the table
+// since the record set read it gives empty values. A query's record set is written as the
+// overload above writes it.
 qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress = {});
 
 // Where a CSV file was refused: the file's line, the field and why.

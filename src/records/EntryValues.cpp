@@ -38,6 +38,21 @@ QString checkLimit(QString &limit)
     return {};
 }
 
+// ASCII digits with at most one full stop between two of them: a finite number for certain, as
+// no value is long enough to pass the largest one, so it needs no conversion to tell.
+bool isPlainDecimal(QStringView text)
+{
+    qsizetype stop = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' && stop < 0 && i > 0 && i + 1 < text.size())
+            stop = i;
+        else if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !text.isEmpty() && text.size() <= MaxValueLength;
+}
+
 QString checkPriceList(const QString &value)
 {
     if (value == QLatin1String("N/A"))
@@ -51,6 +66,8 @@ QString checkPriceList(const QString &value)
     for (const QString &price : prices) {
         if (price.isEmpty() || !fitsKeyFilter(KeyFilter::Number, price))
             return wrong;
+        if (isPlainDecimal(price))
+            continue;
         try {
             toNumber(price);
         } catch (const KvlError &) {

@@ -35,8 +35,7 @@ namespace {
 void checkValueLengths(const QString &sql, const QVariantList &values)
 {
     const QStringView statement = QStringView(sql).trimmed();
-    for (const QLatin1String read : {QLatin1String("SELECT"), QLatin1String("WITH"),
-                                         QLatin1String("PRAGMA")}) {
+    for (const QLatin1String read : {QLatin1String("SELECT"), QLatin1String("WITH"), QLatin1String("PRAGMA")}) {
         if (statement.startsWith(read, Qt::CaseInsensitive))
             return;
     }
@@ -199,7 +198,7 @@ qint64 Database::lastInsertRowid()
     return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
-void Database::readNative(const QString &sql, const QVariantList &values, const std::function<void(void *)> &onRow)
+void Database::readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow)
 {
     if (!m_db.isOpen())
         throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(m_path));
@@ -230,8 +229,10 @@ void Database::readNative(const QString &sql, const QVariantList &values, const 
             failNative();
     }
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        onRow(st);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!onRow(st))
+            return;
+    }
     if (rc != SQLITE_DONE)
         failNative();
 }
@@ -239,7 +240,10 @@ void Database::readNative(const QString &sql, const QVariantList &values, const 
 QVector<qint64> Database::integers(const QString &sql, const QVariantList &values)
 {
     QVector<qint64> result;
-    readNative(sql, values, [&](void *st) { result.append(sqlite3_column_int64(static_cast<sqlite3_stmt *>(st), 0)); });
+    readNative(sql, values, [&](void *st) {
+        result.append(sqlite3_column_int64(static_cast<sqlite3_stmt *>(st), 0));
+        return true;
+    });
     return result;
 }
 
@@ -253,6 +257,7 @@ void Database::integersAndTexts(const QString &sql, const QVariantList &values, 
         integers.append(sqlite3_column_int64(st, 0));
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
         texts.append(text ? QString::fromUtf8(text, sqlite3_column_bytes(st, 1)) : QString());
+        return true;
     });
 }
 
@@ -282,8 +287,57 @@ QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList
             }
         }
         result.append(std::move(row));
+        return true;
     });
     return result;
+}
+
+void Database::walk(const QString &sql, const QVariantList &values, const std::function<bool(const RowView &)> &onRow)
+{
+    QByteArray textual;
+    readNative(sql, values, [&](void *p) {
+        auto *st = static_cast<sqlite3_stmt *>(p);
+        if (textual.isEmpty()) {
+            // A column of TEXT affinity turns every number written to it into text, so its values
+            // read as text straight away.
+            textual = QByteArray(sqlite3_column_count(st) + 1, '\0');
+            for (int i = 0; i < textual.size() - 1; ++i) {
+                const char *declared = sqlite3_column_decltype(st, i);
+                textual[i] = declared && qstricmp(declared, "TEXT") == 0;
+            }
+        }
+        return onRow(RowView(st, textual.constData()));
+    });
+}
+
+qint64 RowView::integer(int column) const
+{
+    return sqlite3_column_int64(static_cast<sqlite3_stmt *>(m_statement), column);
+}
+
+QByteArrayView RowView::text(int column) const
+{
+    auto *st = static_cast<sqlite3_stmt *>(m_statement);
+    if (m_textual[column]) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+        return text ? QByteArrayView(text, sqlite3_column_bytes(st, column)) : QByteArrayView();
+    }
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_FLOAT:
+        // A real number reads as it does from a record set's value.
+        m_scratch = QVariant(sqlite3_column_double(st, column)).toString().toUtf8();
+        return m_scratch;
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(st, column));
+        return QByteArrayView(bytes, sqlite3_column_bytes(st, column));
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+        return QByteArrayView(text, sqlite3_column_bytes(st, column));
+    }
+    }
 }
 
 QStringList Database::tables()
@@ -294,6 +348,7 @@ QStringList Database::tables()
                {}, [&](void *st) {
                    names << QString::fromUtf8(
                        reinterpret_cast<const char *>(sqlite3_column_text(static_cast<sqlite3_stmt *>(st), 0)));
+                   return true;
                });
     return names;
 }
@@ -337,6 +392,57 @@ QStringList Database::columns(const QString &table)
     if (names.isEmpty() && !hasTable(table))
         throw KvlError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
     return names;
+}
+
+PreparedStatement::PreparedStatement(Database &db, const QString &sql)
+{
+    if (!db.m_db.isOpen())
+        throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(db.m_path));
+    m_connection = nativeHandle(db.m_db);
+    if (!m_connection)
+        throw KvlError(KvlError::Unexpected, QStringLiteral("The database driver gives no SQLite connection."));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(static_cast<sqlite3 *>(m_connection), text.constData(), int(text.size()), &st, nullptr) !=
+        SQLITE_OK)
+        fail();
+    m_statement = st;
+    m_texts.resize(sqlite3_bind_parameter_count(st));
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(static_cast<sqlite3_stmt *>(m_statement));
+}
+
+void PreparedStatement::fail() const
+{
+    auto *h = static_cast<sqlite3 *>(m_connection);
+    throw KvlError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+void PreparedStatement::bind(int index, const QString &text)
+{
+    auto *st = static_cast<sqlite3_stmt *>(m_statement);
+    int rc;
+    if (text.isNull()) {
+        rc = sqlite3_bind_null(st, index + 1);
+    } else {
+        m_texts[index] = text;
+        rc = sqlite3_bind_text16(st, index + 1, m_texts[index].constData(), int(text.size() * sizeof(QChar)),
+                                 SQLITE_STATIC);
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+void PreparedStatement::run()
+{
+    auto *st = static_cast<sqlite3_stmt *>(m_statement);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail();
 }
 
 Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_transactionDepth)

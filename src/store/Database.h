@@ -2,6 +2,7 @@
 
 #include "common/KvlError.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -42,6 +43,24 @@ inline constexpr char FoldedCollation[] = "FOLDED";
 // Throws KvlError (ValueTooLong) when a text value is longer than a field can hold.
 void checkValueLength(const QVariant &value);
 
+// One row of a walk over a query (Database::walk), read straight from the engine; it is valid
+// until the walk moves on.
+class RowView
+{
+public:
+    qint64 integer(int column) const;
+    // The value as UTF-8 text, as a record set's value reads as a text: NULL as an empty text.
+    // A view into the engine's row, valid until the next call.
+    QByteArrayView text(int column) const;
+
+private:
+    friend class Database;
+    RowView(void *statement, const char *textual) : m_statement(statement), m_textual(textual) {}
+    void *m_statement;
+    const char *m_textual; // per column: declared TEXT, so that it holds no numbers
+    mutable QByteArray m_scratch;
+};
+
 // One open connection to one SQLite database file. Each object has a connection of its own,
 // removed again when it closes. Failures throw KvlError with SQLite's extended result code.
 class Database
@@ -74,6 +93,9 @@ public:
     // every row as integers, or every row whole (text as QString, NULL as a null QVariant).
     QVector<qint64> integers(const QString &sql, const QVariantList &values = {});
     QVector<QVector<QVariant>> rows(const QString &sql, const QVariantList &values = {});
+    // Every row of a query, one after another with one forward statement, nothing kept: onRow
+    // gets each row and returns false to stop the walk.
+    void walk(const QString &sql, const QVariantList &values, const std::function<bool(const RowView &)> &onRow);
     // The first column of every row as integers and the second as text (NULL as an empty text).
     void integersAndTexts(const QString &sql, const QVariantList &values, QVector<qint64> &integers,
                           QStringList &texts);
@@ -94,14 +116,40 @@ public:
 
 private:
     friend class Transaction;
+    friend class PreparedStatement;
     QSqlQuery prepare(const QString &sql, const QVariantList &values);
-    void readNative(const QString &sql, const QVariantList &values, const std::function<void(void *)> &onRow);
+    void readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow);
     [[noreturn]] void fail(const QSqlError &error) const;
 
     QString m_path;
     QString m_connectionName;
     QSqlDatabase m_db;
     int m_transactionDepth = 0;
+};
+
+// One statement prepared once and run many times with new values straight on the engine, such as
+// an INSERT of many rows inside one transaction. Failures throw KvlError with SQLite's extended
+// result code and message.
+class PreparedStatement
+{
+public:
+    PreparedStatement(Database &db, const QString &sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    // The value of the index-th "?" (the first is 0) for the next run; a null text is NULL. The
+    // text is held, not copied, until the statement runs again.
+    void bind(int index, const QString &text);
+    // Runs the statement once with the values bound.
+    void run();
+
+private:
+    [[noreturn]] void fail() const;
+
+    void *m_connection;
+    void *m_statement = nullptr;
+    QStringList m_texts;
 };
 
 // A transaction that rolls back unless committed. Transactions nest: an inner one becomes a

@@ -70,6 +70,7 @@ private slots:
     void exportThenImportGivesEqualRows();
     void exportWritesOnlyTheSearchResult();
     void blockExportWritesWhatTheRecordSetHolds();
+    void storedOrderExportWritesWhatTheRecordSetHolds();
     void failedWriteSaysWhy();
     void oneEntryIsSingular();
     void badDateRefusesTheWholeFile();
@@ -134,6 +135,9 @@ void TestCsvExchange::malformedFilesAreReported_data()
                                << "Line 2, field 2: The value holds a zero byte.";
     QTest::newRow("value too long") << QByteArray("a,b\r\n1,\"" + QByteArray(256, 'x') + "\"\r\n")
                                     << "Line 2, field 2: The value is longer than 255 characters.";
+    QTest::newRow("plain value too long")
+        << QByteArray("a,b\r\n" + QByteArray(255, 'x') + ",y\n1," + QByteArray(256, 'x'))
+        << "Line 3, field 2: The value is longer than 255 characters.";
     QTest::newRow("line too long") << QByteArray("a,b\r\n" + QByteArray(200, 'x').append(',').repeated(350))
                                    << "Line 2 is longer than 65536 characters.";
 }
@@ -188,8 +192,8 @@ void TestCsvExchange::hugeLineIsRefusedEarly()
 void TestCsvExchange::importNamesTheFieldOfABadValue()
 {
     EntryFixture f;
-    f.app.writeFile(QStringLiteral("long.csv"),
-                    Header + "Bolt,01/02/2024,\"" + QByteArray(300, 'A') + "\",B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n");
+    f.app.writeFile(QStringLiteral("long.csv"), Header + "Bolt,01/02/2024,\"" + QByteArray(300, 'A') +
+                                                    "\",B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n");
     CsvImport import(f.app.path(QStringLiteral("long.csv")), f.rs()->fieldNames());
     QVERIFY(import.open());
     QVERIFY(!import.run(f.Adodc1.database(), QStringLiteral("Screws")));
@@ -291,6 +295,10 @@ void TestCsvExchange::entryValueChecks_data()
                                       << ""
                                       << "N/A"
                                       << "";
+    QTest::newRow("two full stops") << "Price List"
+                                    << "12;1..5;"
+                                    << ""
+                                    << "A price list is \"N/A\" or up to seven prices each followed by \";\".";
     QTest::newRow("eight prices") << "Price List"
                                   << "1;2;3;4;5;6;7;8;"
                                   << ""
@@ -394,6 +402,49 @@ void TestCsvExchange::blockExportWritesWhatTheRecordSetHolds()
     QFile c(byBlock);
     QVERIFY(c.open(QIODevice::ReadOnly));
     QCOMPARE(c.readAll(), QByteArray("Particulars\r\nItem 595\r\n"));
+}
+
+void TestCsvExchange::storedOrderExportWritesWhatTheRecordSetHolds()
+{
+    // Rows in stored order are read in one walk over the table: every kind of value comes out as
+    // the record set's values give it.
+    EntryFixture f({}, {{{"Particulars", "Bolt, hex \"M6\""}, {"Brand", "Acme "}, {"Bin", "-5"}},
+                        {{"Particulars", QStringLiteral("\u00a0Болт 螺丝\u00a0")}, {"Brand", "=1+2"}},
+                        {{"Particulars", "Gone"}, {"Bin", "\tB1"}},
+                        {{"Particulars", "''@x"}, {"Brand", "\"quoted\""}, {"Bin", "two\r\nlines"}},
+                        {{"Particulars", "Last"}, {"Brand", "-B1"}, {"Bin", " "}}});
+    QSqlQuery(f.Adodc1.database().connection()).exec(QStringLiteral("UPDATE Screws SET Bin = NULL WHERE rowid = 5"));
+    f.Adodc1.refresh();
+    const QString byValue = f.app.path(QStringLiteral("by-value.csv"));
+    const QString byWalk = f.app.path(QStringLiteral("by-walk.csv"));
+    QCOMPARE(exportCsv(*f.rs(), byValue), 5);
+    QCOMPARE(exportCsv(*f.rs(), f.Adodc1.database(), byWalk), 5);
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray content = read(byWalk);
+    QCOMPARE(content, read(byValue));
+    const QList<QByteArray> lines = content.split('\n');
+    QCOMPARE(lines.size(), 8); // the header, a value on two lines, and the end of the last line
+    QVERIFY(lines[1].startsWith("\"Bolt, hex \"\"M6\"\"\",01/02/2024,\"Acme \",-5,"));
+    QVERIFY(lines[2].startsWith(QStringLiteral("\"\u00a0Болт 螺丝\u00a0\",01/02/2024,'=1+2,B1,").toUtf8()));
+    QVERIFY(lines[3].startsWith("Gone,01/02/2024,Acme,'\tB1,"));
+    QVERIFY(lines[4].startsWith("'''@x,01/02/2024,\"\"\"quoted\"\"\",\"two\r"));
+    QVERIFY(lines[6].startsWith("Last,01/02/2024,'-B1,,"));
+
+    // A row deleted from the table behind the record set's back leaves an empty line in its place;
+    // rows added behind its back are none of its rows.
+    QSqlQuery change(f.Adodc1.database().connection());
+    QVERIFY(change.exec(QStringLiteral("DELETE FROM Screws WHERE rowid = 3")));
+    QVERIFY(change.exec(QStringLiteral("INSERT INTO Screws (Particulars) VALUES ('Behind')")));
+    QVERIFY(change.exec(QStringLiteral("INSERT INTO Screws (rowid, Particulars) VALUES (0, 'Before')")));
+    QCOMPARE(exportCsv(*f.rs(), f.Adodc1.database(), byWalk), 5);
+    const QList<QByteArray> after = read(byWalk).split('\n');
+    QCOMPARE(after.size(), 8);
+    QCOMPARE(after[3], QByteArray(",,,,,,,,,,\r"));
+    QCOMPARE(after.mid(0, 3), lines.mid(0, 3));
+    QCOMPARE(after.mid(4), lines.mid(4));
 }
 
 void TestCsvExchange::failedWriteSaysWhy()
