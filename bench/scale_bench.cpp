@@ -276,9 +276,12 @@ void printRows(const QString &scratch, const Category &medium)
     const bool peakReset = resetPeak();
     const long before = statusKiB("VmRSS");
     std::vector<double> times, built, written;
+    long afterBuilding = 0;
     for (int r = 0; r < slowRounds; ++r) {
         Document doc;
         built.push_back(timeMs([&] { doc = printWithoutPicture(medium.table, fields, *dc.recordSet()); }));
+        if (r == 0)
+            afterBuilding = statusKiB("VmHWM");
         written.push_back(timeMs([&] { saveRtf(doc, scratch + QStringLiteral("/list.doc")); }));
         times.push_back(built.back() + written.back());
     }
@@ -287,7 +290,9 @@ void printRows(const QString &scratch, const Category &medium)
     notes.push_back("printed list: the document built in " + QByteArray::number(median(built), 'f', 1) +
                     " ms, written as .doc in " + QByteArray::number(median(written), 'f', 1) +
                     " ms; with the category open the process held " +
-                    QByteArray::number(double(before) / 1024, 'f', 1) + " MB before it");
+                    QByteArray::number(double(before) / 1024, 'f', 1) +
+                    " MB before it; the first document's building " + "took the peak " +
+                    QByteArray::number(double(afterBuilding - before) / 1024, 'f', 1) + " MB above that");
     report("printed list of 100k (document + .doc)", ms, 0, "ms", "<= 1000 ms", ms <= 1000);
     report(peakReset ? "  its peak memory (growth)" : "  its peak memory (growth; whole-run peak)", growthMB, 0, "MB",
            "<= 60 MB", growthMB <= 60);
