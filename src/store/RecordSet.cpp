@@ -52,7 +52,7 @@ QString trimmedQuery(const QString &sql)
 
 } // namespace
 
-RecordSet::RecordSet(QObject *parent) : QObject(parent), m_cache(CachedRows), m_keyStep(new QTimer(this))
+RecordSet::RecordSet(QObject *parent) : QObject(parent), m_keyStep(new QTimer(this)), m_cache(CachedRows)
 {
     m_keyStep->setSingleShot(true);
     m_keyStep->setInterval(0);
