@@ -389,13 +389,22 @@ int main(int argc, char **argv)
         std::printf("medians of %d rounds; %d rounds for the walks of 1M, CSV and the printed list\n", rounds,
                     slowRounds);
         const Category big(folder, 0), medium(folder, 1);
+        // KVL_BENCH_ONLY=open (walk, csv, print, memory) runs that group of rows alone, for profiling.
+        const QByteArray only = qgetenv("KVL_BENCH_ONLY");
+        const auto runs = [&only](const char *group) { return only.isEmpty() || only == group; };
         // The memory figure first, while the process holds the least; printed last.
-        memoryRow(big);
-        openRows(folder, scratch.path(), medium, big);
-        walkRows(big);
-        csvRows(scratch.path(), medium);
-        printRows(scratch.path(), medium);
-        std::rotate(figures.begin(), figures.begin() + 1, figures.end());
+        if (runs("memory"))
+            memoryRow(big);
+        if (runs("open"))
+            openRows(folder, scratch.path(), medium, big);
+        if (runs("walk"))
+            walkRows(big);
+        if (runs("csv"))
+            csvRows(scratch.path(), medium);
+        if (runs("print"))
+            printRows(scratch.path(), medium);
+        if (only.isEmpty())
+            std::rotate(figures.begin(), figures.begin() + 1, figures.end());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

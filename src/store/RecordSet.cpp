@@ -15,7 +15,7 @@ namespace {
 
 constexpr int BlockSize = 128;   // rows read by one query when a row is asked for
 constexpr int CachedRows = 8192; // rows kept in memory at most
-constexpr int FirstKeys = 2048;  // rowids of a table in stored order read when it opens
+constexpr int FirstKeys = 256;   // rowids of a table in stored order read when it opens
 constexpr int KeyStep = 50000;   // rowids read by each later step from the event loop
 
 [[noreturn]] void noCurrentRecord()
