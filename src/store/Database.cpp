@@ -111,7 +111,6 @@ Database::Database(const QString &path, OpenMode mode) : m_path(path), m_connect
             exec(QStringLiteral("PRAGMA user_version = 0")); // writes the file header: a valid empty database
         else
             scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema")); // a file that is not a database fails here
-        exec(QStringLiteral("PRAGMA cache_size = -16384"));
     } catch (...) {
         close();
         if (created)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace kvl {
@@ -21,6 +22,41 @@ constexpr int minColumnWidth = 60;
 constexpr int maxColumnWidth = 280;
 constexpr int cellPadding = 16;    // the cell's margins and grid line
 constexpr int headingPadding = 24; // the heading's margins and a sort mark
+
+// How wide a text can be at most without shaping it: the sum of its characters' advances, for
+// texts of Latin-1 characters (which every font the grid uses has); kerning only brings letters
+// closer, and a few pixels are added against rounding. Any other text has no bound here.
+class WidthBound
+{
+public:
+    explicit WidthBound(const QFontMetrics &metrics)
+    {
+        for (int c = 0; c < int(m_advance.size()); ++c)
+            m_advance[c] = std::max(0, metrics.horizontalAdvance(QChar(char16_t(c))));
+    }
+
+    std::optional<int> of(QStringView text) const
+    {
+        qsizetype sum = slack;
+        for (const QChar c : text) {
+            if (c.unicode() >= m_advance.size())
+                return std::nullopt;
+            sum += m_advance[c.unicode()];
+        }
+        return int(std::min<qsizetype>(sum, std::numeric_limits<int>::max()));
+    }
+
+    // True when the text certainly takes no more than the width.
+    bool fits(QStringView text, int width) const
+    {
+        const std::optional<int> bound = of(text);
+        return bound && *bound <= width;
+    }
+
+private:
+    static constexpr int slack = 2;
+    std::array<int, 256> m_advance{};
+};
 
 // Paints a cell of the grid: its background as the style has it (selection, alternate rows),
 // its value on one line, shortened with "..." when the column is narrower, and the focus frame.
@@ -47,7 +83,7 @@ public:
             if (text.contains(u'\n') || text.contains(u'\r'))
                 text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
             // Only a text that may be too wide is measured; a short one fits on any account.
-            if (qsizetype(metrics.maxWidth()) * text.size() > box.width() && metrics.horizontalAdvance(text) > box.width())
+            if (!bound(option.font, metrics).fits(text, box.width()) && metrics.horizontalAdvance(text) > box.width())
                 text = metrics.elidedText(text, Qt::ElideRight, box.width());
             const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                                : (option.state & QStyle::State_Active) ? QPalette::Normal
@@ -73,6 +109,19 @@ public:
             style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
         }
     }
+
+private:
+    const WidthBound &bound(const QFont &font, const QFontMetrics &metrics) const
+    {
+        if (!m_bound || m_boundFont != font) {
+            m_bound.emplace(metrics);
+            m_boundFont = font;
+        }
+        return *m_bound;
+    }
+
+    mutable std::optional<WidthBound> m_bound;
+    mutable QFont m_boundFont;
 };
 
 // The row numbers at the left of the grid. Its width comes from the numbers' sizes, which the
@@ -167,19 +216,14 @@ void sizeGridColumns(QTableView *grid, int sampleRows)
     const QFontMetrics cells(grid->font());
     const QFontMetrics heading(grid->horizontalHeader()->font());
     const int rows = std::min(model->rowCount(), std::max(0, sampleRows));
-    // No glyph of the font's own characters is wider than its widest one: a text of those that
-    // could not widen the column even at that width is not measured.
-    const int widestGlyph = cells.maxWidth();
-    const auto mayWiden = [widestGlyph](const QString &text, int width) {
-        return !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; }) ||
-               qsizetype(widestGlyph) * text.size() + cellPadding > width;
-    };
+    const WidthBound bound(cells);
     for (int c = 0; c < model->columnCount(); ++c) {
         int width = std::max(minColumnWidth,
                              heading.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + headingPadding);
         for (int r = 0; r < rows && width < maxColumnWidth; ++r) {
             const QString text = model->index(r, c).data().toString();
-            if (mayWiden(text, width))
+            // A text that could not widen the column at its widest is not measured.
+            if (!bound.fits(text, width - cellPadding))
                 width = std::max(width, cells.horizontalAdvance(text) + cellPadding);
         }
         grid->setColumnWidth(c, std::clamp(width, minColumnWidth, maxColumnWidth));
