@@ -343,7 +343,8 @@ QStringList Database::tables()
 {
     QStringList names;
     readNative(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
-                              "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"),
+                              "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'kvl\\_%' ESCAPE '\\' "
+                              "ORDER BY name COLLATE NOCASE"),
                {}, [&](void *st) {
                    names << QString::fromUtf8(
                        reinterpret_cast<const char *>(sqlite3_column_text(static_cast<sqlite3_stmt *>(st), 0)));

@@ -100,7 +100,8 @@ public:
     void integersAndTexts(const QString &sql, const QVariantList &values, QVector<qint64> &integers,
                           QStringList &texts);
 
-    // The tables of the file by name, without SQLite's own "sqlite_" tables.
+    // The category tables of the file by name: without SQLite's own "sqlite_" tables and the
+    // program's own "kvl_" tables that keep what belongs to the entries (no category name holds "_").
     QStringList tables();
     bool hasTable(const QString &table);
     // The table's actual name for a name that may differ in letter case; empty when absent.

@@ -1,0 +1,234 @@
+#include "CodeStore.h"
+
+#include "common/KvlError.h"
+#include "search/CategoryWalk.h"
+#include "store/Database.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace kvl {
+
+namespace {
+
+const QString CodesTable = QStringLiteral("kvl_codes");
+const QString IndexFileName = QStringLiteral("Codes.idx");
+
+void ensureCodesTable(Database &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS kvl_codes (code TEXT NOT NULL PRIMARY KEY, "
+                           "tbl TEXT NOT NULL, entry INTEGER NOT NULL, pack INTEGER NOT NULL DEFAULT 1)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS kvl_codes_entry ON kvl_codes (tbl, entry)"));
+}
+
+struct Stamp
+{
+    qint64 size = -1;
+    qint64 modified = -1;
+    bool operator==(const Stamp &) const = default;
+};
+
+Stamp stampOf(const QFileInfo &info)
+{
+    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+} // namespace
+
+QString CodeHolder::categoryPath() const
+{
+    const QFileInfo info(file);
+    return QFileInfo(info.path()).fileName() + QStringLiteral(" \\ ") + info.completeBaseName() +
+           QStringLiteral(" \\ ") + table;
+}
+
+// ---- The codes of one file -----------------------------------------------------------------
+
+namespace entryCodes {
+
+QString tableName()
+{
+    return CodesTable;
+}
+
+QList<EntryCode> of(Database &db, const QString &table, qint64 rowid)
+{
+    QList<EntryCode> codes;
+    if (!db.hasTable(CodesTable))
+        return codes;
+    const auto rows =
+        db.rows(QStringLiteral("SELECT code, pack FROM kvl_codes WHERE tbl = ? AND entry = ? ORDER BY rowid"), {table, rowid});
+    for (const auto &row : rows)
+        codes << EntryCode{row.value(0).toString(), std::max(1, row.value(1).toInt())};
+    return codes;
+}
+
+void add(Database &db, const QString &table, qint64 rowid, const QString &code, int pack)
+{
+    ensureCodesTable(db);
+    db.exec(QStringLiteral("INSERT INTO kvl_codes (code, tbl, entry, pack) VALUES (?, ?, ?, ?)"),
+            {code, table, rowid, std::max(1, pack)});
+}
+
+void setPack(Database &db, const QString &table, qint64 rowid, const QString &code, int pack)
+{
+    if (db.hasTable(CodesTable))
+        db.exec(QStringLiteral("UPDATE kvl_codes SET pack = ? WHERE code = ? AND tbl = ? AND entry = ?"),
+                {std::max(1, pack), code, table, rowid});
+}
+
+void remove(Database &db, const QString &table, qint64 rowid, const QString &code)
+{
+    if (db.hasTable(CodesTable))
+        db.exec(QStringLiteral("DELETE FROM kvl_codes WHERE code = ? AND tbl = ? AND entry = ?"), {code, table, rowid});
+}
+
+void removeEntry(Database &db, const QString &table, qint64 rowid)
+{
+    if (db.hasTable(CodesTable))
+        db.exec(QStringLiteral("DELETE FROM kvl_codes WHERE tbl = ? AND entry = ?"), {table, rowid});
+}
+
+void removeTable(Database &db, const QString &table)
+{
+    if (db.hasTable(CodesTable))
+        db.exec(QStringLiteral("DELETE FROM kvl_codes WHERE tbl = ?"), {table});
+}
+
+void renameTable(Database &db, const QString &from, const QString &to)
+{
+    if (db.hasTable(CodesTable))
+        db.exec(QStringLiteral("UPDATE kvl_codes SET tbl = ? WHERE tbl = ?"), {to, from});
+}
+
+} // namespace entryCodes
+
+// ---- The index of the data folder ----------------------------------------------------------
+
+CodeIndex::CodeIndex(QString dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+
+CodeIndex::~CodeIndex() = default;
+
+QString CodeIndex::indexFile() const
+{
+    return m_dataFolder + QLatin1Char('/') + IndexFileName;
+}
+
+void CodeIndex::open()
+{
+    if (m_db)
+        return;
+    const QString path = indexFile();
+    const auto make = [&] {
+        m_db = std::make_unique<Database>(path, Database::OpenMode::Create);
+        m_db->exec(QStringLiteral("CREATE TABLE codes (code TEXT NOT NULL PRIMARY KEY, file TEXT NOT NULL, "
+                                  "tbl TEXT NOT NULL, entry INTEGER NOT NULL, pack INTEGER NOT NULL)"));
+        m_db->exec(QStringLiteral("CREATE INDEX codes_file ON codes (file)"));
+        m_db->exec(QStringLiteral("CREATE TABLE files (file TEXT NOT NULL PRIMARY KEY, size INTEGER NOT NULL, "
+                                  "modified INTEGER NOT NULL)"));
+    };
+    if (!QFileInfo::exists(path)) {
+        make();
+        return;
+    }
+    try {
+        m_db = std::make_unique<Database>(path);
+        // An index that is damaged or not ours is built anew: the files hold every code.
+        if (m_db->scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok") ||
+            !m_db->hasColumn(QStringLiteral("codes"), QStringLiteral("pack")) ||
+            !m_db->hasColumn(QStringLiteral("files"), QStringLiteral("modified")))
+            throw KvlError(KvlError::Unexpected, QStringLiteral("The code index is damaged."));
+    } catch (const KvlError &) {
+        m_db.reset();
+        QFile::remove(path);
+        make();
+    }
+}
+
+void CodeIndex::readFile(const QString &relative, qint64 size, qint64 modified)
+{
+    m_db->exec(QStringLiteral("DELETE FROM codes WHERE file = ?"), {relative});
+    m_db->exec(QStringLiteral("DELETE FROM files WHERE file = ?"), {relative});
+    try {
+        Database file(m_dataFolder + QLatin1Char('/') + relative);
+        if (file.hasTable(CodesTable)) {
+            const auto rows = file.rows(QStringLiteral("SELECT code, tbl, entry, pack FROM kvl_codes ORDER BY rowid"));
+            for (const auto &row : rows) {
+                const QString code = row.value(0).toString();
+                const QVariant holder = m_db->scalar(QStringLiteral("SELECT file FROM codes WHERE code = ?"), {code});
+                if (!holder.isNull()) {
+                    m_problems << QStringLiteral("The code %1 is held in %2 and in %3; %2 keeps it.")
+                                      .arg(code, holder.toString(), relative);
+                    continue;
+                }
+                m_db->exec(QStringLiteral("INSERT INTO codes (code, file, tbl, entry, pack) VALUES (?, ?, ?, ?, ?)"),
+                           {code, relative, row.value(1), row.value(2), std::max(1, row.value(3).toInt())});
+            }
+        }
+        m_db->exec(QStringLiteral("INSERT INTO files (file, size, modified) VALUES (?, ?, ?)"), {relative, size, modified});
+    } catch (const KvlError &e) {
+        // Not recorded as read: it is tried again by the next refresh.
+        m_problems << QStringLiteral("The codes of %1 could not be read: %2").arg(relative, e.description());
+    }
+}
+
+void CodeIndex::refresh()
+{
+    m_problems.clear();
+    open();
+    const QDir data(m_dataFolder);
+    QHash<QString, Stamp> known;
+    m_db->walk(QStringLiteral("SELECT file, size, modified FROM files"), {}, [&](const RowView &row) {
+        known.insert(QString::fromUtf8(row.text(0)), Stamp{row.integer(1), row.integer(2)});
+        return true;
+    });
+    // What changed is found first: a refresh that finds nothing writes nothing.
+    QList<std::pair<QString, Stamp>> changed;
+    for (const QString &path : allDatabaseFiles(m_dataFolder)) {
+        const QString relative = data.relativeFilePath(path);
+        const Stamp now = stampOf(QFileInfo(path));
+        const auto it = known.constFind(relative);
+        if (it == known.cend() || *it != now)
+            changed.append({relative, now});
+        if (it != known.cend())
+            known.erase(it);
+    }
+    if (changed.isEmpty() && known.isEmpty())
+        return;
+    Transaction transaction(*m_db);
+    // Files that are gone go first with their codes, so a file renamed keeps its codes.
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+        m_db->exec(QStringLiteral("DELETE FROM codes WHERE file = ?"), {it.key()});
+        m_db->exec(QStringLiteral("DELETE FROM files WHERE file = ?"), {it.key()});
+    }
+    for (const auto &[relative, now] : std::as_const(changed))
+        m_db->exec(QStringLiteral("DELETE FROM codes WHERE file = ?"), {relative});
+    for (const auto &[relative, now] : std::as_const(changed))
+        readFile(relative, now.size, now.modified);
+    transaction.commit();
+}
+
+void CodeIndex::written(const QString &filePath)
+{
+    if (!m_db)
+        return;
+    const QString relative = QDir(m_dataFolder).relativeFilePath(filePath);
+    const Stamp now = stampOf(QFileInfo(filePath));
+    m_db->exec(QStringLiteral("UPDATE files SET size = ?, modified = ? WHERE file = ?"), {now.size, now.modified, relative});
+}
+
+std::optional<CodeHolder> CodeIndex::find(const QString &code)
+{
+    refresh();
+    const auto rows = m_db->rows(QStringLiteral("SELECT file, tbl, entry, pack FROM codes WHERE code = ?"), {code});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const auto &row = rows.first();
+    return CodeHolder{row.value(0).toString(), row.value(1).toString(), row.value(2).toLongLong(),
+                      std::max(1, row.value(3).toInt())};
+}
+
+} // namespace kvl

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "scan/ItemCode.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace kvl {
+
+class Database;
+
+// Where the codes of the entries are kept.
+//
+// A category file holds the codes of its entries itself, in the table `kvl_codes` beside its
+// category tables (a name no category can take): the code, the category table's name, the
+// entry's rowid and the pack quantity. So a code changes in the same transaction as its entry,
+// and follows the file through every rename, backup and restore. The walks over the categories
+// never see that table.
+//
+// To find a code among every file at once, the data folder holds an index, `Codes.idx` (SQLite):
+// every code with its file, table and entry, and the size and time of each file as it was read.
+// It is never the only place a code is kept: before each use the files whose size or time
+// changed are read again, and an index that is missing or cannot be read is built anew from the
+// files.
+
+// One code of an entry, with how many items a scan of it stands for.
+struct EntryCode
+{
+    QString code;
+    int pack = 1;
+};
+
+// An entry that holds a code: its file (relative to the data folder, "Tools/Hand.mdb"), its
+// category table and its rowid.
+struct CodeHolder
+{
+    QString file;
+    QString table;
+    qint64 rowid = -1;
+    int pack = 1;
+
+    // The category path as the tree shows it: "Tools \ Hand \ Pliers".
+    QString categoryPath() const;
+};
+
+// The codes of one category file, read and written on its open connection. Writes join the
+// connection's transaction when one is open.
+namespace entryCodes {
+
+// The name of the table that holds them.
+QString tableName();
+// The codes of one entry, in the order they were given.
+QList<EntryCode> of(Database &db, const QString &table, qint64 rowid);
+// Gives the entry a code (already checked, and unique in the data folder) with its pack quantity.
+void add(Database &db, const QString &table, qint64 rowid, const QString &code, int pack);
+// Changes the pack quantity of one of the entry's codes.
+void setPack(Database &db, const QString &table, qint64 rowid, const QString &code, int pack);
+void remove(Database &db, const QString &table, qint64 rowid, const QString &code);
+// Every code of an entry that is deleted, or of every entry of a table that is deleted.
+void removeEntry(Database &db, const QString &table, qint64 rowid);
+void removeTable(Database &db, const QString &table);
+// A category table renamed in the file.
+void renameTable(Database &db, const QString &from, const QString &to);
+
+} // namespace entryCodes
+
+// The index of every code of the data folder.
+class CodeIndex
+{
+public:
+    explicit CodeIndex(QString dataFolder);
+    ~CodeIndex();
+    CodeIndex(const CodeIndex &) = delete;
+    CodeIndex &operator=(const CodeIndex &) = delete;
+
+    // Brings the index up to the files: reads the codes of every file that is new or changed and
+    // leaves out the files that are gone. Files that cannot be read are listed in problems().
+    void refresh();
+    // The program wrote the category file without changing its codes (an entry's values, a stock
+    // operation): the index takes the file's new size and time without reading its codes again.
+    void written(const QString &filePath);
+    // The entry that holds the code, after a refresh; nothing when no entry holds it.
+    std::optional<CodeHolder> find(const QString &code);
+    // Problems met by the last refresh: a file that could not be read, a code held by two entries
+    // (the first file keeps it). Empty when there were none.
+    const QStringList &problems() const { return m_problems; }
+
+    QString indexFile() const;
+
+private:
+    void open();
+    void readFile(const QString &relative, qint64 size, qint64 modified);
+
+    QString m_dataFolder;
+    std::unique_ptr<Database> m_db;
+    QStringList m_problems;
+};
+
+} // namespace kvl

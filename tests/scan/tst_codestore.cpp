@@ -1,0 +1,157 @@
+#include "CategoryApp.h"
+#include "TestApp.h"
+#include "scan/CodeStore.h"
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace kvl;
+using namespace kvl::test;
+
+namespace {
+
+QString dataFile(const TestApp &app, const QString &relative)
+{
+    return app.path(QStringLiteral("All Categories/") + relative);
+}
+
+qint64 addEntry(Database &db, const QString &table, const QString &particulars)
+{
+    db.exec(QStringLiteral("INSERT INTO %1 (Particulars) VALUES (?)").arg(quoteName(table)), {particulars});
+    return db.lastInsertRowid();
+}
+
+} // namespace
+
+class TestCodeStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The codes of an entry stay with it in its file: pack quantities, removal with the entry or
+    // the table, and a table renamed; the category walks never see the codes' table.
+    void entryCodesInTheirFile()
+    {
+        TestApp app;
+        const QString file = dataFile(app, "Tools/Hand.mdb");
+        makeCategoryTable(file, "Pliers");
+        makeCategoryTable(file, "Screws");
+        Database db(file);
+        const qint64 a = addEntry(db, "Pliers", "Combination pliers");
+        const qint64 b = addEntry(db, "Pliers", "Snipe nose pliers");
+        QVERIFY(entryCodes::of(db, "Pliers", a).isEmpty()); // before any code, no table is needed
+        entryCodes::add(db, "Pliers", a, "4006381333931", 1);
+        entryCodes::add(db, "Pliers", a, "BOX-6", 6);
+        entryCodes::add(db, "Pliers", b, "96385074", 1);
+        QCOMPARE(db.tables(), QStringList({"Pliers", "Screws"}));
+        const auto codesOfA = entryCodes::of(db, "Pliers", a);
+        QCOMPARE(codesOfA.size(), 2);
+        QCOMPARE(codesOfA[0].code, QString("4006381333931"));
+        QCOMPARE(codesOfA[1].pack, 6);
+        entryCodes::setPack(db, "Pliers", a, "BOX-6", 12);
+        QCOMPARE(entryCodes::of(db, "Pliers", a)[1].pack, 12);
+        // A code is held once in a file.
+        QVERIFY_THROWS_EXCEPTION(KvlError, entryCodes::add(db, "Screws", 1, "BOX-6", 1));
+        entryCodes::renameTable(db, "Pliers", "Cutters");
+        QVERIFY(entryCodes::of(db, "Pliers", a).isEmpty());
+        QCOMPARE(entryCodes::of(db, "Cutters", a).size(), 2);
+        entryCodes::removeEntry(db, "Cutters", a);
+        QVERIFY(entryCodes::of(db, "Cutters", a).isEmpty());
+        QCOMPARE(entryCodes::of(db, "Cutters", b).size(), 1);
+        entryCodes::remove(db, "Cutters", b, "96385074");
+        QVERIFY(entryCodes::of(db, "Cutters", b).isEmpty());
+        entryCodes::add(db, "Cutters", b, "96385074", 1);
+        entryCodes::removeTable(db, "Cutters");
+        QVERIFY(entryCodes::of(db, "Cutters", b).isEmpty());
+    }
+
+    // The index finds a code in any file, follows files written, renamed and removed behind its
+    // back, and is built anew when it is missing or damaged.
+    void indexFollowsTheFiles()
+    {
+        TestApp app;
+        const QString hand = dataFile(app, "Tools/Hand.mdb");
+        const QString paint = dataFile(app, "Paint/Brushes.mdb");
+        makeCategoryTable(hand, "Pliers");
+        makeCategoryTable(paint, "Flat");
+        qint64 pliers = 0, brush = 0;
+        {
+            Database db(hand);
+            pliers = addEntry(db, "Pliers", "Combination pliers");
+            entryCodes::add(db, "Pliers", pliers, "4006381333931", 1);
+        }
+        CodeIndex index(app.path("All Categories"));
+        std::optional<CodeHolder> found = index.find("4006381333931");
+        QVERIFY(found);
+        QCOMPARE(found->file, QString("Tools/Hand.mdb"));
+        QCOMPARE(found->table, QString("Pliers"));
+        QCOMPARE(found->rowid, pliers);
+        QCOMPARE(found->categoryPath(), QString("Tools \\ Hand \\ Pliers"));
+        QVERIFY(!index.find("96385074"));
+
+        {
+            Database db(paint);
+            brush = addEntry(db, "Flat", "Flat brush 2\"");
+            entryCodes::add(db, "Flat", brush, "96385074", 6);
+        }
+        found = index.find("96385074");
+        QVERIFY(found);
+        QCOMPARE(found->file, QString("Paint/Brushes.mdb"));
+        QCOMPARE(found->pack, 6);
+
+        // A sub category renamed on disk: its codes are found under the new name.
+        QVERIFY(QFile::rename(paint, dataFile(app, "Paint/Rollers.mdb")));
+        found = index.find("96385074");
+        QVERIFY(found);
+        QCOMPARE(found->file, QString("Paint/Rollers.mdb"));
+        // A file removed takes its codes.
+        QVERIFY(QFile::remove(dataFile(app, "Paint/Rollers.mdb")));
+        QVERIFY(!index.find("96385074"));
+        QVERIFY(index.problems().isEmpty());
+
+        // Damaged or missing: built anew from the files.
+        const QString indexFile = index.indexFile();
+        for (const QByteArray &content : {QByteArray("not a database at all"), QByteArray()}) {
+            CodeIndex other(app.path("All Categories"));
+            QFile::remove(indexFile);
+            if (!content.isEmpty()) {
+                QFile f(indexFile);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(content.repeated(300));
+            }
+            found = other.find("4006381333931");
+            QVERIFY(found);
+            QCOMPARE(found->rowid, pliers);
+        }
+    }
+
+    // A file that cannot be read, and a code that two files hold, are reported; the index still
+    // answers for the rest.
+    void problemsAreReported()
+    {
+        TestApp app;
+        const QString hand = dataFile(app, "Tools/Hand.mdb");
+        const QString power = dataFile(app, "Tools/Power.mdb");
+        makeCategoryTable(hand, "Pliers");
+        makeCategoryTable(power, "Drills");
+        {
+            Database a(hand);
+            entryCodes::add(a, "Pliers", addEntry(a, "Pliers", "Pliers"), "SAME", 1);
+            Database b(power);
+            entryCodes::add(b, "Drills", addEntry(b, "Drills", "Drill"), "SAME", 1);
+        }
+        app.writeFile("All Categories/Tools/Broken.mdb", QByteArray("garbage").repeated(1000));
+        CodeIndex index(app.path("All Categories"));
+        const std::optional<CodeHolder> found = index.find("SAME");
+        QVERIFY(found);
+        QCOMPARE(found->file, QString("Tools/Hand.mdb")); // files are read in name order
+        QCOMPARE(index.problems().size(), 2);
+        QVERIFY(index.problems().join('\n').contains("Tools/Broken.mdb"));
+        QVERIFY(index.problems().join('\n').contains("The code SAME is held in Tools/Hand.mdb and in Tools/Power.mdb"));
+    }
+};
+
+QTEST_MAIN(TestCodeStore)
+#include "tst_codestore.moc"
