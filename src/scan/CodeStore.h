@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/ItemCode.h"
+#include "store/EntryCodes.h"
 
 #include <QList>
 #include <QString>
@@ -13,26 +14,12 @@ namespace kvl {
 
 class Database;
 
-// Where the codes of the entries are kept.
-//
-// A category file holds the codes of its entries itself, in the table `kvl_codes` beside its
-// category tables (a name no category can take): the code, the category table's name, the
-// entry's rowid and the pack quantity. So a code changes in the same transaction as its entry,
-// and follows the file through every rename, backup and restore. The walks over the categories
-// never see that table.
-//
-// To find a code among every file at once, the data folder holds an index, `Codes.idx` (SQLite):
-// every code with its file, table and entry, and the size and time of each file as it was read.
-// It is never the only place a code is kept: before each use the files whose size or time
-// changed are read again, and an index that is missing or cannot be read is built anew from the
-// files.
-
-// One code of an entry, with how many items a scan of it stands for.
-struct EntryCode
-{
-    QString code;
-    int pack = 1;
-};
+// The index of the codes of the whole data folder. The category files keep their entries' codes
+// (store/EntryCodes.h); to find a code among every file at once, the data folder holds an index,
+// `Codes.idx` (SQLite): every code with its file, table and entry, and the size and time of each
+// file as it was read. It is never the only place a code is kept: before each use the files whose
+// size or time changed are read again, and an index that is missing or cannot be read is built
+// anew from the files.
 
 // An entry that holds a code: its file (relative to the data folder, "Tools/Hand.mdb"), its
 // category table and its rowid.
@@ -47,26 +34,6 @@ struct CodeHolder
     QString categoryPath() const;
 };
 
-// The codes of one category file, read and written on its open connection. Writes join the
-// connection's transaction when one is open.
-namespace entryCodes {
-
-// The name of the table that holds them.
-QString tableName();
-// The codes of one entry, in the order they were given.
-QList<EntryCode> of(Database &db, const QString &table, qint64 rowid);
-// Gives the entry a code (already checked, and unique in the data folder) with its pack quantity.
-void add(Database &db, const QString &table, qint64 rowid, const QString &code, int pack);
-// Changes the pack quantity of one of the entry's codes.
-void setPack(Database &db, const QString &table, qint64 rowid, const QString &code, int pack);
-void remove(Database &db, const QString &table, qint64 rowid, const QString &code);
-// Every code of an entry that is deleted, or of every entry of a table that is deleted.
-void removeEntry(Database &db, const QString &table, qint64 rowid);
-void removeTable(Database &db, const QString &table);
-// A category table renamed in the file.
-void renameTable(Database &db, const QString &from, const QString &to);
-
-} // namespace entryCodes
 
 // The index of every code of the data folder.
 class CodeIndex

@@ -1,5 +1,7 @@
 #include "DBCreate.h"
 
+#include "EntryCodes.h"
+
 #include "Database.h"
 
 #include <QDateTime>
@@ -208,6 +210,7 @@ void DBCreate::deleteTable(const QString &tName)
         if (stored.isEmpty())
             itemNotFound();
         ddl(QStringLiteral("DROP TABLE %1").arg(quoteName(stored)));
+        entryCodes::removeTable(*m_db, stored); // the entries' codes go with their table
         if (sameName(m_table, stored))
             m_table.clear();
     });
@@ -254,6 +257,7 @@ void DBCreate::renameTable(const QString &newName)
 void DBCreate::renameStored(const QString &from, const QString &to)
 {
     ddl(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(from), quoteName(to)));
+    entryCodes::renameTable(*m_db, from, to); // the entries' codes follow their table
 }
 
 void DBCreate::renameColumn(const QString &OldcolName, const QString &newColName)

@@ -1,5 +1,7 @@
 #include "RecordSet.h"
 
+#include "EntryCodes.h"
+
 #include "Database.h"
 #include "SortKeys.h"
 
@@ -501,7 +503,11 @@ void RecordSet::deleteRow(qint64 rowid)
 {
     requireUpdatable();
     ensureKeys(-1);
+    // The entry's codes go with it, in one transaction.
+    Transaction transaction(*m_db);
+    entryCodes::removeEntry(*m_db, m_table, rowid);
     const int deleted = m_db->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), {rowid});
+    transaction.commit();
     m_cache.remove(rowid);
     const int row = rowOf(rowid);
     if (row >= 0)

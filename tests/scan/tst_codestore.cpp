@@ -1,7 +1,9 @@
 #include "CategoryApp.h"
 #include "TestApp.h"
 #include "scan/CodeStore.h"
+#include "store/DBCreate.h"
 #include "store/Database.h"
+#include "store/RecordSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,46 @@ private slots:
         entryCodes::add(db, "Cutters", b, "96385074", 1);
         entryCodes::removeTable(db, "Cutters");
         QVERIFY(entryCodes::of(db, "Cutters", b).isEmpty());
+    }
+
+    // An entry deleted takes its codes along; a category table renamed keeps its entries' codes
+    // (also when only the letter case changes) and a table deleted takes them.
+    void codesFollowTheirEntries()
+    {
+        TestApp app;
+        const QString file = dataFile(app, "Tools/Hand.mdb");
+        makeCategoryTable(file, "Pliers");
+        qint64 kept = 0, gone = 0;
+        {
+            Database db(file);
+            kept = addEntry(db, "Pliers", "Combination pliers");
+            gone = addEntry(db, "Pliers", "Snipe nose pliers");
+            entryCodes::add(db, "Pliers", kept, "KEPT", 1);
+            entryCodes::add(db, "Pliers", gone, "GONE", 1);
+            RecordSet records;
+            records.openTable(db, "Pliers");
+            records.deleteRow(gone);
+            QVERIFY(entryCodes::of(db, "Pliers", gone).isEmpty());
+            QCOMPARE(entryCodes::of(db, "Pliers", kept).size(), 1);
+        }
+        for (const QString &name : {QString("Cutters"), QString("CUTTERS")}) {
+            DBCreate editor;
+            editor.startEditing(file);
+            editor.getCurrentTable(name == "Cutters" ? "Pliers" : "Cutters");
+            editor.renameTable(name);
+            editor.update();
+            Database db(file);
+            QCOMPARE(entryCodes::of(db, name, kept).size(), 1);
+        }
+        {
+            DBCreate editor;
+            editor.startEditing(file);
+            editor.deleteTable("CUTTERS");
+            editor.update();
+        }
+        Database db(file);
+        QVERIFY(entryCodes::of(db, "CUTTERS", kept).isEmpty());
+        QCOMPARE(db.scalar("SELECT count(*) FROM kvl_codes").toInt(), 0);
     }
 
     // The index finds a code in any file, follows files written, renamed and removed behind its
