@@ -280,10 +280,20 @@ private:
     size_t m_left = 0;
 };
 
+// Eight bytes of a key from the given place as a number, zeros past its end.
+std::uint64_t keyWord(const char *bytes, size_t size)
+{
+    std::uint64_t word = 0;
+    for (size_t i = 0; i < 8; ++i)
+        word = (word << 8) | (i < size ? static_cast<unsigned char>(bytes[i]) : 0u);
+    return word;
+}
+
 // One ASCII key: its first eight bytes as a number for quick comparing, the rest kept in KeyBytes.
+// Key bytes are never 0, so equal words hold equal bytes up to the same end.
 struct AsciiEntry
 {
-    std::uint64_t head;
+    std::uint64_t word; // the first eight bytes, or later ones while the entries are sorted
     const char *rest;
     std::uint32_t size;
     int index;
@@ -292,26 +302,61 @@ struct AsciiEntry
     {
         std::string key;
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(size, 8); ++i)
-            key.push_back(char(head >> (56 - 8 * i)));
+            key.push_back(char(word >> (56 - 8 * i)));
         if (size > 8)
             key.append(rest, size - 8);
         return key;
     }
 };
 
-// Key bytes are never 0, so equal heads mean equal first eight bytes of equal-length prefixes.
-bool operator<(const AsciiEntry &a, const AsciiEntry &b)
+// Sorts the entries by their keys, equal keys by position. The keys are compared eight bytes at a
+// time as numbers: the entries that share their first eight bytes are then sorted by the next
+// eight, and so on, so that a key's later bytes are read once at each step and not at each
+// comparison.
+void sortAsciiEntries(std::vector<AsciiEntry> &entries)
 {
-    if (a.head != b.head)
-        return a.head < b.head;
-    const std::uint32_t common = std::min(a.size, b.size);
-    if (common > 8) {
-        if (const int c = std::memcmp(a.rest, b.rest, common - 8))
-            return c < 0;
+    struct Span
+    {
+        AsciiEntry *first, *last;
+        std::uint32_t depth; // the entries share their first 8 * depth bytes and are longer
+    };
+    const auto sortSpan = [](const Span &span, std::vector<Span> &longer) {
+        const std::uint32_t end = 8 * (span.depth + 1);
+        std::sort(span.first, span.last, [end](const AsciiEntry &a, const AsciiEntry &b) {
+            if (a.word != b.word)
+                return a.word < b.word;
+            const bool aGoesOn = a.size > end, bGoesOn = b.size > end;
+            if (aGoesOn != bGoesOn)
+                return bGoesOn; // a key is ordered before the longer keys it begins
+            return a.index < b.index;
+        });
+        for (AsciiEntry *from = span.first; from != span.last;) {
+            AsciiEntry *to = from + 1;
+            while (to != span.last && to->word == from->word)
+                ++to;
+            AsciiEntry *goesOn = std::find_if(from, to, [end](const AsciiEntry &e) { return e.size > end; });
+            if (to - goesOn > 1)
+                longer.push_back({goesOn, to, span.depth + 1});
+            from = to;
+        }
+    };
+
+    std::vector<Span> heads, longer;
+    sortSpan({entries.data(), entries.data() + entries.size(), 0}, heads);
+    for (const Span &head : heads) {
+        const std::uint64_t word = head.first->word;
+        longer.push_back(head);
+        while (!longer.empty()) {
+            const Span span = longer.back();
+            longer.pop_back();
+            const size_t from = 8 * (span.depth - 1);
+            for (AsciiEntry *e = span.first; e != span.last; ++e)
+                e->word = keyWord(e->rest + from, e->size - 8 - from);
+            sortSpan(span, longer);
+        }
+        for (AsciiEntry *e = head.first; e != head.last; ++e)
+            e->word = word;
     }
-    if (a.size != b.size)
-        return a.size < b.size;
-    return a.index < b.index;
 }
 
 // A text that took the collator's own key.
@@ -347,11 +392,8 @@ private:
         m_key.clear();
         if (!m_ascii.usable() || !m_ascii.append(text, size, m_key))
             return false;
-        std::uint64_t head = 0;
-        for (size_t i = 0; i < 8; ++i)
-            head = (head << 8) | (i < m_key.size() ? static_cast<unsigned char>(m_key[i]) : 0u);
         const char *rest = m_key.size() > 8 ? m_bytes.keep(m_key.data() + 8, m_key.size() - 8) : nullptr;
-        m_fast.push_back({head, rest, std::uint32_t(m_key.size()), index});
+        m_fast.push_back({keyWord(m_key.data(), m_key.size()), rest, std::uint32_t(m_key.size()), index});
         return true;
     }
 
@@ -365,7 +407,7 @@ private:
 
 void TextKeys::appendOrder(QVector<int> &order)
 {
-    std::sort(m_fast.begin(), m_fast.end());
+    sortAsciiEntries(m_fast);
     std::sort(m_collated.begin(), m_collated.end(), [](const CollatedEntry &a, const CollatedEntry &b) {
         const int c = a.key.compare(b.key);
         return c != 0 ? c < 0 : a.index < b.index;

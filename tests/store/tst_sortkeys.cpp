@@ -53,11 +53,12 @@ QVector<int> collatorOrder(const QStringList &values, const QLocale &locale)
 
 // Every text of one and two printable ASCII characters, and random texts of a shop's kind:
 // letters of both cases, accented letters, blanks, punctuation, digit runs with leading zeros,
-// a tab, long numbers, and a few texts repeated.
+// a tab, long numbers, long texts that differ only far into them, and a few texts repeated.
 QStringList manyTexts()
 {
     QStringList texts{QString(), QString(300, u'7'), QString(300, u'7') + u'1', QStringLiteral("Shelf 2"),
-                      QStringLiteral("shelf 10")};
+                      QStringLiteral("shelf 10"), QStringLiteral("Shelf abc"), QStringLiteral("Shelf ab"),
+                      QStringLiteral("shelf AB"), QStringLiteral("Shelf ab/ab/ab/a"), QStringLiteral("Shelf ab/ab/ab/")};
     for (char16_t a = 0x20; a < 0x7f; ++a) {
         texts << QString(QChar(a));
         for (char16_t b = 0x20; b < 0x7f; ++b)
@@ -67,7 +68,10 @@ QStringList manyTexts()
                                             "\u00c5\u00df\u00f1\u010d");
     QRandomGenerator random(12);
     for (int i = 0; i < 4000; ++i) {
-        QString text = random.bounded(4) == 0 ? QStringLiteral("Shelf ") : QString();
+        static const QString prefixes[] = {QString(), QString(), QString(), QStringLiteral("Shelf "),
+                                           QStringLiteral("Hex bolt M12, zinc plated, box of "),
+                                           QStringLiteral("hex bolt m12, Zinc plated, box of 0")};
+        QString text = prefixes[random.bounded(6)];
         const int length = random.bounded(9);
         for (int k = 0; k < length; ++k)
             text += alphabet[random.bounded(int(alphabet.size()))];
