@@ -246,20 +246,6 @@ QVector<qint64> Database::integers(const QString &sql, const QVariantList &value
     return result;
 }
 
-void Database::integersAndTexts(const QString &sql, const QVariantList &values, QVector<qint64> &integers,
-                                QStringList &texts)
-{
-    integers.clear();
-    texts.clear();
-    readNative(sql, values, [&](void *p) {
-        auto *st = static_cast<sqlite3_stmt *>(p);
-        integers.append(sqlite3_column_int64(st, 0));
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
-        texts.append(text ? QString::fromUtf8(text, sqlite3_column_bytes(st, 1)) : QString());
-        return true;
-    });
-}
-
 QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList &values)
 {
     QVector<QVector<QVariant>> result;

@@ -96,9 +96,6 @@ public:
     // Every row of a query, one after another with one forward statement, nothing kept: onRow
     // gets each row and returns false to stop the walk.
     void walk(const QString &sql, const QVariantList &values, const std::function<bool(const RowView &)> &onRow);
-    // The first column of every row as integers and the second as text (NULL as an empty text).
-    void integersAndTexts(const QString &sql, const QVariantList &values, QVector<qint64> &integers,
-                          QStringList &texts);
 
     // The category tables of the file by name: without SQLite's own "sqlite_" tables and the
     // program's own "kvl_" tables that keep what belongs to the entries (no category name holds "_").

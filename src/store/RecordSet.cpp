@@ -153,7 +153,7 @@ RecordSet::Loaded RecordSet::load(const QString &sortField) const
     // The engine reads the rowids, and the sort field's values with them in one pass; they are
     // ordered here, so that numbers, dates and texts each sort as a person reads them.
     const QString order = m_sql.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QString();
-    QStringList sortValues;
+    SortOrder sortOrder(sortKeyKind(sortField));
     if (l.keyed && sortField.isEmpty() && m_sql.isEmpty()) {
         // A table in stored order: its count and first rowids now, the rest as they are wanted.
         l.keys = m_db->integers(
@@ -165,19 +165,22 @@ RecordSet::Loaded RecordSet::load(const QString &sortField) const
     } else if (l.keyed && sortField.isEmpty()) {
         l.keys = m_db->integers(QStringLiteral("SELECT rowid FROM %1%2").arg(from, order), m_values);
     } else if (l.keyed) {
-        m_db->integersAndTexts(QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(quoteName(sortField), from, order),
-                               m_values, l.keys, sortValues);
+        m_db->walk(QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(quoteName(sortField), from, order), m_values,
+                   [&](const RowView &row) {
+                       l.keys.append(row.integer(0));
+                       sortOrder.add(row.text(1));
+                       return true;
+                   });
     } else {
         l.rows = m_db->rows(QStringLiteral("SELECT * FROM %1").arg(from), m_values);
         if (!sortField.isEmpty()) {
             const int column = int(l.fields.indexOf(sortField));
-            sortValues.reserve(l.rows.size());
             for (const Row &r : std::as_const(l.rows))
-                sortValues.append(r.value(column).toString());
+                sortOrder.add(r.value(column).toString());
         }
     }
     if (!sortField.isEmpty())
-        applyOrder(l, sortedOrder(sortValues, sortKeyKind(sortField)));
+        applyOrder(l, sortOrder.take());
     return l;
 }
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,41 +19,78 @@ namespace kvl {
 
 namespace {
 
-// The number that begins a text (blanks before it allowed), or nothing.
-std::optional<double> leadingNumber(QStringView text)
+bool isAsciiDigit(char16_t c)
 {
-    text = text.trimmed();
+    return c >= u'0' && c <= u'9';
+}
+
+// The blanks of ASCII, the ones among them that a text's trimming removes.
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The number at the start of the characters (a sign, digits, a point, digits), or nothing. Unit is
+// char16_t for text and unsigned char for UTF-8: a number is made of ASCII characters only.
+template <typename Unit>
+std::optional<double> numberAt(const Unit *text, qsizetype size)
+{
     qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
+    if (end < size && (text[end] == u'-' || text[end] == u'+'))
         ++end;
     bool digits = false;
-    while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128) {
+    while (end < size && isAsciiDigit(text[end])) {
         ++end;
         digits = true;
     }
-    if (end < text.size() && text[end] == u'.') {
+    if (end < size && text[end] == u'.') {
         ++end;
-        while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128) {
+        while (end < size && isAsciiDigit(text[end])) {
             ++end;
             digits = true;
         }
     }
     if (!digits)
         return std::nullopt;
-    // The characters are ASCII; a '+' is left out, which from_chars does not take.
+    // A '+' is left out, which from_chars does not take.
     const qsizetype from = text[0] == u'+' ? 1 : 0;
     std::array<char, 64> buffer;
     if (end - from > qsizetype(buffer.size())) {
+        QString chars(end, Qt::Uninitialized);
+        for (qsizetype i = 0; i < end; ++i)
+            chars[i] = QChar(char16_t(text[i]));
         bool ok = false;
-        const double value = text.first(end).toDouble(&ok);
+        const double value = chars.toDouble(&ok);
         return ok ? std::optional<double>(value) : std::nullopt;
     }
-    for (qsizetype i = from; i < end; ++i)
-        buffer[size_t(i - from)] = char(text[i].unicode());
+    std::copy(text + from, text + end, buffer.begin());
     double value = 0;
     if (std::from_chars(buffer.data(), buffer.data() + (end - from), value).ec != std::errc())
         return std::nullopt;
     return value;
+}
+
+// The number that begins a text (blanks before it allowed), or nothing.
+std::optional<double> leadingNumber(QStringView text)
+{
+    text = text.trimmed();
+    return numberAt(text.utf16(), text.size());
+}
+
+std::optional<double> leadingNumber(QByteArrayView utf8)
+{
+    qsizetype i = 0;
+    while (i < utf8.size() && isAsciiBlank(utf8[i]))
+        ++i;
+    // A blank of another script may come before the number.
+    if (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80)
+        return leadingNumber(QString::fromUtf8(utf8));
+    return numberAt(reinterpret_cast<const unsigned char *>(utf8.data()) + i, utf8.size() - i);
 }
 
 // A real date DD/MM/YYYY as the number YYYYMMDD, or nothing ("30/02/2025" is no date).
@@ -70,6 +108,15 @@ std::optional<double> dateNumber(QStringView text)
     return double(year) * 10000 + month * 100 + day;
 }
 
+std::optional<double> dateNumber(QByteArrayView utf8)
+{
+    std::array<char16_t, 32> wide;
+    if (utf8.size() > qsizetype(wide.size()) || !isAscii(utf8))
+        return dateNumber(QString::fromUtf8(utf8));
+    std::copy(utf8.begin(), utf8.end(), wide.begin());
+    return dateNumber(QStringView(wide.data(), utf8.size()));
+}
+
 // Texts in the order of the user's language, letter case ignored, digit runs by value. The plain C
 // locale compares code points only, so it stands for English here.
 QCollator personCollator()
@@ -79,11 +126,6 @@ QCollator personCollator()
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     return collator;
-}
-
-bool isAsciiDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // Keys for texts of printable ASCII characters whose byte order is the collator's order, made
@@ -99,12 +141,17 @@ public:
     explicit AsciiKeys(const QCollator &collator);
 
     bool usable() const { return m_usable; }
-    // Appends the text's key; false when the text holds a character outside printable ASCII or a
-    // run of more than 254 digits (which the collator splits).
-    bool append(QStringView text, std::string &key) const;
+    // Appends the key of a text, of char16_t (text) or unsigned char (UTF-8) units; false when the
+    // text holds a character outside printable ASCII or a run of more than 254 digits (which the
+    // collator splits).
+    template <typename Unit>
+    bool append(const Unit *text, qsizetype size, std::string &key) const;
+    // A text of the key: one the collator puts exactly where it puts every text of that key.
+    QString text(const std::string &key) const;
 
 private:
     std::array<unsigned char, 128> m_rank{};
+    std::array<char, 256> m_char{}; // a character of each rank
     bool m_usable = false;
 };
 
@@ -131,6 +178,8 @@ AsciiKeys::AsciiKeys(const QCollator &collator)
         if (i == 0 || collator.compare(chars[i - 1], chars[i]) != 0)
             ++rank;
         m_rank[chars[i][0].unicode()] = rank;
+        if (!m_char[rank])
+            m_char[rank] = char(chars[i][0].unicode());
     }
     for (char16_t d = u'1'; d <= u'9'; ++d)
         m_rank[d] = m_rank[u'0'];
@@ -159,12 +208,12 @@ AsciiKeys::AsciiKeys(const QCollator &collator)
     m_usable = true;
 }
 
-bool AsciiKeys::append(QStringView text, std::string &key) const
+template <typename Unit>
+bool AsciiKeys::append(const Unit *text, qsizetype size, std::string &key) const
 {
-    const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = text[i].unicode();
+    while (i < size) {
+        const char16_t c = text[i];
         if (c < 0x20 || c > 0x7e)
             return false;
         if (!isAsciiDigit(c)) {
@@ -173,7 +222,7 @@ bool AsciiKeys::append(QStringView text, std::string &key) const
             continue;
         }
         qsizetype end = i;
-        while (end < n && isAsciiDigit(text[end].unicode()))
+        while (end < size && isAsciiDigit(text[end]))
             ++end;
         while (i < end - 1 && text[i] == u'0') // leading zeros count for nothing
             ++i;
@@ -182,86 +231,228 @@ bool AsciiKeys::append(QStringView text, std::string &key) const
         key.push_back(char(m_rank[u'0']));
         key.push_back(char(end - i));
         for (; i < end; ++i)
-            key.push_back(char(text[i].unicode()));
+            key.push_back(char(text[i]));
     }
     return true;
 }
 
-// One ASCII key in the shared buffer, with its first eight bytes as a number for quick comparing.
+QString AsciiKeys::text(const std::string &key) const
+{
+    QString text;
+    text.reserve(qsizetype(key.size()));
+    const auto digits = static_cast<unsigned char>(m_rank[u'0']);
+    for (size_t i = 0; i < key.size(); ++i) {
+        const auto rank = static_cast<unsigned char>(key[i]);
+        if (rank != digits) {
+            text += QLatin1Char(m_char[rank]);
+            continue;
+        }
+        const size_t count = static_cast<unsigned char>(key[i + 1]);
+        text += QLatin1StringView(key.data() + i + 2, qsizetype(count));
+        i += 1 + count;
+    }
+    return text;
+}
+
+// The keys of many short byte strings, kept one after another in blocks that never move.
+class KeyBytes
+{
+public:
+    const char *keep(const char *bytes, size_t size)
+    {
+        if (size > m_left) {
+            const size_t capacity = std::max(BlockSize, size);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(capacity));
+            m_next = m_blocks.back().get();
+            m_left = capacity;
+        }
+        char *kept = m_next;
+        std::memcpy(kept, bytes, size);
+        m_next += size;
+        m_left -= size;
+        return kept;
+    }
+
+private:
+    static constexpr size_t BlockSize = size_t(1) << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_next = nullptr;
+    size_t m_left = 0;
+};
+
+// Eight bytes of a key from the given place as a number, zeros past its end.
+std::uint64_t keyWord(const char *bytes, size_t size)
+{
+    std::uint64_t word = 0;
+    for (size_t i = 0; i < 8; ++i)
+        word = (word << 8) | (i < size ? static_cast<unsigned char>(bytes[i]) : 0u);
+    return word;
+}
+
+// One ASCII key: its first eight bytes as a number for quick comparing, the rest kept in KeyBytes.
+// Key bytes are never 0, so equal words hold equal bytes up to the same end.
 struct AsciiEntry
 {
-    std::uint64_t head;
-    size_t offset;
+    std::uint64_t word; // the first eight bytes, or later ones while the entries are sorted
+    const char *rest;
     std::uint32_t size;
+    int index;
+
+    std::string key() const
+    {
+        std::string key;
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(size, 8); ++i)
+            key.push_back(char(word >> (56 - 8 * i)));
+        if (size > 8)
+            key.append(rest, size - 8);
+        return key;
+    }
+};
+
+// Sorts the entries by their keys, equal keys by position. The keys are compared eight bytes at a
+// time as numbers: the entries that share their first eight bytes are then sorted by the next
+// eight, and so on, so that a key's later bytes are read once at each step and not at each
+// comparison.
+void sortAsciiEntries(std::vector<AsciiEntry> &entries)
+{
+    struct Span
+    {
+        AsciiEntry *first, *last;
+        std::uint32_t depth; // the entries share their first 8 * depth bytes and are longer
+    };
+    const auto sortSpan = [](const Span &span, std::vector<Span> &longer) {
+        const std::uint32_t end = 8 * (span.depth + 1);
+        std::sort(span.first, span.last, [end](const AsciiEntry &a, const AsciiEntry &b) {
+            if (a.word != b.word)
+                return a.word < b.word;
+            const bool aGoesOn = a.size > end, bGoesOn = b.size > end;
+            if (aGoesOn != bGoesOn)
+                return bGoesOn; // a key is ordered before the longer keys it begins
+            return a.index < b.index;
+        });
+        for (AsciiEntry *from = span.first; from != span.last;) {
+            AsciiEntry *to = from + 1;
+            while (to != span.last && to->word == from->word)
+                ++to;
+            AsciiEntry *goesOn = std::find_if(from, to, [end](const AsciiEntry &e) { return e.size > end; });
+            if (to - goesOn > 1)
+                longer.push_back({goesOn, to, span.depth + 1});
+            from = to;
+        }
+    };
+
+    std::vector<Span> heads, longer;
+    sortSpan({entries.data(), entries.data() + entries.size(), 0}, heads);
+    for (const Span &head : heads) {
+        const std::uint64_t word = head.first->word;
+        longer.push_back(head);
+        while (!longer.empty()) {
+            const Span span = longer.back();
+            longer.pop_back();
+            const size_t from = 8 * (span.depth - 1);
+            for (AsciiEntry *e = span.first; e != span.last; ++e)
+                e->word = keyWord(e->rest + from, e->size - 8 - from);
+            sortSpan(span, longer);
+        }
+        for (AsciiEntry *e = head.first; e != head.last; ++e)
+            e->word = word;
+    }
+}
+
+// A text that took the collator's own key.
+struct CollatedEntry
+{
+    QCollatorSortKey key;
     int index;
 };
 
-std::uint64_t headOf(const std::string &key)
+// The texts of an order: ASCII keys where they match the collator, the collator's keys for the rest.
+class TextKeys
 {
-    std::uint64_t head = 0;
-    for (size_t i = 0; i < 8; ++i)
-        head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return head;
-}
+public:
+    TextKeys() : m_collator(personCollator()), m_ascii(m_collator) {}
 
-// Appends the given positions of the values to the order, their texts ascending and equal texts in
-// the order of their positions (which come ascending).
-void appendTextOrder(const QStringList &values, const std::vector<int> &positions, QVector<int> &order)
-{
-    const QCollator collator = personCollator();
-    const AsciiKeys ascii(collator);
+    void add(QByteArrayView utf8, int index)
+    {
+        if (!addAscii(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size(), index))
+            m_collated.push_back({m_collator.sortKey(QString::fromUtf8(utf8)), index});
+    }
+    void add(QStringView text, int index)
+    {
+        if (!addAscii(text.utf16(), text.size(), index))
+            m_collated.push_back({m_collator.sortKey(text.toString()), index});
+    }
+    // Appends the positions of the texts in order, equal texts by position.
+    void appendOrder(QVector<int> &order);
 
-    std::string bytes;
-    std::string key;
-    std::vector<AsciiEntry> fast;
-    std::vector<std::pair<QCollatorSortKey, int>> slow;
-    for (int i : positions) {
-        key.clear();
-        if (ascii.usable() && ascii.append(values[i], key)) {
-            fast.push_back({headOf(key), bytes.size(), std::uint32_t(key.size()), i});
-            bytes += key;
-        } else {
-            slow.emplace_back(collator.sortKey(values[i]), i);
-        }
+private:
+    template <typename Unit>
+    bool addAscii(const Unit *text, qsizetype size, int index)
+    {
+        m_key.clear();
+        if (!m_ascii.usable() || !m_ascii.append(text, size, m_key))
+            return false;
+        const char *rest = m_key.size() > 8 ? m_bytes.keep(m_key.data() + 8, m_key.size() - 8) : nullptr;
+        m_fast.push_back({keyWord(m_key.data(), m_key.size()), rest, std::uint32_t(m_key.size()), index});
+        return true;
     }
 
-    // Key bytes are never 0, so equal heads mean equal first eight bytes of equal-length prefixes.
-    const char *data = bytes.data();
-    std::sort(fast.begin(), fast.end(), [data](const AsciiEntry &a, const AsciiEntry &b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        const std::uint32_t common = std::min(a.size, b.size);
-        if (common > 8) {
-            if (const int c = std::memcmp(data + a.offset + 8, data + b.offset + 8, common - 8))
-                return c < 0;
-        }
-        if (a.size != b.size)
-            return a.size < b.size;
-        return a.index < b.index;
-    });
-    std::sort(slow.begin(), slow.end(), [](const auto &a, const auto &b) {
-        const int c = a.first.compare(b.first);
-        return c != 0 ? c < 0 : a.second < b.second;
+    QCollator m_collator;
+    AsciiKeys m_ascii;
+    std::string m_key;
+    KeyBytes m_bytes;
+    std::vector<AsciiEntry> m_fast;
+    std::vector<CollatedEntry> m_collated;
+};
+
+void TextKeys::appendOrder(QVector<int> &order)
+{
+    sortAsciiEntries(m_fast);
+    std::sort(m_collated.begin(), m_collated.end(), [](const CollatedEntry &a, const CollatedEntry &b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.index < b.index;
     });
 
-    // The two runs are each in the collator's order; one pass through both merges them.
+    // The two runs are each in the collator's order; they are merged by the collator's keys, an
+    // ASCII key's made from a text of that key when it is wanted. Long stretches of one run are
+    // passed with few comparisons: the other run's next text is looked for by doubling steps.
+    std::optional<QCollatorSortKey> fastKey;
+    size_t fastKeyOf = 0;
+    const auto collatedFirst = [&](size_t s, size_t f) {
+        if (!fastKey || fastKeyOf != f) {
+            fastKey = m_collator.sortKey(m_ascii.text(m_fast[f].key()));
+            fastKeyOf = f;
+        }
+        const int c = m_collated[s].key.compare(*fastKey);
+        return c < 0 || (c == 0 && m_collated[s].index < m_fast[f].index);
+    };
     size_t f = 0, s = 0;
-    while (f < fast.size() && s < slow.size()) {
-        const int a = fast[f].index;
-        const int b = slow[s].second;
-        const int c = collator.compare(values[a], values[b]);
-        if (c < 0 || (c == 0 && a < b)) {
-            order.append(a);
-            ++f;
-        } else {
-            order.append(b);
-            ++s;
+    while (f < m_fast.size() && s < m_collated.size()) {
+        if (collatedFirst(s, f)) {
+            order.append(m_collated[s++].index);
+            continue;
         }
+        // m_fast[f] comes before m_collated[s]; so does every ASCII text up to the first that
+        // does not, which lies after "before" and not after "after".
+        size_t before = f, after = f + 1;
+        for (size_t step = 1; after < m_fast.size() && !collatedFirst(s, after); step *= 2) {
+            before = after;
+            after = std::min(before + step, m_fast.size());
+        }
+        while (after - before > 1) {
+            const size_t middle = before + (after - before) / 2;
+            if (collatedFirst(s, middle))
+                after = middle;
+            else
+                before = middle;
+        }
+        for (; f < after; ++f)
+            order.append(m_fast[f].index);
     }
-    for (; f < fast.size(); ++f)
-        order.append(fast[f].index);
-    for (; s < slow.size(); ++s)
-        order.append(slow[s].second);
+    for (; f < m_fast.size(); ++f)
+        order.append(m_fast[f].index);
+    for (; s < m_collated.size(); ++s)
+        order.append(m_collated[s].index);
 }
 
 } // namespace
@@ -275,32 +466,75 @@ SortKind sortKeyKind(const QString &field)
     return SortKind::Text;
 }
 
-QVector<int> sortedOrder(const QStringList &values, SortKind kind)
+// Numbers (or dates) first by value, then everything else as text.
+struct SortOrder::Keys
 {
-    const int n = int(values.size());
-    // Numbers (or dates) first by value, then everything else as text.
+    SortKind kind;
+    int count = 0;
     std::vector<std::pair<double, int>> numbers;
-    std::vector<int> texts;
-    for (int i = 0; i < n; ++i) {
+    std::unique_ptr<TextKeys> texts; // made for the first text
+
+    TextKeys &textKeys()
+    {
+        if (!texts)
+            texts = std::make_unique<TextKeys>();
+        return *texts;
+    }
+
+    template <typename Text>
+    void add(Text value)
+    {
+        const int index = count++;
         std::optional<double> number;
         if (kind == SortKind::Number)
-            number = leadingNumber(values[i]);
+            number = leadingNumber(value);
         else if (kind == SortKind::Date)
-            number = dateNumber(values[i]);
+            number = dateNumber(value);
         if (number)
-            numbers.emplace_back(*number, i);
+            numbers.emplace_back(*number, index);
         else
-            texts.push_back(i);
+            textKeys().add(value, index);
     }
-    std::sort(numbers.begin(), numbers.end());
+};
 
+SortOrder::SortOrder(SortKind kind) : d(std::make_unique<Keys>())
+{
+    d->kind = kind;
+}
+
+SortOrder::~SortOrder() = default;
+
+void SortOrder::add(QByteArrayView utf8)
+{
+    d->add(utf8);
+}
+
+void SortOrder::add(QStringView text)
+{
+    d->add(text);
+}
+
+QVector<int> SortOrder::take()
+{
+    const std::unique_ptr<Keys> keys = std::exchange(d, std::make_unique<Keys>());
+    d->kind = keys->kind;
+    std::sort(keys->numbers.begin(), keys->numbers.end());
     QVector<int> order;
-    order.reserve(n);
-    for (const auto &number : numbers)
+    order.reserve(keys->count);
+    for (const auto &number : keys->numbers)
         order.append(number.second);
-    if (!texts.empty())
-        appendTextOrder(values, texts, order);
+    keys->numbers = {};
+    if (keys->texts)
+        keys->texts->appendOrder(order);
     return order;
+}
+
+QVector<int> sortedOrder(const QStringList &values, SortKind kind)
+{
+    SortOrder order(kind);
+    for (const QString &value : values)
+        order.add(QStringView(value));
+    return order.take();
 }
 
 } // namespace kvl

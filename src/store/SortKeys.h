@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
 
 namespace kvl {
 
@@ -21,5 +24,27 @@ SortKind sortKeyKind(const QString &field);
 // Texts are ordered exactly as a QCollator of the user's language (letter case ignored, digit runs
 // by value) compares them; each text is turned into a key once, so a long list sorts quickly.
 QVector<int> sortedOrder(const QStringList &values, SortKind kind);
+
+// The same order built from values handed over one at a time, such as the rows of a query as they
+// are read: each value is turned into its key at once and not kept, so a long list never holds its
+// texts. UTF-8 text of printable ASCII characters becomes a key without being decoded.
+class SortOrder
+{
+public:
+    explicit SortOrder(SortKind kind);
+    ~SortOrder();
+    SortOrder(const SortOrder &) = delete;
+    SortOrder &operator=(const SortOrder &) = delete;
+
+    // The next value (its position is the number of values added before it).
+    void add(QByteArrayView utf8);
+    void add(QStringView text);
+    // The positions of the values added, as sortedOrder gives them. The values are dropped.
+    QVector<int> take();
+
+private:
+    struct Keys;
+    std::unique_ptr<Keys> d;
+};
 
 } // namespace kvl

@@ -217,6 +217,41 @@ private slots:
         QCOMPARE(column(rs, "Price"), QStringList({"9.00", "10.00"}));
     }
 
+    // The values as the engine stores them, NULLs among them, read for the sort of a table and of a
+    // query without rowids alike.
+    void sortStoredValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("stored"); // "NULL" is stored as NULL
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("texts, accented and empty") << "Particulars"
+                                                   << QStringList{"\u00c9crou 10", "NULL", "ecrou 9", "", "\u00d6l", "bolt"}
+                                                   << QStringList{"", "", "bolt", "ecrou 9", "\u00c9crou 10", "\u00d6l"};
+        QTest::newRow("numbers, then texts") << "Quantity" << QStringList{" 12", "NULL", "\u00a07", "x", "3 pcs"}
+                                             << QStringList{"3 pcs", "\u00a07", " 12", "", "x"};
+        QTest::newRow("dates, then texts") << "Date" << QStringList{" 01/02/2024", "NULL", "31/12/2023", "bad"}
+                                           << QStringList{"31/12/2023", " 01/02/2024", "", "bad"};
+    }
+    void sortStoredValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, expected);
+        StoreFixture fx;
+        QList<QStringList> rows;
+        for (const QString &value : stored)
+            rows.append({value});
+        Database db(fx.makeTable("Hand", {field}, rows));
+        QCOMPARE(db.exec(QString("UPDATE \"Hand\" SET %1 = NULL WHERE %1 = 'NULL'").arg(quoteName(field))), 1);
+        RecordSet table, query;
+        table.openTable(db, "Hand");
+        query.openQuery(db, "SELECT * FROM \"Hand\"");
+        for (RecordSet *rs : {&table, &query}) {
+            rs->setSort(field);
+            QCOMPARE(column(*rs, field), expected);
+        }
+    }
+
     void queryWithRowidsChangesItsTable()
     {
         StoreFixture fx;
