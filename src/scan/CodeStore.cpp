@@ -17,16 +17,52 @@ namespace {
 const QString IndexFileName = QStringLiteral("Codes.idx");
 
 
+// A file as the index read it. The engine counts every change it commits in the file's header;
+// that count tells two versions apart that the clock cannot (two changes within one millisecond).
 struct Stamp
 {
     qint64 size = -1;
     qint64 modified = -1;
+    qint64 changes = -1;
     bool operator==(const Stamp &) const = default;
 };
 
-Stamp stampOf(const QFileInfo &info)
+qint64 changeCounter(const QString &path)
 {
-    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = file.read(28);
+    if (header.size() < 28)
+        return -1;
+    qint64 count = 0;
+    for (int i = 24; i < 28; ++i)
+        count = (count << 8) | static_cast<unsigned char>(header[i]);
+    return count;
+}
+
+Stamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified().toMSecsSinceEpoch(), changeCounter(path)};
+}
+
+// Whether a file may differ from what the index read: its size or time changed, or its time is
+// so recent that a later change may have kept it, and the change count differs.
+bool mayHaveChanged(const QString &path, const Stamp &known, Stamp *now)
+{
+    const QFileInfo info(path);
+    now->size = info.size();
+    now->modified = info.lastModified().toMSecsSinceEpoch();
+    now->changes = known.changes;
+    if (now->size != known.size || now->modified != known.modified) {
+        now->changes = changeCounter(path);
+        return true;
+    }
+    if (QDateTime::currentMSecsSinceEpoch() - now->modified > 2000)
+        return false;
+    now->changes = changeCounter(path);
+    return now->changes != known.changes;
 }
 
 } // namespace
@@ -60,7 +96,7 @@ void CodeIndex::open()
                                   "tbl TEXT NOT NULL, entry INTEGER NOT NULL, pack INTEGER NOT NULL)"));
         m_db->exec(QStringLiteral("CREATE INDEX codes_file ON codes (file)"));
         m_db->exec(QStringLiteral("CREATE TABLE files (file TEXT NOT NULL PRIMARY KEY, size INTEGER NOT NULL, "
-                                  "modified INTEGER NOT NULL)"));
+                                  "modified INTEGER NOT NULL, changes INTEGER NOT NULL)"));
     };
     if (!QFileInfo::exists(path)) {
         make();
@@ -71,7 +107,7 @@ void CodeIndex::open()
         // An index that is damaged or not ours is built anew: the files hold every code.
         if (m_db->scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok") ||
             !m_db->hasColumn(QStringLiteral("codes"), QStringLiteral("pack")) ||
-            !m_db->hasColumn(QStringLiteral("files"), QStringLiteral("modified")))
+            !m_db->hasColumn(QStringLiteral("files"), QStringLiteral("changes")))
             throw KvlError(KvlError::Unexpected, QStringLiteral("The code index is damaged."));
     } catch (const KvlError &) {
         m_db.reset();
@@ -80,7 +116,7 @@ void CodeIndex::open()
     }
 }
 
-void CodeIndex::readFile(const QString &relative, qint64 size, qint64 modified)
+void CodeIndex::readFile(const QString &relative, qint64 size, qint64 modified, qint64 changes)
 {
     m_db->exec(QStringLiteral("DELETE FROM codes WHERE file = ?"), {relative});
     m_db->exec(QStringLiteral("DELETE FROM files WHERE file = ?"), {relative});
@@ -100,7 +136,8 @@ void CodeIndex::readFile(const QString &relative, qint64 size, qint64 modified)
                            {code, relative, row.value(1), row.value(2), std::max(1, row.value(3).toInt())});
             }
         }
-        m_db->exec(QStringLiteral("INSERT INTO files (file, size, modified) VALUES (?, ?, ?)"), {relative, size, modified});
+        m_db->exec(QStringLiteral("INSERT INTO files (file, size, modified, changes) VALUES (?, ?, ?, ?)"),
+                   {relative, size, modified, changes});
     } catch (const KvlError &e) {
         // Not recorded as read: it is tried again by the next refresh.
         m_problems << QStringLiteral("The codes of %1 could not be read: %2").arg(relative, e.description());
@@ -113,17 +150,19 @@ void CodeIndex::refresh()
     open();
     const QDir data(m_dataFolder);
     QHash<QString, Stamp> known;
-    m_db->walk(QStringLiteral("SELECT file, size, modified FROM files"), {}, [&](const RowView &row) {
-        known.insert(QString::fromUtf8(row.text(0)), Stamp{row.integer(1), row.integer(2)});
+    m_db->walk(QStringLiteral("SELECT file, size, modified, changes FROM files"), {}, [&](const RowView &row) {
+        known.insert(QString::fromUtf8(row.text(0)), Stamp{row.integer(1), row.integer(2), row.integer(3)});
         return true;
     });
     // What changed is found first: a refresh that finds nothing writes nothing.
     QList<std::pair<QString, Stamp>> changed;
     for (const QString &path : allDatabaseFiles(m_dataFolder)) {
         const QString relative = data.relativeFilePath(path);
-        const Stamp now = stampOf(QFileInfo(path));
         const auto it = known.constFind(relative);
-        if (it == known.cend() || *it != now)
+        Stamp now;
+        if (it == known.cend())
+            now = stampOf(path);
+        if (it == known.cend() || mayHaveChanged(path, *it, &now))
             changed.append({relative, now});
         if (it != known.cend())
             known.erase(it);
@@ -139,7 +178,7 @@ void CodeIndex::refresh()
     for (const auto &[relative, now] : std::as_const(changed))
         m_db->exec(QStringLiteral("DELETE FROM codes WHERE file = ?"), {relative});
     for (const auto &[relative, now] : std::as_const(changed))
-        readFile(relative, now.size, now.modified);
+        readFile(relative, now.size, now.modified, now.changes);
     transaction.commit();
 }
 
@@ -148,8 +187,9 @@ void CodeIndex::written(const QString &filePath)
     if (!m_db)
         return;
     const QString relative = QDir(m_dataFolder).relativeFilePath(filePath);
-    const Stamp now = stampOf(QFileInfo(filePath));
-    m_db->exec(QStringLiteral("UPDATE files SET size = ?, modified = ? WHERE file = ?"), {now.size, now.modified, relative});
+    const Stamp now = stampOf(filePath);
+    m_db->exec(QStringLiteral("UPDATE files SET size = ?, modified = ?, changes = ? WHERE file = ?"),
+               {now.size, now.modified, now.changes, relative});
 }
 
 std::optional<CodeHolder> CodeIndex::find(const QString &code)
@@ -161,6 +201,43 @@ std::optional<CodeHolder> CodeIndex::find(const QString &code)
     const auto &row = rows.first();
     return CodeHolder{row.value(0).toString(), row.value(1).toString(), row.value(2).toLongLong(),
                       std::max(1, row.value(3).toInt())};
+}
+
+} // namespace kvl
+
+namespace kvl {
+
+QString CodeIndex::give(Database &db, const QString &filePath, const QString &table, qint64 rowid, const QString &typed,
+                        int pack)
+{
+    const CodeCheck check = checkCode(typed);
+    if (!check.ok())
+        return check.problem;
+    const QString &code = check.code->text;
+    if (const std::optional<CodeHolder> holder = find(code)) {
+        const QString relative = QDir(m_dataFolder).relativeFilePath(filePath);
+        if (holder->file == relative && holder->table == table && holder->rowid == rowid)
+            return QStringLiteral("This entry holds the code %1 already.").arg(code);
+        return QStringLiteral("The code %1 is held by \"%2\" in %3.")
+            .arg(code, particularsOf(*holder), holder->categoryPath());
+    }
+    entryCodes::add(db, table, rowid, code, pack);
+    return {};
+}
+
+QString CodeIndex::particularsOf(const CodeHolder &holder) const
+{
+    try {
+        Database file(m_dataFolder + QLatin1Char('/') + holder.file);
+        if (!file.hasColumn(holder.table, QStringLiteral("Particulars")))
+            return {};
+        return file
+            .scalar(QStringLiteral("SELECT Particulars FROM %1 WHERE rowid = ?").arg(quoteName(holder.table)),
+                    {holder.rowid})
+            .toString();
+    } catch (const KvlError &) {
+        return {};
+    }
 }
 
 } // namespace kvl

@@ -16,8 +16,8 @@ class Database;
 
 // The index of the codes of the whole data folder. The category files keep their entries' codes
 // (store/EntryCodes.h); to find a code among every file at once, the data folder holds an index,
-// `Codes.idx` (SQLite): every code with its file, table and entry, and the size and time of each
-// file as it was read. It is never the only place a code is kept: before each use the files whose
+// `Codes.idx` (SQLite): every code with its file, table and entry, and the size, time and change
+// count of each file as it was read. It is never the only place a code is kept: before each use the files whose
 // size or time changed are read again, and an index that is missing or cannot be read is built
 // anew from the files.
 
@@ -52,6 +52,14 @@ public:
     void written(const QString &filePath);
     // The entry that holds the code, after a refresh; nothing when no entry holds it.
     std::optional<CodeHolder> find(const QString &code);
+    // Gives an entry of a category file (open on db, at filePath) a code, typed or scanned, with
+    // its pack quantity: the code is checked (checkCode) and must be held by no entry of the data
+    // folder. Returns why it was refused, or an empty text when the entry holds it now.
+    QString give(Database &db, const QString &filePath, const QString &table, qint64 rowid, const QString &typed,
+                 int pack = 1);
+    // The Particulars of the entry that holds a code; empty when it cannot be read.
+    QString particularsOf(const CodeHolder &holder) const;
+
     // Problems met by the last refresh: a file that could not be read, a code held by two entries
     // (the first file keeps it). Empty when there were none.
     const QStringList &problems() const { return m_problems; }
@@ -60,7 +68,7 @@ public:
 
 private:
     void open();
-    void readFile(const QString &relative, qint64 size, qint64 modified);
+    void readFile(const QString &relative, qint64 size, qint64 modified, qint64 changes);
 
     QString m_dataFolder;
     std::unique_ptr<Database> m_db;

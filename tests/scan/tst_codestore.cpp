@@ -169,6 +169,32 @@ private slots:
         }
     }
 
+    // A code given to an entry is checked and must be free in the whole data folder; a code taken
+    // names the entry that holds it.
+    void givingCodes()
+    {
+        TestApp app;
+        const QString hand = dataFile(app, "Tools/Hand.mdb");
+        const QString paint = dataFile(app, "Paint/Brushes.mdb");
+        makeCategoryTable(hand, "Pliers");
+        makeCategoryTable(paint, "Flat");
+        CodeIndex index(app.path("All Categories"));
+        Database a(hand);
+        Database b(paint);
+        const qint64 pliers = addEntry(a, "Pliers", "Combination pliers");
+        const qint64 brush = addEntry(b, "Flat", "Flat brush");
+        QCOMPARE(index.give(a, hand, "Pliers", pliers, " 4006381333931 "), QString());
+        QCOMPARE(index.give(a, hand, "Pliers", pliers, "BOX6", 6), QString());
+        QCOMPARE(index.give(b, paint, "Flat", brush, "4006381333931"),
+                 QString("The code 4006381333931 is held by \"Combination pliers\" in Tools \\ Hand \\ Pliers."));
+        QCOMPARE(index.give(a, hand, "Pliers", pliers, "BOX6"), QString("This entry holds the code BOX6 already."));
+        QCOMPARE(index.give(b, paint, "Flat", brush, "4006381333932"),
+                 QString("The check digit of the EAN-13 code 4006381333932 is wrong: it should be 1, not 2."));
+        QCOMPARE(index.give(b, paint, "Flat", brush, "96385074"), QString());
+        QCOMPARE(index.find("BOX6")->pack, 6);
+        QCOMPARE(index.find("96385074")->file, QString("Paint/Brushes.mdb"));
+    }
+
     // A file that cannot be read, and a code that two files hold, are reported; the index still
     // answers for the rest.
     void problemsAreReported()
