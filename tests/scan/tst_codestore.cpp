@@ -25,6 +25,21 @@ qint64 addEntry(Database &db, const QString &table, const QString &particulars)
     return db.lastInsertRowid();
 }
 
+// A data folder with two category files: "Tools\Hand" with the table "Pliers" and
+// "Paint\Brushes" with "Flat".
+struct TwoCategories
+{
+    TestApp app;
+    QString hand = dataFile(app, "Tools/Hand.mdb");
+    QString paint = dataFile(app, "Paint/Brushes.mdb");
+
+    TwoCategories()
+    {
+        makeCategoryTable(hand, "Pliers");
+        makeCategoryTable(paint, "Flat");
+    }
+};
+
 } // namespace
 
 class TestCodeStore : public QObject
@@ -113,11 +128,10 @@ private slots:
     // back, and is built anew when it is missing or damaged.
     void indexFollowsTheFiles()
     {
-        TestApp app;
-        const QString hand = dataFile(app, "Tools/Hand.mdb");
-        const QString paint = dataFile(app, "Paint/Brushes.mdb");
-        makeCategoryTable(hand, "Pliers");
-        makeCategoryTable(paint, "Flat");
+        TwoCategories data;
+        const TestApp &app = data.app;
+        const QString &hand = data.hand;
+        const QString &paint = data.paint;
         qint64 pliers = 0, brush = 0;
         {
             Database db(hand);
@@ -173,11 +187,10 @@ private slots:
     // names the entry that holds it.
     void givingCodes()
     {
-        TestApp app;
-        const QString hand = dataFile(app, "Tools/Hand.mdb");
-        const QString paint = dataFile(app, "Paint/Brushes.mdb");
-        makeCategoryTable(hand, "Pliers");
-        makeCategoryTable(paint, "Flat");
+        TwoCategories data;
+        const TestApp &app = data.app;
+        const QString &hand = data.hand;
+        const QString &paint = data.paint;
         CodeIndex index(app.path("All Categories"));
         Database a(hand);
         Database b(paint);
