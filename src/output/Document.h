@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class QSaveFile;
 
 namespace kvl {
@@ -78,6 +80,29 @@ struct TablePage
 // between goes to the columns whose lines wrap, by how much they would need. The paper is the
 // first of A4 upright, A4 across and A3 across that the words fit on, else A3 across made as
 // wide as they need; so no word is broken to fit its column.
+//
+// The cells are measured one by one as they come, so a table that is never held whole is sized
+// in one pass over its rows. A text of Latin, Greek and Cyrillic letters without combining marks
+// is measured as the sum of its characters' advances (kept once each), which is never less than
+// the font gives the text as a whole; any other text is measured by the font whole.
+class ColumnSizer
+{
+public:
+    explicit ColumnSizer(int columns);
+    ~ColumnSizer();
+    ColumnSizer(const ColumnSizer &) = delete;
+    ColumnSizer &operator=(const ColumnSizer &) = delete;
+
+    // Column counted from 1.
+    void add(int column, const DocCell &cell);
+    TablePage page() const;
+
+private:
+    class Measure;
+    std::unique_ptr<Measure> m_measure;
+    QVector<double> m_least, m_most; // the longest word, the longest line, in points
+};
+
 TablePage tablePage(const DocTable &table);
 
 // A picture ready to be put into a document: JPEG and PNG files as they are, any other format
