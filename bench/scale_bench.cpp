@@ -194,17 +194,17 @@ void ratioFigure(const char *what, double ours, double bare, const char *budget,
     report(what, ours, bare, "ms", budget, ours <= maxRatio * bare);
 }
 
-// Every value of every record of the record set, moving through it as the program's walks do
-// today; the characters read.
-qsizetype walkRecords(RecordSet &rs)
+// Every value of every record in the order shown, as the program's walk reads them; the bytes read.
+qsizetype walkRecords(const RecordSet &rs)
 {
-    qsizetype chars = 0;
+    qsizetype bytes = 0;
     const int fields = rs.fieldCount();
-    for (rs.moveFirst(); !rs.isEOF(); rs.moveNext()) {
+    rs.walk([&](const WalkedRecord &record) {
         for (int c = 0; c < fields; ++c)
-            chars += rs.valueAt(rs.currentRow(), c).toString().size();
-    }
-    return chars;
+            bytes += record.text(c).size();
+        return true;
+    });
+    return bytes;
 }
 
 // Opening the 100,000-entry category in the record view, and both categories from the tree.
