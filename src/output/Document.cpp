@@ -183,6 +183,48 @@ TablePage tablePage(const DocTable &table)
     return sizer.page();
 }
 
+std::optional<TablePage> tablePage(const DocRows &rows)
+{
+    ColumnSizer sizer(rows.columns());
+    const bool whole = rows.walk(DocWalk::Preparing, [&](const QVector<DocCell> &cells) {
+        for (int c = 0; c < cells.size(); ++c)
+            sizer.add(c + 1, cells[c]);
+        return true;
+    });
+    if (!whole)
+        return std::nullopt;
+    return sizer.page();
+}
+
+bool TableRows::walk(DocWalk, const RowSink &onRow) const
+{
+    QVector<DocCell> cells(m_table.columns());
+    for (int r = 1; r <= m_table.rows(); ++r) {
+        for (int c = 1; c <= m_table.columns(); ++c)
+            cells[c - 1] = m_table.cell(r, c);
+        if (!onRow(cells))
+            return false;
+    }
+    return true;
+}
+
+bool walkNumbered(const DocRows &rows, const std::function<bool(const QVector<DocCell> &, int, bool)> &onRow)
+{
+    // Each row waits for the next, so that the last is known as such.
+    QVector<DocCell> pending;
+    int number = 0;
+    const bool whole = rows.walk(DocWalk::Writing, [&](const QVector<DocCell> &cells) {
+        if (number > 0 && !onRow(pending, number, false))
+            return false;
+        pending = cells;
+        ++number;
+        return true;
+    });
+    if (!whole)
+        return false;
+    return number == 0 || onRow(pending, number, true);
+}
+
 TablePage ColumnSizer::page() const
 {
     const int columns = int(m_least.size());

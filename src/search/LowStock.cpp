@@ -101,7 +101,7 @@ void LowStockReport::readDatabase(const QString &dbPath, const QString &mainCate
             // Most entries keep the entry form's "0:0;" (no limits): the engine leaves them out.
             const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 NOT LIKE '0:0;%' ORDER BY rowid")
                                     .arg(select.join(QStringLiteral(", ")), quoteName(t), quoteName(details));
-            QVector<LowStockRow> found; // a table that fails part way adds none of its rows
+            QVector<LowStockRow> found; // a table that fails midway adds none of its rows
             db->walk(sql, {}, [&](const RowView &r) {
                 const QString qty = QString::fromUtf8(r.text(1));
                 const QString qtyDetails = QString::fromUtf8(r.text(2));
