@@ -11,12 +11,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QBuffer>
 #include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kvl {
@@ -261,21 +261,76 @@ int writePdf(const Document &document, QIODevice &device)
     return writePdf(document.heading, TableRows(document.table), device);
 }
 
+namespace {
+
+// Takes the PDF engine's data for the file in large pieces and writes each with every byte
+// checked. The engine pays no heed to a write that takes only some of its data (a full disk), so
+// the first failure is kept, nothing more is written, and finish() tells it.
+class CheckedOutput : public QIODevice
+{
+public:
+    CheckedOutput(QIODevice &file, QString what) : m_file(file), m_what(std::move(what))
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    // Writes what is left; throws the first failure.
+    void finish()
+    {
+        flush();
+        if (m_failure)
+            throw *m_failure;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_failure) {
+            m_piece.append(data, size);
+            if (m_piece.size() >= pieceSize)
+                flush();
+        }
+        return size;
+    }
+
+private:
+    static constexpr qsizetype pieceSize = 256 * 1024;
+
+    void flush()
+    {
+        if (m_failure || m_piece.isEmpty())
+            return;
+        try {
+            writeAllBytes(m_file, m_piece, m_what);
+        } catch (const KvlError &error) {
+            m_failure = error;
+        }
+        m_piece.clear();
+    }
+
+    QIODevice &m_file;
+    QString m_what;
+    QByteArray m_piece;
+    std::optional<KvlError> m_failure;
+};
+
+} // namespace
+
 int savePdf(const QString &heading, const DocRows &rows, const QString &path)
 {
-    // The PDF engine pays no heed to a write that takes only some of its data (a full disk), so
-    // the document is made in memory and written here, where every byte is checked.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    const int pages = writePdf(heading, rows, pdf);
-    if (pages < 0)
-        return pages;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-    writeAllBytes(file, pdf.data(),
-                  QStringLiteral("The document \"%1\" could not be written").arg(QDir::toNativeSeparators(path)));
+    CheckedOutput out(file,
+                      QStringLiteral("The document \"%1\" could not be written").arg(QDir::toNativeSeparators(path)));
+    const int pages = writePdf(heading, rows, out);
+    out.finish();
+    if (pages < 0) {
+        file.cancelWriting();
+        return pages;
+    }
     const QString failure = commitWhole(file);
     if (!failure.isEmpty())
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
