@@ -503,32 +503,41 @@ bool RecordSet::walk(const std::function<bool(const WalkedRecord &)> &onRecord) 
         return !stopped;
     }
 
-    // Rows in another order, in blocks: one statement reads a block's rows by rowid, their texts
-    // are held, and they are handed on in the order shown.
-    constexpr qsizetype WalkBlock = 256;
+    // Rows in another order, in blocks of many: their rowids are read in rising order, a few
+    // hundred by each statement, so that rows lying near one another in the table are read
+    // together; their texts are held, and the block is handed on in the order shown.
+    constexpr qsizetype WalkBlock = 65536; // rows held at once
+    constexpr qsizetype ReadBlock = 500; // rowids bound to one statement
     const int n = fieldCount();
     QByteArray bytes;
     QVector<qsizetype> ends; // per row read: where it begins, then where each field ends
     QHash<qint64, qsizetype> rowAt;
+    QVector<qint64> ascending;
     for (qsizetype start = 0; start < keys.size(); start += WalkBlock) {
         const qsizetype end = std::min(keys.size(), start + WalkBlock);
-        QVariantList bound = m_values;
-        for (qsizetype i = start; i < end; ++i)
-            bound << keys[i];
-        QString sql = select + QStringLiteral("WHERE rowid IN (") + QStringLiteral("?,").repeated(end - start);
-        sql.back() = QLatin1Char(')');
+        ascending = keys.mid(start, end - start);
+        std::sort(ascending.begin(), ascending.end());
         bytes.clear();
         ends.clear();
         rowAt.clear();
-        m_db->walk(sql, bound, [&](const RowView &found) {
-            rowAt.insert(found.integer(0), ends.size());
-            ends << bytes.size();
-            for (int c = 1; c <= n; ++c) {
-                bytes.append(found.text(c));
+        rowAt.reserve(end - start);
+        for (qsizetype from = 0; from < ascending.size(); from += ReadBlock) {
+            const qsizetype to = std::min(ascending.size(), from + ReadBlock);
+            QVariantList bound = m_values;
+            for (qsizetype i = from; i < to; ++i)
+                bound << ascending[i];
+            QString sql = select + QStringLiteral("WHERE rowid IN (") + QStringLiteral("?,").repeated(to - from);
+            sql.back() = QLatin1Char(')');
+            m_db->walk(sql, bound, [&](const RowView &found) {
+                rowAt.insert(found.integer(0), ends.size());
                 ends << bytes.size();
-            }
-            return true;
-        });
+                for (int c = 1; c <= n; ++c) {
+                    bytes.append(found.text(c));
+                    ends << bytes.size();
+                }
+                return true;
+            });
+        }
         for (qsizetype i = start; i < end; ++i) {
             const auto it = rowAt.constFind(keys[i]);
             if (it == rowAt.cend()) {
