@@ -25,6 +25,7 @@
 #include "store/DBCreate.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -194,17 +195,17 @@ void ratioFigure(const char *what, double ours, double bare, const char *budget,
     report(what, ours, bare, "ms", budget, ours <= maxRatio * bare);
 }
 
-// Every value of every record of the record set, moving through it as the program's walks do
-// today; the characters read.
-qsizetype walkRecords(RecordSet &rs)
+// Every value of every record in the order shown, as the program's walk reads them; the bytes read.
+qsizetype walkRecords(const RecordSet &rs)
 {
-    qsizetype chars = 0;
+    qsizetype bytes = 0;
     const int fields = rs.fieldCount();
-    for (rs.moveFirst(); !rs.isEOF(); rs.moveNext()) {
+    rs.walk([&](const WalkedRecord &record) {
         for (int c = 0; c < fields; ++c)
-            chars += rs.valueAt(rs.currentRow(), c).toString().size();
-    }
-    return chars;
+            bytes += record.text(c).size();
+        return true;
+    });
+    return bytes;
 }
 
 // Opening the 100,000-entry category in the record view, and both categories from the tree.
@@ -261,11 +262,12 @@ void csvRows(const QString &scratch, const Category &medium)
     ratioFigure("CSV import of 100k", median(importMs), median(insertMs), "<= 1.5 x", 1.5);
 }
 
-// The printed list of the 100,000-entry category without pictures, built from the open
-// category and written as .doc, in a GUI application as the program is (the writer measures the
-// texts in the document's font, which a program without one does not). Its memory is the growth
-// of the process's peak over what the process held before the rounds (with the category already
-// open, as the grid has it): the whole-process peak would be that of the earlier steps.
+// The printed list of the 100,000-entry category without pictures, as the program makes it:
+// written as .doc straight from the open category, its rows read and sized in one walk and
+// written in a second, in a GUI application as the program is (the writer measures the texts in
+// the document's font, which a program without one does not). Its memory is the growth of the
+// process's peak over what the process held before the rounds (with the category already open,
+// as the grid has it): the whole-process peak would be that of the earlier steps.
 void printRows(const QString &scratch, const Category &medium)
 {
     DataControl dc;
@@ -275,25 +277,23 @@ void printRows(const QString &scratch, const Category &medium)
     fields.removeAll(QStringLiteral("Picture"));
     const bool peakReset = resetPeak();
     const long before = statusKiB("VmRSS");
-    std::vector<double> times, built, written;
-    long afterBuilding = 0;
+    std::vector<double> times;
+    const QString file = scratch + QStringLiteral("/list.doc");
     for (int r = 0; r < slowRounds; ++r) {
-        Document doc;
-        built.push_back(timeMs([&] { doc = printWithoutPicture(medium.table, fields, *dc.recordSet()); }));
-        if (r == 0)
-            afterBuilding = statusKiB("VmHWM");
-        written.push_back(timeMs([&] { saveRtf(doc, scratch + QStringLiteral("/list.doc")); }));
-        times.push_back(built.back() + written.back());
+        times.push_back(timeMs([&] {
+            const PrintedList list(ListLayout::InColumns, fields, *dc.recordSet());
+            if (!saveRtf(medium.table, list, file)) {
+                std::fprintf(stderr, "the printed list stopped\n");
+                std::exit(2);
+            }
+        }));
     }
     const double growthMB = double(statusKiB("VmHWM") - before) / 1024.0;
     const double ms = median(times);
-    notes.push_back("printed list: the document built in " + QByteArray::number(median(built), 'f', 1) +
-                    " ms, written as .doc in " + QByteArray::number(median(written), 'f', 1) +
-                    " ms; with the category open the process held " +
-                    QByteArray::number(double(before) / 1024, 'f', 1) +
-                    " MB before it; the first document's building " + "took the peak " +
-                    QByteArray::number(double(afterBuilding - before) / 1024, 'f', 1) + " MB above that");
-    report("printed list of 100k (document + .doc)", ms, 0, "ms", "<= 1000 ms", ms <= 1000);
+    notes.push_back("printed list: written as .doc in " + QByteArray::number(QFileInfo(file).size() / 1048576.0, 'f', 1) +
+                    " MB; with the category open the process held " + QByteArray::number(double(before) / 1024, 'f', 1) +
+                    " MB before it");
+    report("printed list of 100k (walked into .doc)", ms, 0, "ms", "<= 1000 ms", ms <= 1000);
     report(peakReset ? "  its peak memory (growth)" : "  its peak memory (growth; whole-run peak)", growthMB, 0, "MB",
            "<= 60 MB", growthMB <= 60);
 }

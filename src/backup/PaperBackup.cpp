@@ -85,16 +85,22 @@ private:
             Database db(database);
             const QStringList tables = db.tables();
             for (const QString &table : tables) {
-                Document doc;
-                {
-                    RecordSet records;
-                    records.openTable(db, table);
-                    doc = paperBackupDocument(table, records);
+                RecordSet records;
+                records.openTable(db, table);
+                const QStringList fields = paperBackupFields(records.fieldNames());
+                const QString path = newDocumentPath(documents, table);
+                if (fields.isEmpty()) {
+                    // Nothing to list: the heading alone.
+                    saveDocument(table, TableRows(DocTable()), path);
+                } else {
+                    saveDocument(table, ReadRows(PrintedList(ListLayout::InColumns, fields, records)), path);
                 }
-                saveDocument(doc, newDocumentPath(documents, table));
             }
         } catch (const WriteFailure &failure) {
             throw failure.error;
+        } catch (const RecordsUnread &failure) {
+            if (m_readFailure)
+                m_readFailure(readFailureOf(database, failure.error));
         } catch (const KvlError &error) {
             if (m_readFailure)
                 m_readFailure(readFailureOf(database, error));
@@ -105,11 +111,43 @@ private:
     {
         KvlError error;
     };
+    struct RecordsUnread
+    {
+        KvlError error;
+    };
 
-    void saveDocument(const Document &doc, const QString &path)
+    // The rows of a category's document, telling a failure to read the records from one to
+    // write the document as the rows are written.
+    class ReadRows : public DocRows
+    {
+    public:
+        explicit ReadRows(PrintedList &&rows) : m_rows(std::move(rows)) {}
+        int columns() const override { return m_rows.columns(); }
+        bool outsideBorders() const override { return m_rows.outsideBorders(); }
+        bool hasPictures() const override { return m_rows.hasPictures(); }
+        bool walk(DocWalk why, const RowSink &onRow) const override
+        {
+            try {
+                return m_rows.walk(why, [&](const QVector<DocCell> &cells) {
+                    try {
+                        return onRow(cells);
+                    } catch (const KvlError &error) {
+                        throw WriteFailure{error};
+                    }
+                });
+            } catch (const KvlError &error) {
+                throw RecordsUnread{error};
+            }
+        }
+
+    private:
+        PrintedList m_rows;
+    };
+
+    void saveDocument(const QString &heading, const DocRows &rows, const QString &path)
     {
         try {
-            saveRtf(doc, path);
+            saveRtf(heading, rows, path);
         } catch (const KvlError &error) {
             throw WriteFailure{error};
         }
@@ -135,18 +173,6 @@ QStringList paperBackupFields(const QStringList &tableFields)
     removeFromCollection(fields, QStringLiteral("Price List"));
     removeFromCollection(fields, QStringLiteral("Picture"));
     return fields;
-}
-
-Document paperBackupDocument(const QString &table, const RecordSet &records)
-{
-    const QStringList fields = paperBackupFields(records.fieldNames());
-    if (fields.isEmpty()) {
-        // Nothing to list: the heading alone.
-        Document doc;
-        doc.heading = table;
-        return doc;
-    }
-    return printWithoutPicture(table, fields, records);
 }
 
 int writePaperBackup(const QString &dataFolder, const QString &paperFolder, const ReadFailure &readFailure)

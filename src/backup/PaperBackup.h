@@ -9,9 +9,7 @@ namespace kvl {
 
 class AppPaths;
 class KvlError;
-class RecordSet;
 class Services;
-struct Document;
 struct Drive;
 
 // The paper backup folder on a drive: "KVLPBackup" at the drive's root.
@@ -21,19 +19,15 @@ QString paperBackupFolderOf(const Drive &drive);
 // Measurement", "Price List" and "Picture".
 QStringList paperBackupFields(const QStringList &tableFields);
 
-// The document of one third-level category: its name as the first page's heading, the listed
-// fields in bold in row 1, one row per record in the records' order, and the total row ("TOTAL: "
-// under the second-to-last column, "Rs. " with the sum of the Totals under the last, bold and red).
-// Throws KvlError when the records cannot be read.
-Document paperBackupDocument(const QString &table, const RecordSet &records);
-
 // Receives each category database that cannot be read; the walk goes on without it.
 using ReadFailure = std::function<void(const KvlError &)>;
 
 // Writes the paper backup of every category database under the data folder's main category
 // folders (subfolders included, depth first; the price history in the data folder itself is left
 // out): for "<main>/<sub>.mdb", the folder "<paper>/<main>/<sub>" with one document
-// "<table>.doc" per table. Names that a folder or file name cannot hold are made safe, so nothing
+// "<table>.doc" per table: its name as the first page's heading, then the printed list in columns
+// (output/PrintLayouts.h) of its records in stored order and of the fields paperBackupFields()
+// names, written as the records are read (the heading alone when no field is listed). Names that a folder or file name cannot hold are made safe, so nothing
 // is written outside the paper backup folder. A database that cannot be read goes to
 // readFailure, naming its file, and is skipped. Throws KvlError when a folder or document cannot
 // be written: the walk stops there. Returns the number of documents written.

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <unistd.h>
@@ -58,15 +59,13 @@ QByteArray encode(const QImage &image, const char *format)
 
 } // namespace
 
-namespace {
-
 // Measures texts in the body font. Fonts need the GUI application; without one (a program with
 // no screen at all) a text is taken as wide as its characters at six tenths of the size each,
 // more than most letters of the font take.
-class BodyMeasure
+class ColumnSizer::Measure
 {
 public:
-    BodyMeasure()
+    Measure()
     {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return;
@@ -78,44 +77,158 @@ public:
             font.setBold(bold);
             m_metrics[bold ? 1 : 0].emplace(font);
         }
+        for (auto &advances : m_advances)
+            advances.fill(-1);
     }
 
-    double points(QStringView text, bool bold) const
+    // The widest line and the widest word of a text, in points.
+    void widest(QStringView text, bool bold, double &line, double &word)
     {
-        const auto &metrics = m_metrics[bold ? 1 : 0];
+        const int b = bold ? 1 : 0;
+        qsizetype lineStart = 0, wordStart = 0;
+        double lineSum = 0, wordSum = 0;
+        bool linePlain = true, wordPlain = true;
+        const auto endWord = [&](qsizetype end) {
+            if (end > wordStart)
+                word = std::max(word, wordPlain ? wordSum : whole(text.sliced(wordStart, end - wordStart), b));
+            wordSum = 0;
+            wordPlain = true;
+        };
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == u'\r' || c == u'\n') {
+                endWord(i);
+                line = std::max(line, linePlain ? lineSum : whole(text.sliced(lineStart, i - lineStart), b));
+                if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                    ++i;
+                lineStart = wordStart = i + 1;
+                lineSum = 0;
+                linePlain = true;
+                continue;
+            }
+            if (!plain(c)) {
+                linePlain = wordPlain = false;
+            } else {
+                const double a = advance(c, b);
+                lineSum += a;
+                if (c != u' ')
+                    wordSum += a;
+            }
+            if (c == u' ') {
+                endWord(i);
+                wordStart = i + 1;
+            }
+        }
+        endWord(size);
+        line = std::max(line, linePlain ? lineSum : whole(text.sliced(lineStart), b));
+    }
+
+private:
+    static constexpr int scale = 100;
+    static constexpr char16_t plainEnd = 0x530;
+
+    // A character whose advance is the same alone as within a text: Latin, Greek and Cyrillic
+    // letters, digits and signs, without controls and combining marks.
+    static bool plain(char16_t c)
+    {
+        return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < 0x300) || (c >= 0x370 && c < 0x483) ||
+               (c >= 0x48a && c < plainEnd);
+    }
+
+    double advance(char16_t c, int bold)
+    {
+        double &known = m_advances[bold][c];
+        if (known < 0)
+            known = whole(QStringView(&c, 1), bold);
+        return known;
+    }
+
+    double whole(QStringView text, int bold) const
+    {
+        const auto &metrics = m_metrics[bold];
         if (!metrics)
             return text.size() * docsize::bodyPoints * 0.6;
         return metrics->horizontalAdvance(text.toString()) * docsize::bodyPoints / scale;
     }
 
-private:
-    static constexpr int scale = 100;
     std::optional<QFontMetricsF> m_metrics[2];
+    std::array<double, plainEnd> m_advances[2];
 };
 
-} // namespace
+ColumnSizer::ColumnSizer(int columns)
+    : m_measure(std::make_unique<Measure>()), m_least(std::max(columns, 0), 0), m_most(std::max(columns, 0), 0)
+{}
+
+ColumnSizer::~ColumnSizer() = default;
+
+void ColumnSizer::add(int column, const DocCell &cell)
+{
+    double &least = m_least[column - 1];
+    double &most = m_most[column - 1];
+    if (!cell.picture.isEmpty()) {
+        least = std::max(least, docsize::picturePoints.width());
+        most = std::max(most, docsize::picturePoints.width());
+    }
+    m_measure->widest(cell.text, cell.bold, most, least);
+}
 
 TablePage tablePage(const DocTable &table)
 {
-    const BodyMeasure measure;
-    const int columns = table.columns();
-    QVector<double> least(columns, 0), most(columns, 0); // the longest word, the longest line
-    for (int c = 1; c <= columns; ++c) {
-        for (int r = 1; r <= table.rows(); ++r) {
-            const DocCell &cell = table.cell(r, c);
-            if (!cell.picture.isEmpty()) {
-                least[c - 1] = std::max(least[c - 1], docsize::picturePoints.width());
-                most[c - 1] = std::max(most[c - 1], docsize::picturePoints.width());
-            }
-            const QString text =
-                QString(cell.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-            for (const QStringView line : QStringView(text).split(u'\n')) {
-                most[c - 1] = std::max(most[c - 1], measure.points(line, cell.bold));
-                for (const QStringView word : line.split(u' ', Qt::SkipEmptyParts))
-                    least[c - 1] = std::max(least[c - 1], measure.points(word, cell.bold));
-            }
-        }
+    ColumnSizer sizer(table.columns());
+    for (int r = 1; r <= table.rows(); ++r) {
+        for (int c = 1; c <= table.columns(); ++c)
+            sizer.add(c, table.cell(r, c));
     }
+    return sizer.page();
+}
+
+std::optional<TablePage> tablePage(const DocRows &rows)
+{
+    ColumnSizer sizer(rows.columns());
+    const bool whole = rows.walk(DocWalk::Preparing, [&](const QVector<DocCell> &cells) {
+        for (int c = 0; c < cells.size(); ++c)
+            sizer.add(c + 1, cells[c]);
+        return true;
+    });
+    if (!whole)
+        return std::nullopt;
+    return sizer.page();
+}
+
+bool TableRows::walk(DocWalk, const RowSink &onRow) const
+{
+    QVector<DocCell> cells(m_table.columns());
+    for (int r = 1; r <= m_table.rows(); ++r) {
+        for (int c = 1; c <= m_table.columns(); ++c)
+            cells[c - 1] = m_table.cell(r, c);
+        if (!onRow(cells))
+            return false;
+    }
+    return true;
+}
+
+bool walkNumbered(const DocRows &rows, const std::function<bool(const QVector<DocCell> &, int, bool)> &onRow)
+{
+    // Each row waits for the next, so that the last is known as such.
+    QVector<DocCell> pending;
+    int number = 0;
+    const bool whole = rows.walk(DocWalk::Writing, [&](const QVector<DocCell> &cells) {
+        if (number > 0 && !onRow(pending, number, false))
+            return false;
+        pending = cells;
+        ++number;
+        return true;
+    });
+    if (!whole)
+        return false;
+    return number == 0 || onRow(pending, number, true);
+}
+
+TablePage ColumnSizer::page() const
+{
+    const int columns = int(m_least.size());
+    QVector<double> least = m_least, most = m_most;
     // Each cell's gaps on both sides, and a point to spare against rounding.
     const double edges = 2 * docsize::cellGapPoints + 1;
     double leastSum = 0, mostSum = 0;

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 class QSaveFile;
 
 namespace kvl {
@@ -55,6 +59,47 @@ struct Document
     DocTable table;
 };
 
+// Why the rows of a document are walked: to size its columns or gather its pictures, or to
+// write them.
+enum class DocWalk {
+    Preparing,
+    Writing,
+};
+
+// The rows of a document table handed on one at a time, so that a long table is never held
+// whole: the writers walk them once to prepare and once to write. Each row has columns() cells.
+class DocRows
+{
+public:
+    using RowSink = std::function<bool(const QVector<DocCell> &cells)>;
+
+    virtual ~DocRows() = default;
+    virtual int columns() const = 0;
+    // Inside borders always; the outside ones when this is true.
+    virtual bool outsideBorders() const = 0;
+    // False when no cell holds a picture, so that the writers need not look for them.
+    virtual bool hasPictures() const { return true; }
+    // Hands on every row from the first; onRow returns false to stop. Returns false when the
+    // walk stopped before its end (onRow said so, or the rows were cancelled).
+    virtual bool walk(DocWalk why, const RowSink &onRow) const = 0;
+};
+
+// The rows of a table held in memory.
+class TableRows : public DocRows
+{
+public:
+    explicit TableRows(const DocTable &table) : m_table(table) {}
+    int columns() const override { return m_table.columns(); }
+    bool outsideBorders() const override { return m_table.outsideBorders; }
+    bool walk(DocWalk why, const RowSink &onRow) const override;
+
+private:
+    const DocTable &m_table;
+};
+
+// Walks the rows to write them, telling each row's number (from 1) and whether it is the last.
+bool walkNumbered(const DocRows &rows, const std::function<bool(const QVector<DocCell> &cells, int row, bool last)> &onRow);
+
 // Sizes the writers use, in points.
 namespace docsize {
 constexpr double headingPoints = 20;
@@ -78,7 +123,32 @@ struct TablePage
 // between goes to the columns whose lines wrap, by how much they would need. The paper is the
 // first of A4 upright, A4 across and A3 across that the words fit on, else A3 across made as
 // wide as they need; so no word is broken to fit its column.
+//
+// The cells are measured one by one as they come, so a table that is never held whole is sized
+// in one pass over its rows. A text of Latin, Greek and Cyrillic letters without combining marks
+// is measured as the sum of its characters' advances (kept once each), which is never less than
+// the font gives the text as a whole; any other text is measured by the font whole.
+class ColumnSizer
+{
+public:
+    explicit ColumnSizer(int columns);
+    ~ColumnSizer();
+    ColumnSizer(const ColumnSizer &) = delete;
+    ColumnSizer &operator=(const ColumnSizer &) = delete;
+
+    // Column counted from 1.
+    void add(int column, const DocCell &cell);
+    TablePage page() const;
+
+private:
+    class Measure;
+    std::unique_ptr<Measure> m_measure;
+    QVector<double> m_least, m_most; // the longest word, the longest line, in points
+};
+
 TablePage tablePage(const DocTable &table);
+// The same for rows walked once; nothing when the walk was cancelled.
+std::optional<TablePage> tablePage(const DocRows &rows);
 
 // A picture ready to be put into a document: JPEG and PNG files as they are, any other format
 // the program reads (BMP, GIF) converted to PNG.

@@ -45,16 +45,15 @@ void writeWhole(const QString &path, const QByteArray &data)
         fail(KvlError::PermissionDenied, QStringLiteral("Could not write"), path, failure);
 }
 
-// Copies the readable pictures of the table into the folder, once each; gives the address of
-// each copy relative to the page, by source file.
-QHash<QString, QString> copyPictures(const DocTable &table, const QString &folder, bool &madeFolder)
+// Copies the readable pictures of the rows into the folder, once each; gives the address of
+// each copy relative to the page, by source file. False when the walk was cancelled.
+bool copyPictures(const DocRows &rows, const QString &folder, bool &madeFolder, QHash<QString, QString> &sources)
 {
-    QHash<QString, QString> sources;
     const QString folderRef = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(folder).fileName()));
     int number = 0;
-    for (int r = 1; r <= table.rows(); ++r) {
-        for (int c = 1; c <= table.columns(); ++c) {
-            const QString &file = table.cell(r, c).picture;
+    return rows.walk(DocWalk::Preparing, [&](const QVector<DocCell> &cells) {
+        for (const DocCell &cell : cells) {
+            const QString &file = cell.picture;
             if (file.isEmpty() || sources.contains(file))
                 continue;
             const DocImage image = loadDocImage(file);
@@ -73,8 +72,8 @@ QHash<QString, QString> copyPictures(const DocTable &table, const QString &folde
             writeWhole(folder + QLatin1Char('/') + name, image.data);
             sources.insert(file, folderRef + QLatin1Char('/') + name);
         }
-    }
-    return sources;
+        return true;
+    });
 }
 
 // Whether the text holds a word too long for a narrow column. The browser breaks such a word
@@ -180,12 +179,17 @@ QString pictureFolderOf(const QString &pagePath)
     return page.absolutePath() + QLatin1Char('/') + page.completeBaseName() + QStringLiteral("_files");
 }
 
-void saveHtmlPage(const Document &document, const QString &pagePath)
+bool saveHtmlPage(const QString &heading, const DocRows &rows, const QString &pagePath)
 {
     const QString folder = pictureFolderOf(pagePath);
     bool madeFolder = false;
     try {
-        const QHash<QString, QString> pictures = copyPictures(document.table, folder, madeFolder);
+        QHash<QString, QString> pictures;
+        if (rows.hasPictures() && !copyPictures(rows, folder, madeFolder, pictures)) {
+            if (madeFolder)
+                QDir(folder).removeRecursively();
+            return false;
+        }
 
         QSaveFile file(pagePath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -193,21 +197,34 @@ void saveHtmlPage(const Document &document, const QString &pagePath)
         const QString writeFailure =
             QStringLiteral("Could not write the web page \"%1\"").arg(QDir::toNativeSeparators(pagePath));
         auto put = [&](const QString &text) { writeAllBytes(file, text.toUtf8(), writeFailure); };
-        const QString heading = htmlText(document.heading);
+        const QString title = htmlText(heading);
         put(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
                            "<style>\n%2</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-                .arg(heading, QString::fromLatin1(style)));
-        const DocTable &table = document.table;
-        put(table.outsideBorders ? QStringLiteral("<table>\n<tbody>\n")
-                                 : QStringLiteral("<table class=\"inside\">\n<tbody>\n"));
-        for (int r = 1; r <= table.rows(); ++r) {
-            QString row = QStringLiteral("<tr>");
-            for (int c = 1; c <= table.columns(); ++c)
-                row += cellHtml(table.cell(r, c), pictures);
-            row += QStringLiteral("</tr>\n");
-            put(row);
+                .arg(title, QString::fromLatin1(style)));
+        put(rows.outsideBorders() ? QStringLiteral("<table>\n<tbody>\n")
+                                  : QStringLiteral("<table class=\"inside\">\n<tbody>\n"));
+        // The rows go to the file in large pieces.
+        constexpr qsizetype pieceSize = 128 * 1024;
+        QString out;
+        const bool whole = rows.walk(DocWalk::Writing, [&](const QVector<DocCell> &cells) {
+            out += QStringLiteral("<tr>");
+            for (const DocCell &cell : cells)
+                out += cellHtml(cell, pictures);
+            out += QStringLiteral("</tr>\n");
+            if (out.size() >= pieceSize) {
+                put(out);
+                out.clear();
+            }
+            return true;
+        });
+        if (!whole) {
+            file.cancelWriting();
+            if (madeFolder)
+                QDir(folder).removeRecursively();
+            return false;
         }
-        put(QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n"));
+        out += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
+        put(out);
         const QString failure = commitWhole(file);
         if (!failure.isEmpty())
             fail(KvlError::PermissionDenied, QStringLiteral("Could not write the web page"), pagePath, failure);
@@ -216,6 +233,12 @@ void saveHtmlPage(const Document &document, const QString &pagePath)
             QDir(folder).removeRecursively();
         throw;
     }
+    return true;
+}
+
+void saveHtmlPage(const Document &document, const QString &pagePath)
+{
+    saveHtmlPage(document.heading, TableRows(document.table), pagePath);
 }
 
 } // namespace kvl

@@ -21,5 +21,8 @@ QString pictureFolderOf(const QString &pagePath);
 // pictures; a pictures folder this call made is removed again when the page cannot be written.
 // Throws KvlError on failure.
 void saveHtmlPage(const Document &document, const QString &pagePath);
+// The same with rows walked as they are written; false, with no page written and a pictures
+// folder this call made removed again, when the walk was cancelled.
+bool saveHtmlPage(const QString &heading, const DocRows &rows, const QString &pagePath);
 
 } // namespace kvl

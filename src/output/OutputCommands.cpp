@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 
 namespace kvl {
 
@@ -83,6 +84,21 @@ void OutputCommands::showPrintParams(QWidget *parent, bool makeWeb, const QStrin
     dialog.exec();
 }
 
+namespace {
+
+// Lists from this many entries say how far they are.
+constexpr qint64 longList = 2000;
+
+QString progressText(DocWalk why, qint64 done, qint64 total)
+{
+    const QLocale locale;
+    return QStringLiteral("Please wait... %1 of %2 entries %3")
+        .arg(locale.toString(done), locale.toString(total),
+             why == DocWalk::Preparing ? QStringLiteral("read") : QStringLiteral("written"));
+}
+
+} // namespace
+
 void OutputCommands::generate(PrintParams &dialog, ListFormat format)
 {
     Services &services = m_ctx.services();
@@ -91,21 +107,30 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     QString written;
+    bool cancelled = false;
     {
         const auto quiet = m_data.recordSet()->quietMoves();
         runCommand(services, [&] {
             const RecordSet &records = *m_data.recordSet();
             const QString heading = dialog.heading();
-            const Document document = dialog.showPicture()
-                                          ? printWithPicture(heading, dialog.chosenFields(), records,
-                                                             picturesFolderLookup(m_ctx.current.picturesPath))
-                                          : printWithoutPicture(heading, dialog.chosenFields(), records);
+            const bool pictures = dialog.showPicture();
+            PrintedList list(pictures ? ListLayout::BesidePictures : ListLayout::InColumns, dialog.chosenFields(),
+                             records, pictures ? picturesFolderLookup(m_ctx.current.picturesPath) : PictureLookup());
+            // The list is written as the entries are read; now and then the dialog takes input,
+            // of which only Cancel is enabled.
+            list.setProgress([&](DocWalk why, qint64 done, qint64 total) {
+                if (total >= longList)
+                    dialog.setProgress(progressText(why, done, total));
+                QCoreApplication::processEvents();
+                cancelled = dialog.cancelRequested();
+                return !cancelled;
+            });
             if (dialog.makesWebPage()) {
                 const QString page = webPagePath(dialog.rootDrive(), dialog.webPageName());
-                saveHtmlPage(document, page);
-                written = page;
+                if (saveHtmlPage(heading, list, page))
+                    written = page;
             } else {
-                written = savePrintedList(document, format, m_printFolder, m_ctx.current.categoryTable,
+                written = savePrintedList(heading, list, format, m_printFolder, m_ctx.current.categoryTable,
                                           QDateTime::currentDateTime());
             }
         });
@@ -122,7 +147,10 @@ void OutputCommands::generate(PrintParams &dialog, ListFormat format)
     }
     dialog.enableAll(true);
     dialog.setProgress({});
-    dialog.accept();
+    if (cancelled)
+        dialog.done(QDialog::Rejected);
+    else
+        dialog.accept();
 }
 
 } // namespace kvl

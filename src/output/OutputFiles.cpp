@@ -53,19 +53,22 @@ QString newPrintedListPath(const QString &folder, const QString &name, const QDa
     return path;
 }
 
-QString savePrintedList(const Document &document, ListFormat format, const QString &folder, const QString &name,
-                        const QDateTime &when)
+QString savePrintedList(const QString &heading, const DocRows &rows, ListFormat format, const QString &folder,
+                        const QString &name, const QDateTime &when)
 {
     if (!QDir().mkpath(folder))
         throw KvlError(KvlError::PathNotFound,
                        QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(folder)));
     const bool pdf = format == ListFormat::Pdf;
     const QString file = newPrintedListPath(folder, name, when, pdf ? QStringLiteral("pdf") : QStringLiteral("doc"));
-    if (pdf)
-        savePdf(document, file);
-    else
-        saveRtf(document, file);
-    return file;
+    const bool whole = pdf ? savePdf(heading, rows, file) >= 0 : saveRtf(heading, rows, file);
+    return whole ? file : QString();
+}
+
+QString savePrintedList(const Document &document, ListFormat format, const QString &folder, const QString &name,
+                        const QDateTime &when)
+{
+    return savePrintedList(document.heading, TableRows(document.table), format, folder, name, when);
 }
 
 bool openPrintedList(Services &services, const QString &path, ListFormat format)

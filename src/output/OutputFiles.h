@@ -5,6 +5,7 @@
 
 namespace kvl {
 
+class DocRows;
 struct Document;
 class Services;
 
@@ -42,6 +43,10 @@ enum class ListFormat {
 // file's path; see newPrintedListPath for its name. Throws KvlError when it cannot be written.
 QString savePrintedList(const Document &document, ListFormat format, const QString &folder, const QString &name,
                         const QDateTime &when);
+// The same with rows walked as they are written; empty, with no file written, when the walk
+// was cancelled.
+QString savePrintedList(const QString &heading, const DocRows &rows, ListFormat format, const QString &folder,
+                        const QString &name, const QDateTime &when);
 
 // Opens a printed list with the desktop's program for it; when none opens it, says where the
 // file is (exclamation, OK). Returns whether it opened.

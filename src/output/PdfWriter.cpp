@@ -11,12 +11,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QBuffer>
 #include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kvl {
@@ -101,7 +101,8 @@ struct CellBlock
 class PdfPainter
 {
 public:
-    PdfPainter(const Document &document, const TablePage &page, QPdfWriter &writer) : m_doc(document), m_writer(writer)
+    PdfPainter(const QString &heading, const DocRows &rows, const TablePage &page, QPdfWriter &writer)
+        : m_heading(heading), m_rows(rows), m_writer(writer)
     {
         double left = 0;
         m_columnLefts << 0;
@@ -109,6 +110,7 @@ public:
             m_columnLefts << (left += pt(width));
     }
 
+    // The number of pages; -1 when the walk was cancelled.
     int paint()
     {
         if (!m_painter.begin(&m_writer))
@@ -122,9 +124,8 @@ public:
 
         paintHeading();
         double y = m_top;
-        const DocTable &table = m_doc.table;
-        for (int r = 1; r <= table.rows(); ++r) {
-            std::vector<CellBlock> cells = layOutRow(r);
+        const bool whole = walkNumbered(m_rows, [&](const QVector<DocCell> &row, int r, bool last) {
+            std::vector<CellBlock> cells = layOutRow(row);
             double content = 0;
             for (const CellBlock &cell : cells)
                 content = std::max(content, cell.height());
@@ -136,12 +137,13 @@ public:
                 ++m_pages;
                 y = m_top;
             }
-            paintRow(r, cells, y, height);
+            paintRow(r, last, cells, y, height);
             y += height;
-        }
+            return true;
+        });
         if (!m_painter.end())
             throw KvlError(KvlError::PermissionDenied, QStringLiteral("The PDF document could not be written."));
-        return m_pages;
+        return whole ? m_pages : -1;
     }
 
 private:
@@ -149,21 +151,20 @@ private:
 
     void paintHeading()
     {
-        if (m_doc.heading.isEmpty())
+        if (m_heading.isEmpty())
             return;
         double height = 0;
-        const auto layout = layOut(m_doc.heading, documentFont(docsize::headingPoints, true), &m_writer, m_textWidth,
+        const auto layout = layOut(m_heading, documentFont(docsize::headingPoints, true), &m_writer, m_textWidth,
                                    Qt::AlignHCenter, height);
         m_painter.setPen(Qt::black);
         layout->draw(&m_painter, QPointF(m_textLeft, pt(headerTopPoints)));
     }
 
-    std::vector<CellBlock> layOutRow(int row)
+    std::vector<CellBlock> layOutRow(const QVector<DocCell> &row)
     {
-        const DocTable &table = m_doc.table;
-        std::vector<CellBlock> cells(table.columns());
-        for (int c = 1; c <= table.columns(); ++c) {
-            const DocCell &cell = table.cell(row, c);
+        std::vector<CellBlock> cells(row.size());
+        for (int c = 1; c <= row.size(); ++c) {
+            const DocCell &cell = row[c - 1];
             CellBlock &block = cells[c - 1];
             const double inner = std::max(1.0, columnLeft(c + 1) - columnLeft(c) - 2 * pt(cellGapPoints));
             block.red = cell.red;
@@ -185,13 +186,13 @@ private:
         return cells;
     }
 
-    void paintRow(int row, const std::vector<CellBlock> &cells, double y, double height)
+    void paintRow(int row, bool last, const std::vector<CellBlock> &cells, double y, double height)
     {
-        const DocTable &table = m_doc.table;
         m_painter.save();
         m_painter.setClipRect(QRectF(0, y, m_pageWidth, std::min(height, m_bottom - y) + pt(borderPoints)));
         double content = height - 2 * pt(cellPadPoints);
-        for (int c = 1; c <= table.columns(); ++c) {
+        const int columns = int(cells.size());
+        for (int c = 1; c <= columns; ++c) {
             const CellBlock &block = cells[c - 1];
             const double left = columnLeft(c) + pt(cellGapPoints);
             double top = y + pt(cellPadPoints);
@@ -211,11 +212,10 @@ private:
         pen.setCapStyle(Qt::SquareCap);
         m_painter.setPen(pen);
         const double bottom = std::min(y + height, m_bottom);
-        const int columns = table.columns();
-        const bool outside = table.outsideBorders;
+        const bool outside = m_rows.outsideBorders();
         if (row > 1 || outside)
             m_painter.drawLine(QLineF(columnLeft(1), y, columnLeft(columns + 1), y));
-        if (row < table.rows() || outside)
+        if (!last || outside)
             m_painter.drawLine(QLineF(columnLeft(1), bottom, columnLeft(columns + 1), bottom));
         for (int c = 1; c <= columns + 1; ++c) {
             if ((c == 1 || c == columns + 1) && !outside)
@@ -225,7 +225,8 @@ private:
         m_painter.restore();
     }
 
-    const Document &m_doc;
+    const QString &m_heading;
+    const DocRows &m_rows;
     QPdfWriter &m_writer;
     QPainter m_painter;
     QVector<double> m_columnLefts; // from the text's left edge, in device units
@@ -240,37 +241,106 @@ private:
 
 } // namespace
 
-int writePdf(const Document &document, QIODevice &device)
+int writePdf(const QString &heading, const DocRows &rows, QIODevice &device)
 {
-    const TablePage page = tablePage(document.table);
-    const bool across = page.paper.width() > page.paper.height();
+    const std::optional<TablePage> page = tablePage(rows);
+    if (!page)
+        return -1;
+    const bool across = page->paper.width() > page->paper.height();
     QPdfWriter writer(&device);
     writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(across ? page.paper.transposed() : page.paper, QPageSize::Point),
+    writer.setPageLayout(QPageLayout(QPageSize(across ? page->paper.transposed() : page->paper, QPageSize::Point),
                                      across ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    writer.setTitle(document.heading);
+    writer.setTitle(heading);
     writer.setCreator(QStringLiteral("Korvelle"));
-    return PdfPainter(document, page, writer).paint();
+    return PdfPainter(heading, rows, *page, writer).paint();
 }
 
-int savePdf(const Document &document, const QString &path)
+int writePdf(const Document &document, QIODevice &device)
 {
-    // The PDF engine pays no heed to a write that takes only some of its data (a full disk), so
-    // the document is made in memory and written here, where every byte is checked.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    const int pages = writePdf(document, pdf);
+    return writePdf(document.heading, TableRows(document.table), device);
+}
+
+namespace {
+
+// Takes the PDF engine's data for the file in large pieces and writes each with every byte
+// checked. The engine pays no heed to a write that takes only some of its data (a full disk), so
+// the first failure is kept, nothing more is written, and finish() tells it.
+class CheckedOutput : public QIODevice
+{
+public:
+    CheckedOutput(QIODevice &file, QString what) : m_file(file), m_what(std::move(what))
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    // Writes what is left; throws the first failure.
+    void finish()
+    {
+        flush();
+        if (m_failure)
+            throw *m_failure;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_failure) {
+            m_piece.append(data, size);
+            if (m_piece.size() >= pieceSize)
+                flush();
+        }
+        return size;
+    }
+
+private:
+    static constexpr qsizetype pieceSize = 256 * 1024;
+
+    void flush()
+    {
+        if (m_failure || m_piece.isEmpty())
+            return;
+        try {
+            writeAllBytes(m_file, m_piece, m_what);
+        } catch (const KvlError &error) {
+            m_failure = error;
+        }
+        m_piece.clear();
+    }
+
+    QIODevice &m_file;
+    QString m_what;
+    QByteArray m_piece;
+    std::optional<KvlError> m_failure;
+};
+
+} // namespace
+
+int savePdf(const QString &heading, const DocRows &rows, const QString &path)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-    writeAllBytes(file, pdf.data(),
-                  QStringLiteral("The document \"%1\" could not be written").arg(QDir::toNativeSeparators(path)));
+    CheckedOutput out(file,
+                      QStringLiteral("The document \"%1\" could not be written").arg(QDir::toNativeSeparators(path)));
+    const int pages = writePdf(heading, rows, out);
+    out.finish();
+    if (pages < 0) {
+        file.cancelWriting();
+        return pages;
+    }
     const QString failure = commitWhole(file);
     if (!failure.isEmpty())
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
                                                        .arg(QDir::toNativeSeparators(path), failure));
     return pages;
+}
+
+int savePdf(const Document &document, const QString &path)
+{
+    return savePdf(document.heading, TableRows(document.table), path);
 }
 
 } // namespace kvl

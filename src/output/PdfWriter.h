@@ -17,9 +17,14 @@ namespace kvl {
 // Writes the document; returns the number of pages. Throws KvlError when the device refuses
 // the data.
 int writePdf(const Document &document, QIODevice &device);
+// The same with rows walked as they are written; -1 when the walk was cancelled.
+int writePdf(const QString &heading, const DocRows &rows, QIODevice &device);
 
-// Writes the document into a file, whole or not at all; returns the number of pages. Throws
-// KvlError on failure.
+// Writes the document into a file as it is made, whole or not at all; returns the number of
+// pages. Throws KvlError on failure.
 int savePdf(const Document &document, const QString &path);
+// The same with rows walked as they are written; -1, with no file written, when the walk was
+// cancelled.
+int savePdf(const QString &heading, const DocRows &rows, const QString &path);
 
 } // namespace kvl

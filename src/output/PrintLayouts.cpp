@@ -23,19 +23,25 @@ QVector<int> columnsOf(const QStringList &fields, const RecordSet &records)
     return columns;
 }
 
-QString textAt(const RecordSet &records, int row, int column)
-{
-    if (column < 0)
-        return {};
-    const QVariant value = records.valueAt(row, column);
-    return value.isNull() ? QString() : value.toString();
-}
-
 void markTotal(DocCell &cell, const QString &text)
 {
     cell.text = text;
     cell.bold = true;
     cell.red = true;
+}
+
+// The table of a document held whole.
+DocTable heldTable(const DocRows &rows)
+{
+    DocTable table(0, rows.columns());
+    table.outsideBorders = rows.outsideBorders();
+    rows.walk(DocWalk::Writing, [&](const QVector<DocCell> &cells) {
+        table.addRows(1);
+        for (int c = 0; c < cells.size(); ++c)
+            table.cell(table.rows(), c + 1) = cells[c];
+        return true;
+    });
+    return table;
 }
 
 } // namespace
@@ -50,70 +56,88 @@ QString totalAmountText(double total)
     return QStringLiteral("Rs. ") + decimalText(total);
 }
 
+PrintedList::PrintedList(ListLayout layout, const QStringList &fields, const RecordSet &records,
+                         PictureLookup picture)
+    : m_layout(layout), m_fields(fields), m_records(records), m_picture(std::move(picture))
+{}
+
+int PrintedList::columns() const
+{
+    return m_layout == ListLayout::BesidePictures ? 2 : int(m_fields.size());
+}
+
+bool PrintedList::walk(DocWalk why, const RowSink &onRow) const
+{
+    const qint64 total = m_records.recordCount();
+    qint64 done = 0;
+    const auto report = [&] { return !m_progress || m_progress(why, done, total); };
+    if (!report())
+        return false;
+
+    const bool beside = m_layout == ListLayout::BesidePictures;
+    const int width = columns();
+    QVector<DocCell> cells(width);
+    if (!beside) {
+        for (int f = 0; f < width; ++f) {
+            cells[f].text = m_fields[f];
+            cells[f].bold = true;
+            cells[f].centreVertically = true;
+        }
+        if (!onRow(cells))
+            return false;
+        for (DocCell &cell : cells)
+            cell.bold = false;
+    } else {
+        cells[1].centreVertically = true;
+    }
+
+    const QVector<int> fieldColumns = columnsOf(m_fields, m_records);
+    const int totalColumn = m_records.fieldIndex(TotalField);
+    const int pictureColumn = m_records.fieldIndex(QStringLiteral("Picture"));
+    double sum = 0;
+    const bool whole = m_records.walk([&](const WalkedRecord &record) {
+        if (beside) {
+            QString text;
+            for (qsizetype f = 0; f < m_fields.size(); ++f)
+                text += QStringLiteral("\r\n") + m_fields[f] + QStringLiteral(" : ") + record.string(fieldColumns[f]);
+            cells[0].text = text;
+            const QString name = m_picture ? record.string(pictureColumn) : QString();
+            cells[1].picture = name.isEmpty() ? QString() : m_picture(name);
+        } else {
+            for (int f = 0; f < width; ++f)
+                cells[f].text = record.string(fieldColumns[f]);
+        }
+        sum += leadingNumber(record.string(totalColumn));
+        if (!onRow(cells))
+            return false;
+        ++done;
+        return done % progressEvery != 0 || report();
+    });
+    if (!whole)
+        return false;
+
+    if (beside) {
+        cells[1] = DocCell();
+        markTotal(cells[0], QStringLiteral("TOTAL AMOUNT : "));
+        markTotal(cells[1], totalAmountText(sum));
+    } else if (width > 0) {
+        cells.fill(DocCell());
+        if (width > 1)
+            markTotal(cells[width - 2], QStringLiteral("TOTAL: "));
+        markTotal(cells[width - 1], totalAmountText(sum));
+    }
+    return onRow(cells) && report();
+}
+
 Document printWithPicture(const QString &heading, const QStringList &fields, const RecordSet &records,
                           const PictureLookup &picture)
 {
-    const int count = records.recordCount();
-    Document doc;
-    doc.heading = heading;
-    doc.table = DocTable(count + 1, 2);
-    doc.table.outsideBorders = false;
-
-    const QVector<int> columns = columnsOf(fields, records);
-    const int totalColumn = records.fieldIndex(TotalField);
-    const int pictureColumn = records.fieldIndex(QStringLiteral("Picture"));
-    double sum = 0;
-    for (int r = 0; r < count; ++r) {
-        QString text;
-        for (qsizetype f = 0; f < fields.size(); ++f)
-            text += QStringLiteral("\r\n") + fields[f] + QStringLiteral(" : ") + textAt(records, r, columns[f]);
-        doc.table.cell(r + 1, 1).text = text;
-
-        DocCell &pictureCell = doc.table.cell(r + 1, 2);
-        pictureCell.centreVertically = true;
-        const QString name = textAt(records, r, pictureColumn);
-        if (picture && !name.isEmpty())
-            pictureCell.picture = picture(name);
-
-        sum += leadingNumber(textAt(records, r, totalColumn));
-    }
-    markTotal(doc.table.cell(count + 1, 1), QStringLiteral("TOTAL AMOUNT : "));
-    markTotal(doc.table.cell(count + 1, 2), totalAmountText(sum));
-    return doc;
+    return Document{heading, heldTable(PrintedList(ListLayout::BesidePictures, fields, records, picture))};
 }
 
 Document printWithoutPicture(const QString &heading, const QStringList &fields, const RecordSet &records)
 {
-    const int count = records.recordCount();
-    const int width = int(fields.size());
-    Document doc;
-    doc.heading = heading;
-    doc.table = DocTable(count + 2, width);
-    doc.table.outsideBorders = true;
-    if (width == 0)
-        return doc;
-
-    for (int f = 0; f < width; ++f) {
-        DocCell &cell = doc.table.cell(1, f + 1);
-        cell.text = fields[f];
-        cell.bold = true;
-        cell.centreVertically = true;
-    }
-    const QVector<int> columns = columnsOf(fields, records);
-    const int totalColumn = records.fieldIndex(TotalField);
-    double sum = 0;
-    for (int r = 0; r < count; ++r) {
-        for (int f = 0; f < width; ++f) {
-            DocCell &cell = doc.table.cell(r + 2, f + 1);
-            cell.text = textAt(records, r, columns[f]);
-            cell.centreVertically = true;
-        }
-        sum += leadingNumber(textAt(records, r, totalColumn));
-    }
-    if (width > 1)
-        markTotal(doc.table.cell(count + 2, width - 1), QStringLiteral("TOTAL: "));
-    markTotal(doc.table.cell(count + 2, width), totalAmountText(sum));
-    return doc;
+    return Document{heading, heldTable(PrintedList(ListLayout::InColumns, fields, records))};
 }
 
 } // namespace kvl

@@ -199,6 +199,17 @@ void PrintParams::enableAll(bool enabled)
     const auto children = findChildren<QWidget *>();
     for (QWidget *w : children)
         w->setEnabled(enabled);
+    if (m_busy)
+        CmdCancel->setEnabled(true);
+}
+
+void PrintParams::reject()
+{
+    if (m_busy) {
+        m_cancelRequested = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 void PrintParams::onPrint()
@@ -211,6 +222,7 @@ void PrintParams::onPrint()
         return;
     }
     m_busy = true;
+    m_cancelRequested = false;
     emit generate();
     m_busy = false;
 }

@@ -21,7 +21,9 @@ class Services;
 // page. The field boxes are made for the fields handed to setFields(); the chosen-field list
 // keeps the ticked fields in the order they were ticked (unticking removes a field, so ticking
 // it again puts it last). Print ("Make Web" for a web page) with no field chosen refuses with a
-// message; otherwise it emits generate(), and whoever made the list closes the dialog.
+// message; otherwise it emits generate(), and whoever made the list closes the dialog. Cancel
+// pressed while the list is being made (the maker lets the dialog take input now and then) asks
+// for it to stop: see cancelRequested().
 //
 // The boxes are spaced 50 twips apart below the template's place and the dialog grows with
 // them; only when it would no longer fit on the screen do the boxes scroll.
@@ -55,8 +57,11 @@ public:
 
     void addtoList(const QString &field);
     void RemoveFromList(const QString &field);
-    // Enables or disables every control of the dialog.
+    // Enables or disables every control of the dialog; while the list is being made Cancel stays
+    // enabled, to stop it.
     void enableAll(bool enabled);
+    // Cancel (or Escape) was pressed while the list was being made: whoever makes it stops.
+    bool cancelRequested() const { return m_cancelRequested; }
 
     const QStringList &chosenFields() const { return m_chosen; }
     bool showPicture() const { return m_showPicture; }
@@ -74,6 +79,8 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // While the list is being made, asks for it to stop rather than closing the dialog.
+    void reject() override;
 
 private:
     QLabel *Label2;
@@ -97,6 +104,7 @@ private:
     QStringList m_chosen;
     bool m_showPicture = true;
     bool m_busy = false;
+    bool m_cancelRequested = false;
 };
 
 } // namespace kvl

@@ -62,22 +62,23 @@ QVector<int> cellEdges(const TablePage &page)
     return edges;
 }
 
-QByteArray rowDefinition(const DocTable &table, int row, const QVector<int> &edges)
+QByteArray rowDefinition(const QVector<DocCell> &cells, int row, bool last, bool outsideBorders,
+                         const QVector<int> &edges)
 {
     QByteArray out = "\\trowd\\trgaph" + QByteArray::number(cellGap) + "\\trleft0";
-    const int columns = table.columns();
+    const int columns = int(cells.size());
     for (int c = 1; c <= columns; ++c) {
-        const DocCell &cell = table.cell(row, c);
+        const DocCell &cell = cells[c - 1];
         if (cell.centreVertically)
             out += "\\clvertalc";
         // Inside borders between cells; the table's outer edge only when it has outside borders.
-        if (row > 1 || table.outsideBorders)
+        if (row > 1 || outsideBorders)
             out += QByteArray("\\clbrdrt") + border;
-        if (c > 1 || table.outsideBorders)
+        if (c > 1 || outsideBorders)
             out += QByteArray("\\clbrdrl") + border;
-        if (row < table.rows() || table.outsideBorders)
+        if (!last || outsideBorders)
             out += QByteArray("\\clbrdrb") + border;
-        if (c < columns || table.outsideBorders)
+        if (c < columns || outsideBorders)
             out += QByteArray("\\clbrdrr") + border;
         out += "\\cellx" + QByteArray::number(edges[c - 1]);
     }
@@ -156,62 +157,88 @@ QByteArray rtfText(QStringView text)
     return out;
 }
 
-void writeRtf(const Document &document, QIODevice &device)
+bool writeRtf(const QString &heading, const DocRows &rows, QIODevice &device)
 {
+    const std::optional<TablePage> page = tablePage(rows);
+    if (!page)
+        return false;
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n"
                       "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}\n"
                       "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n";
-    const DocTable &table = document.table;
-    const TablePage page = tablePage(table);
-    const QVector<int> edges = cellEdges(page);
-    head += "\\paperw" + QByteArray::number(twipsOf(page.paper.width())) + "\\paperh" +
-            QByteArray::number(twipsOf(page.paper.height()));
-    if (page.paper.width() > page.paper.height())
+    const QVector<int> edges = cellEdges(*page);
+    head += "\\paperw" + QByteArray::number(twipsOf(page->paper.width())) + "\\paperh" +
+            QByteArray::number(twipsOf(page->paper.height()));
+    if (page->paper.width() > page->paper.height())
         head += "\\landscape";
     head += "\\margl" + QByteArray::number(margin) + "\\margr" + QByteArray::number(margin);
     head += "\\margt" + QByteArray::number(margin) + "\\margb" + QByteArray::number(margin) + '\n';
     // The first page has a header of its own, holding the heading; the other pages have none.
     head += "\\sectd\\titlepg\n";
     head += "{\\headerf\\pard\\plain\\qc\\b\\fs" + QByteArray::number(qRound(docsize::headingPoints * 2)) + ' ' +
-            rtfText(document.heading) + "\\par}\n";
+            rtfText(heading) + "\\par}\n";
     head += "{\\header\\pard\\plain\\par}\n";
     put(device, head);
 
     // Most rows share their definition: it is made again only when the row's place or the
-    // centring of its cells changes.
+    // centring of its cells changes. The rows go to the device in large pieces.
+    constexpr qsizetype pieceSize = 256 * 1024;
+    const bool outside = rows.outsideBorders();
+    QByteArray out;
     QByteArray definition;
-    QVector<bool> definedCentring;
+    QVector<bool> definedCentring, centring;
     int definedPlace = -1;
-    for (int r = 1; r <= table.rows(); ++r) {
-        const int place = table.outsideBorders ? 0 : (r == 1 ? 1 : 0) | (r == table.rows() ? 2 : 0);
-        QVector<bool> centring(table.columns());
-        for (int c = 1; c <= table.columns(); ++c)
-            centring[c - 1] = table.cell(r, c).centreVertically;
+    const bool whole = walkNumbered(rows, [&](const QVector<DocCell> &cells, int r, bool last) {
+        const int place = outside ? 0 : (r == 1 ? 1 : 0) | (last ? 2 : 0);
+        centring.resize(cells.size());
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            centring[c] = cells[c].centreVertically;
         if (place != definedPlace || centring != definedCentring) {
-            definition = rowDefinition(table, r, edges);
+            definition = rowDefinition(cells, r, last, outside, edges);
             definedPlace = place;
             definedCentring = centring;
         }
-        QByteArray row = definition;
-        for (int c = 1; c <= table.columns(); ++c)
-            appendCell(row, table.cell(r, c));
-        row += "\\row\n";
-        put(device, row);
-    }
-    put(device, "\\pard\\plain\\par\n}\n");
+        out += definition;
+        for (const DocCell &cell : cells)
+            appendCell(out, cell);
+        out += "\\row\n";
+        if (out.size() >= pieceSize) {
+            put(device, out);
+            out.clear();
+        }
+        return true;
+    });
+    if (!whole)
+        return false;
+    out += "\\pard\\plain\\par\n}\n";
+    put(device, out);
+    return true;
 }
 
-void saveRtf(const Document &document, const QString &path)
+void writeRtf(const Document &document, QIODevice &device)
+{
+    writeRtf(document.heading, TableRows(document.table), device);
+}
+
+bool saveRtf(const QString &heading, const DocRows &rows, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw KvlError(KvlError::PathNotFound, QStringLiteral("The document \"%1\" could not be created: %2")
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-    writeRtf(document, file);
+    if (!writeRtf(heading, rows, file)) {
+        file.cancelWriting();
+        return false;
+    }
     const QString failure = commitWhole(file);
     if (!failure.isEmpty())
         throw KvlError(KvlError::PermissionDenied, QStringLiteral("The document \"%1\" could not be written: %2")
                                                        .arg(QDir::toNativeSeparators(path), failure));
+    return true;
+}
+
+void saveRtf(const Document &document, const QString &path)
+{
+    saveRtf(document.heading, TableRows(document.table), path);
 }
 
 } // namespace kvl

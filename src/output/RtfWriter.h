@@ -19,8 +19,13 @@ QByteArray rtfText(QStringView text);
 
 // Writes the document; throws KvlError when the device refuses the data.
 void writeRtf(const Document &document, QIODevice &device);
+// The same with rows walked as they are written; false when the walk was cancelled.
+bool writeRtf(const QString &heading, const DocRows &rows, QIODevice &device);
 
 // Writes the document into a file, whole or not at all; throws KvlError on failure.
 void saveRtf(const Document &document, const QString &path);
+// The same with rows walked as they are written; false, with no file written, when the walk was
+// cancelled.
+bool saveRtf(const QString &heading, const DocRows &rows, const QString &path);
 
 } // namespace kvl

@@ -177,14 +177,15 @@ public:
             flush();
     }
 
+    // Returns the number of rows written.
     qint64 commit()
     {
         flush();
         if (!m_file.commit())
             throw fileError(m_file, CannotWrite);
         if (m_progress)
-            m_progress(m_rows, m_rows);
-        return m_rows;
+            m_progress(m_row, m_row);
+        return m_row;
     }
 
     void cancel() { m_file.cancelWriting(); }
@@ -266,152 +267,30 @@ qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, co
     return out.commit();
 }
 
-// Writes `rows` records, each read by `readRow` in order.
-bool writeRows(CsvOut &out, int rows, const std::function<void(int row, QStringList &values)> &readRow)
-{
-    QStringList values;
-    for (int row = 0; row < rows; ++row) {
-        if (!out.nextRow())
-            return false;
-        values.clear();
-        readRow(row, values);
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (i > 0)
-                out.append(",");
-            appendValue(out, values[i]);
-        }
-        out.endRecord();
-    }
-    return true;
-}
-
-// The fields of a row read with its rowid first, as CSV.
-void appendFields(CsvBytes &out, const RowView &found, int fieldCount)
-{
-    for (int column = 1; column <= fieldCount; ++column) {
-        if (column > 1)
-            out.append(",");
-        appendValue(out, found.text(column));
-    }
-}
-
-// True when the record set holds its rows in the table's stored order, by rising rowid.
-bool inStoredOrder(const RecordSet &records)
-{
-    for (int row = 1; row < records.recordCount(); ++row) {
-        if (records.rowidAt(row) <= records.rowidAt(row - 1))
-            return false;
-    }
-    return true;
-}
-
-constexpr int ExportBlock = 256; // rows read by one statement
-
 } // namespace
 
 qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress)
 {
     const QStringList fields = records.fieldNames();
-    const int rows = records.recordCount();
-    return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
-        return writeRows(out, rows, [&](int row, QStringList &values) {
-            for (int column = 0; column < fields.size(); ++column)
-                values << records.valueAt(row, column).toString();
+    const int columns = int(fields.size());
+    return writeCsvFile(fields, records.recordCount(), path, progress, [&](CsvOut &out) {
+        return records.walk([&](const WalkedRecord &record) {
+            if (!out.nextRow())
+                return false;
+            for (int column = 0; column < columns; ++column) {
+                if (column > 0)
+                    out.append(",");
+                appendValue(out, record.text(column));
+            }
+            out.endRecord();
+            return true;
         });
     });
 }
 
-qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress)
+qint64 exportCsv(const RecordSet &records, Database &, const QString &path, const CsvProgress &progress)
 {
-    const int rows = records.recordCount();
-    // Only a table's records are read again by rowid; a query's are written as the set holds them.
-    if (records.tableName().isEmpty() || rows == 0 || records.rowidAt(0) < 0)
-        return exportCsv(records, path, progress);
-
-    const QStringList fields = records.fieldNames();
-    QStringList columns{QStringLiteral("rowid")};
-    for (const QString &f : fields)
-        columns << quoteName(f);
-    const QString table = quoteName(records.tableName());
-    const int fieldCount = int(fields.size());
-    // A row gone from the table gives empty values.
-    const auto writeMissing = [&](CsvOut &out) {
-        out.append(QByteArray(std::max(0, fieldCount - 1), ','));
-        out.endRecord();
-    };
-
-    if (inStoredOrder(records)) {
-        // The rows in stored order: one statement walks the table, and the rows the record set
-        // does not hold are passed over.
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
-                                .arg(columns.join(QStringLiteral(", ")), table);
-        return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
-            int row = 0;
-            bool cancelled = false;
-            db.walk(sql, {records.rowidAt(0), records.rowidAt(rows - 1)}, [&](const RowView &found) {
-                const qint64 rowid = found.integer(0);
-                for (; row < rows && records.rowidAt(row) < rowid; ++row) {
-                    if (!out.nextRow())
-                        return !(cancelled = true);
-                    writeMissing(out);
-                }
-                if (row == rows)
-                    return false;
-                if (records.rowidAt(row) != rowid)
-                    return true;
-                if (!out.nextRow())
-                    return !(cancelled = true);
-                appendFields(out, found, fieldCount);
-                out.endRecord();
-                return ++row < rows;
-            });
-            for (; !cancelled && row < rows; ++row) {
-                if (!out.nextRow())
-                    return false;
-                writeMissing(out);
-            }
-            return !cancelled;
-        });
-    }
-
-    // The records in another order, in blocks: one statement reads a block's rows by rowid, each
-    // made into its line at once, and the lines go to the file in the order shown.
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (").arg(columns.join(QStringLiteral(", ")), table);
-    CsvBytes block;
-    QHash<qint64, std::pair<qsizetype, qsizetype>> lineOf;
-    QVariantList keys;
-    return writeCsvFile(fields, rows, path, progress, [&](CsvOut &out) {
-        for (int start = 0; start < rows; start += ExportBlock) {
-            const int end = std::min(rows, start + ExportBlock);
-            keys.clear();
-            for (int row = start; row < end; ++row)
-                keys << records.rowidAt(row);
-            QString sql = select;
-            sql += QStringLiteral("?,").repeated(int(keys.size()));
-            sql.back() = QLatin1Char(')');
-            block.clear();
-            lineOf.clear();
-            db.walk(sql, keys, [&](const RowView &found) {
-                const qsizetype from = block.size();
-                appendFields(block, found, fieldCount);
-                lineOf.insert(found.integer(0), {from, block.size()});
-                return true;
-            });
-            for (int row = start; row < end; ++row) {
-                if (!out.nextRow())
-                    return false;
-                const auto it = lineOf.constFind(records.rowidAt(row));
-                if (it == lineOf.cend()) {
-                    writeMissing(out);
-                } else {
-                    out.append(block.view(it->first, it->second));
-                    out.endRecord();
-                }
-            }
-        }
-        return true;
-    });
+    return exportCsv(records, path, progress);
 }
 
 // ---- Reading ----------------------------------------------------------------------------------

@@ -94,16 +94,13 @@ private:
 };
 
 // Writes every row and field of a record set (the grid's rows: a whole table or a search
-// result, in the order shown) to a CSV file with a header of the field names. The file is
-// replaced whole, only when every row is written. Returns the number of rows written, or -1
-// when the progress callback cancelled (nothing is written then). Throws KvlError.
+// result, in the order shown) to a CSV file with a header of the field names, each row written
+// as the record set's walk reads it (RecordSet::walk: a row gone from the table since the record
+// set read it gives empty values). The file is replaced whole, only when every row is written.
+// Returns the number of rows written, or -1 when the progress callback cancelled (nothing is
+// written then). Throws KvlError.
 qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress = {});
-// The same file, with the rows of a table's record set read again from its database `db` and
-// written as they are read, which is many times faster than reading them one value at a time.
-// Rows in stored order come from one walk over the table; rows in another order (a sorted grid)
-// are read in blocks by rowid, each block written in the order shown. A row gone from the table
-// since the record set read it gives empty values. A query's record set is written as the
-// overload above writes it.
+// The same, for callers that hold the record set's database.
 qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress = {});
 
 // Where a CSV file was refused: the file's line, the field and why.

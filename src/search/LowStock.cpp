@@ -101,27 +101,29 @@ void LowStockReport::readDatabase(const QString &dbPath, const QString &mainCate
             // Most entries keep the entry form's "0:0;" (no limits): the engine leaves them out.
             const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 NOT LIKE '0:0;%' ORDER BY rowid")
                                     .arg(select.join(QStringLiteral(", ")), quoteName(t), quoteName(details));
-            const auto found = db->rows(sql);
-            for (const auto &r : found) {
-                const QString qty = r.value(1).toString();
-                const QString qtyDetails = r.value(2).toString();
+            QVector<LowStockRow> found; // a table that fails midway adds none of its rows
+            db->walk(sql, {}, [&](const RowView &r) {
+                const QString qty = QString::fromUtf8(r.text(1));
+                const QString qtyDetails = QString::fromUtf8(r.text(2));
                 const StockState state = stockState(qty, qtyDetails);
                 if (state == StockState::WithinLimits)
-                    continue;
+                    return true;
                 LowStockRow row;
                 row.mainCategory = mainCategory;
                 row.subCategory = subCategory;
                 row.table = t;
-                row.rowid = r.value(0).toLongLong();
+                row.rowid = r.integer(0);
                 row.quantity = qty;
                 row.maxQty = getMaxQty(qtyDetails);
                 row.minQty = getMinQty(qtyDetails);
-                row.particulars = r.value(3).toString();
-                row.brand = r.value(4).toString();
-                row.bin = r.value(5).toString();
+                row.particulars = QString::fromUtf8(r.text(3));
+                row.brand = QString::fromUtf8(r.text(4));
+                row.bin = QString::fromUtf8(r.text(5));
                 row.state = state;
-                m_rows.append(row);
-            }
+                found.append(row);
+                return true;
+            });
+            m_rows += found;
         } catch (const KvlError &e) {
             // The other tables still count; the file is named as not read whole.
             skip(dbPath, KvlError(e.number(), QStringLiteral("%1 (table %2)").arg(e.description(), t)));

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace kvl {
 
@@ -434,6 +435,128 @@ void RecordSet::fetchBlock(int row) const
     // A record removed by another connection meanwhile shows as empty until the next requery.
     for (qint64 id : std::as_const(wanted))
         m_cache.insert(id, new Row(n));
+}
+
+QByteArrayView WalkedRecord::text(int column) const
+{
+    if (column < 0 || column >= m_columns)
+        return {};
+    if (m_row)
+        return m_row->text(column + 1);
+    if (m_bytes)
+        return QByteArrayView(m_bytes + m_ends[column], m_ends[column + 1] - m_ends[column]);
+    if (m_values) {
+        const QVariant &value = m_values->at(column);
+        m_scratch = value.isNull() ? QByteArray() : value.toString().toUtf8();
+        return m_scratch;
+    }
+    return {};
+}
+
+bool RecordSet::walk(const std::function<bool(const WalkedRecord &)> &onRecord) const
+{
+    if (!isOpen())
+        return true;
+    WalkedRecord record;
+    record.m_columns = fieldCount();
+    const WalkedRecord missing = record; // a record gone from the table: every value empty
+    if (!m_keyed) {
+        const QVector<Row> rows = m_rows; // shared: the walk keeps its rows should the set be read again
+        for (const Row &row : rows) {
+            record.m_values = &row;
+            if (!onRecord(record))
+                return false;
+        }
+        return true;
+    }
+
+    ensureKeys(-1);
+    const QVector<qint64> keys = m_keys;
+    if (keys.isEmpty())
+        return true;
+    // Read with the rowid first, then the fields.
+    const QString select = QStringLiteral("SELECT %1 FROM %2 ")
+                               .arg(m_sql.isEmpty() ? QStringLiteral("rowid, *") : QStringLiteral("*"), fromClause());
+    const bool rising = std::adjacent_find(keys.cbegin(), keys.cend(), std::greater_equal<qint64>()) == keys.cend();
+    if (rising) {
+        // Rows in stored order: one statement walks them, passing over the rows the set does not hold.
+        qsizetype next = 0;
+        bool stopped = false;
+        QVariantList bound = m_values;
+        bound << keys.first() << keys.last();
+        m_db->walk(select + QStringLiteral("WHERE rowid BETWEEN ? AND ? ORDER BY rowid"), bound,
+                   [&](const RowView &found) {
+                       const qint64 id = found.integer(0);
+                       for (; next < keys.size() && keys[next] < id; ++next) {
+                           if (!onRecord(missing))
+                               return !(stopped = true);
+                       }
+                       if (next == keys.size())
+                           return false;
+                       if (keys[next] != id)
+                           return true;
+                       ++next;
+                       record.m_row = &found;
+                       if (!onRecord(record))
+                           return !(stopped = true);
+                       return next < keys.size();
+                   });
+        for (; !stopped && next < keys.size(); ++next) {
+            if (!onRecord(missing))
+                return false;
+        }
+        return !stopped;
+    }
+
+    // Rows in another order, in blocks of many: their rowids are read in rising order, a few
+    // hundred by each statement, so that rows lying near one another in the table are read
+    // together; their texts are held, and the block is handed on in the order shown.
+    constexpr qsizetype WalkBlock = 65536; // rows held at once
+    constexpr qsizetype ReadBlock = 500; // rowids bound to one statement
+    const int n = fieldCount();
+    QByteArray bytes;
+    QVector<qsizetype> ends; // per row read: where it begins, then where each field ends
+    QHash<qint64, qsizetype> rowAt;
+    QVector<qint64> ascending;
+    for (qsizetype start = 0; start < keys.size(); start += WalkBlock) {
+        const qsizetype end = std::min(keys.size(), start + WalkBlock);
+        ascending = keys.mid(start, end - start);
+        std::sort(ascending.begin(), ascending.end());
+        bytes.clear();
+        ends.clear();
+        rowAt.clear();
+        rowAt.reserve(end - start);
+        for (qsizetype from = 0; from < ascending.size(); from += ReadBlock) {
+            const qsizetype to = std::min(ascending.size(), from + ReadBlock);
+            QVariantList bound = m_values;
+            for (qsizetype i = from; i < to; ++i)
+                bound << ascending[i];
+            QString sql = select + QStringLiteral("WHERE rowid IN (") + QStringLiteral("?,").repeated(to - from);
+            sql.back() = QLatin1Char(')');
+            m_db->walk(sql, bound, [&](const RowView &found) {
+                rowAt.insert(found.integer(0), ends.size());
+                ends << bytes.size();
+                for (int c = 1; c <= n; ++c) {
+                    bytes.append(found.text(c));
+                    ends << bytes.size();
+                }
+                return true;
+            });
+        }
+        for (qsizetype i = start; i < end; ++i) {
+            const auto it = rowAt.constFind(keys[i]);
+            if (it == rowAt.cend()) {
+                if (!onRecord(missing))
+                    return false;
+                continue;
+            }
+            record.m_bytes = bytes.constData();
+            record.m_ends = ends.constData() + *it;
+            if (!onRecord(record))
+                return false;
+        }
+    }
+    return true;
 }
 
 void RecordSet::requireUpdatable() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QCache>
 #include <QHash>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <utility>
 
 class QTimer;
@@ -16,9 +18,30 @@ class QTimer;
 namespace kvl {
 
 class Database;
+class RowView;
 
 // Field values to write, in the order given: {{"Particulars", "Bolt"}, {"Date", "01/02/2024"}}.
 using FieldValues = QList<std::pair<QString, QVariant>>;
+
+// One record of a walk over a record set (RecordSet::walk); valid until the walk moves on.
+class WalkedRecord
+{
+public:
+    // A field's value as UTF-8 text, as valueAt(...).toString() gives it (NULL as an empty
+    // text); empty for a column the record set does not have (-1). A view valid until the next
+    // call.
+    QByteArrayView text(int column) const;
+    QString string(int column) const { return QString::fromUtf8(text(column)); }
+
+private:
+    friend class RecordSet;
+    int m_columns = 0;
+    const RowView *m_row = nullptr;             // read from the engine: the rowid, then the fields
+    const char *m_bytes = nullptr;              // held by the walk: the fields' texts one after another,
+    const qsizetype *m_ends = nullptr;          // each ending there
+    const QVector<QVariant> *m_values = nullptr; // a query's row held by the record set
+    mutable QByteArray m_scratch;
+};
 
 // The rows of one table, or of one query with bound values, with a current position.
 //
@@ -94,6 +117,14 @@ public:
     QVariant valueAt(int row, int column) const;
     qint64 rowidAt(int row) const;
     int rowOf(qint64 rowid) const;
+
+    // Every record in the order shown, read again from the database with as few statements as
+    // can be and nothing kept: a table in stored order in one forward statement, records in
+    // another order (a sort, a search result) in blocks of rowids, each block handed on in the
+    // order shown; a record gone from the table since it was read gives empty values. A query
+    // read whole gives what it holds. onRecord returns false to stop; returns false when it did.
+    // The current record and the rows kept for the grid are left alone. Throws KvlError.
+    bool walk(const std::function<bool(const WalkedRecord &)> &onRecord) const;
 
     // Appends a record with one INSERT and makes it current; returns its rowid.
     qint64 addNew(const FieldValues &values);

@@ -10,6 +10,7 @@
 #include "output/OutputFiles.h"
 #include "output/PrintParams.h"
 #include "store/DataControl.h"
+#include "store/Database.h"
 #include "store/RecordSet.h"
 #include "tree/CategoryTree.h"
 #include "view/RecordView.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -99,6 +101,7 @@ class TestOutputCommands : public QObject
     struct Setup
     {
         OutputFixture f{OutputFixture::threeEntries()};
+        int added; // entries added after the three
         ShownIn shown{f};
         QWidget main;
         QTemporaryDir drive;
@@ -106,12 +109,22 @@ class TestOutputCommands : public QObject
         OutputCommands commands{f.app.context(), shown.view, &main};
         FakeServices &services() { return f.app.services(); }
 
-        Setup()
+        explicit Setup(int moreEntries = 0) : added(addEntries(f, moreEntries))
         {
             main.resize(800, 600);
             commands.setPrintFolder(printed.filePath(QStringLiteral("Korvelle")));
             services().driveList = {{QStringLiteral("Home"), QDir::homePath()},
                                     {QStringLiteral("Stick"), drive.path()}};
+        }
+        static int addEntries(OutputFixture &f, int count)
+        {
+            Database &db = f.Adodc1.database();
+            Transaction t(db);
+            for (int i = 0; i < count; ++i)
+                db.exec(QStringLiteral("INSERT INTO \"Pliers\" (\"Particulars\", \"Total\") VALUES (?, ?)"),
+                        {QStringLiteral("Slip joint %1").arg(i), QStringLiteral("1")});
+            t.commit();
+            return count;
         }
         QStringList printedFiles() const
         {
@@ -458,6 +471,64 @@ private slots:
         QCOMPARE(s.services().errors.size(), 1);
         QVERIFY(s.services().messages.isEmpty());
         QVERIFY(!QFileInfo::exists(webPagePath(s.drive.path(), QStringLiteral("Stock"))));
+    }
+
+    // A long list says how far it is and Cancel stops it, in the document, the PDF and the web
+    // page alike: nothing is written, no message shows, and the dialog closes.
+    void cancelStopsALongList_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("document") << "doc";
+        QTest::newRow("pdf") << "pdf";
+        QTest::newRow("web page") << "htm";
+    }
+    void cancelStopsALongList()
+    {
+        QFETCH(QString, kind);
+        Setup s(3000);
+        const QString count = QLocale().toString(3003);
+        QStringList said;
+        // While the list is written the dialog takes input: Cancel is pressed once the rows are
+        // being written, well before the end.
+        const auto choose = [&](PrintParams *d) {
+            tick(d, {"Particulars", "Total"});
+            auto *progress = child<QLabel>(d, "ProgressBar");
+            auto *cancel = child<QPushButton>(d, "CmdCancel");
+            auto *watch = new QTimer(d);
+            QObject::connect(watch, &QTimer::timeout, d, [&said, progress, cancel, count] {
+                const QString text = progress->text();
+                if (said.isEmpty() || said.last() != text)
+                    said << text;
+                if (text.contains(QStringLiteral(" written")) && cancel->isEnabled())
+                    cancel->click();
+            });
+            watch->start(0);
+            child<QPushButton>(d, "CmdPrint")->click();
+        };
+        if (kind == QLatin1String("htm")) {
+            whenModal<FrmDriveSelector>([&](FrmDriveSelector *d) {
+                child<QComboBox>(d, "Drive1")->setCurrentIndex(1);
+                child<QLineEdit>(d, "Text1")->setText(QStringLiteral("Stock"));
+                whenModal<PrintParams>(choose);
+                child<QPushButton>(d, "CmdOK")->click();
+            });
+            s.commands.onWebPage();
+            QVERIFY(!QFileInfo::exists(webPagePath(s.drive.path(), QStringLiteral("Stock"))));
+            QVERIFY(!QFileInfo::exists(pictureFolderOf(webPagePath(s.drive.path(), QStringLiteral("Stock")))));
+        } else {
+            whenModal<PrintParams>(choose);
+            if (kind == QLatin1String("pdf"))
+                s.commands.onPdf();
+            else
+                s.commands.onPrint();
+            QVERIFY(s.printedFiles().isEmpty());
+            QVERIFY(s.services().openedDocuments.isEmpty());
+        }
+        QVERIFY(s.services().messages.isEmpty());
+        QVERIFY(s.services().errors.isEmpty());
+        QVERIFY2(said.contains(QStringLiteral("Please wait... 0 of %1 entries read").arg(count)), qPrintable(said.join('|')));
+        QVERIFY(said.last().endsWith(QStringLiteral(" of %1 entries written").arg(count)));
+        QVERIFY(!said.last().startsWith(QStringLiteral("Please wait... %1 ").arg(count)));
     }
 
     void driveNotReady()

@@ -336,6 +336,50 @@ private slots:
         }
     }
 
+    // Texts of every script are sized so that each word, and each line where the page has room,
+    // stays whole in its column: characters that join, combine or stand in another font included.
+    void everyScriptKeepsItsWordsWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        const QList<std::pair<const char *, QString>> texts{
+            {"Latin", QStringLiteral("Long nose pliers, fine WAVY tips; 12 mm (AVA Type)")},
+            {"accented", QStringLiteral("Pinces \u00e0 bec \u00c6r\u00f8 c\u00f4t\u00e9 \u0160\u0165\u00df\u0131")},
+            {"combining marks", QStringLiteral("e\u0301\u0301\u0301 a\u0308\u0323 o\u0328\u0304\u0301")},
+            {"Greek and Cyrillic", QStringLiteral("\u041a\u043b\u0435\u0449\u0438 \u03a0\u03ad\u03bd\u03c3\u03b1 "
+                                                  "\u0434\u043b\u0438\u043d\u043d\u044b\u0435")},
+            {"Arabic", QStringLiteral("\u0632\u0631\u062f\u064a\u0629 \u0637\u0648\u064a\u0644\u0629 "
+                                      "\u0627\u0644\u0623\u0646\u0641 \u0645\u0642\u0628\u0636")},
+            {"Devanagari", QStringLiteral("\u0932\u0902\u092c\u0940 \u0928\u093e\u0915 "
+                                          "\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f "
+                                          "\u092a\u094d\u0932\u093e\u0938")},
+            {"CJK", QStringLiteral("\u5c16\u5634\u94b3\u7ea2\u8272\u624b\u67c4 \u9577\u3044\u30da\u30f3\u30c1")},
+            {"mixed lines", QStringLiteral("Pliers \u5c16\u5634\u94b3\r\nAVA \u0632\u0631\u062f\u064a\u0629\nTail\tend")},
+        };
+        for (const auto &[name, text] : texts) {
+            QTest::addRow("%s", name) << text << false;
+            QTest::addRow("%s, bold", name) << text << true;
+        }
+    }
+    void everyScriptKeepsItsWordsWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        DocTable table(2, 2);
+        table.cell(1, 1).text = text;
+        table.cell(1, 1).bold = bold;
+        table.cell(2, 2).text = QStringLiteral("Rs. 8970");
+        const TablePage page = tablePage(table);
+        const double room = page.columns.at(0) - 2 * docsize::cellGapPoints;
+        const QString lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        for (const QString &line : lines.split(QLatin1Char('\n'))) {
+            QVERIFY2(pointsOf(line, bold) <= room, qPrintable(QStringLiteral("\"%1\" in %2 pt").arg(line).arg(room)));
+            for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                QVERIFY2(pointsOf(word, bold) <= room,
+                         qPrintable(QStringLiteral("\"%1\" in %2 pt").arg(word).arg(room)));
+        }
+    }
+
     // In the web page a value without blanks longer than a narrow column may break, so the table
     // stays inside the window; ordinary words stay whole.
     void longValuesWrapInTheWebPage()

@@ -431,6 +431,68 @@ private slots:
             QCOMPARE(model.index(6001, 0).data().toString(), QString("late 2"));
     }
 
+    // A walk gives every record in the order shown with the values the set gives, whichever way
+    // it was opened; a record another connection deleted meanwhile reads as empty values, while a
+    // query read whole gives what it holds.
+    void walkReadsEveryRecordAsShown_data()
+    {
+        QTest::addColumn<QString>("sql"); // empty: the table
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("stored order") << QString() << QString() << false;
+        QTest::newRow("sorted") << QString() << "Particulars" << false;
+        QTest::newRow("search result") << R"(SELECT rowid, * FROM "Hand" WHERE Quantity <> ? ORDER BY Quantity DESC)"
+                                       << QString() << false;
+        QTest::newRow("search result in stored order") << R"(SELECT rowid, * FROM "Hand" WHERE Quantity <> ?)"
+                                                       << QString() << false;
+        QTest::newRow("sorted search result") << R"(SELECT rowid, * FROM "Hand" WHERE Quantity <> ?)"
+                                              << "Quantity" << false;
+        QTest::newRow("query read whole") << R"(SELECT Particulars, Quantity FROM "Hand" WHERE Quantity <> ?)"
+                                          << "Particulars" << true;
+    }
+    void walkReadsEveryRecordAsShown()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sort);
+        QFETCH(bool, held);
+        StoreFixture fx;
+        const QString path = numberedTable(fx, 700); // blocks of rows, and more than one of them
+        Database db(path);
+        RecordSet rs;
+        if (sql.isEmpty())
+            rs.openTable(db, "Hand");
+        else
+            rs.openQuery(db, sql, {"9"}, held ? QString() : QStringLiteral("Hand"));
+        rs.setSort(sort);
+        QList<QStringList> expected;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            QStringList values;
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                values << rs.valueAt(r, c).toString();
+            expected << values;
+        }
+        Database(path).exec(R"(DELETE FROM "Hand" WHERE Particulars = ?)", {expected.at(5).first()});
+        if (!held)
+            expected[5] = QStringList(rs.fieldCount(), QString());
+
+        QList<QStringList> walked;
+        bool unknownColumnEmpty = true;
+        QVERIFY(rs.walk([&](const WalkedRecord &record) {
+            QStringList values;
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                values << record.string(c);
+            unknownColumnEmpty = unknownColumnEmpty && record.text(-1).isEmpty();
+            walked << values;
+            return true;
+        }));
+        QCOMPARE(walked, expected);
+        QVERIFY(unknownColumnEmpty);
+
+        int seen = 0;
+        QVERIFY(!rs.walk([&](const WalkedRecord &) { return ++seen < 3; }));
+        QCOMPARE(seen, 3);
+    }
+
     void queriesAreReadOnly_data()
     {
         QTest::addColumn<QString>("sql");
