@@ -181,15 +181,37 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &values)
     return q;
 }
 
+namespace {
+
+// One column of the engine's current row as a record set holds it: text as QString, NULL as a
+// null QVariant.
+QVariant columnValue(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, i);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                 sqlite3_column_bytes(st, i));
+    }
+}
+
+} // namespace
+
 QVariant Database::scalar(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = query(sql, values);
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            fail(q.lastError());
-        return {};
-    }
-    return q.value(0);
+    QVariant value;
+    readNative(sql, values, [&](void *st) {
+        value = columnValue(static_cast<sqlite3_stmt *>(st), 0);
+        return false;
+    });
+    return value;
 }
 
 qint64 Database::lastInsertRowid()
@@ -197,7 +219,8 @@ qint64 Database::lastInsertRowid()
     return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
-void Database::readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow)
+void Database::readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow,
+                          const std::function<void(void *)> &onPrepared)
 {
     if (!m_db.isOpen())
         throw KvlError(dberr::ObjectNotSet, QStringLiteral("The database '%1' is closed.").arg(m_path));
@@ -227,6 +250,8 @@ void Database::readNative(const QString &sql, const QVariantList &values, const 
         if (rc != SQLITE_OK)
             failNative();
     }
+    if (onPrepared)
+        onPrepared(st);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!onRow(st))
@@ -246,33 +271,24 @@ QVector<qint64> Database::integers(const QString &sql, const QVariantList &value
     return result;
 }
 
-QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList &values)
+QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList &values, QStringList *columnNames)
 {
     QVector<QVector<QVariant>> result;
     readNative(sql, values, [&](void *p) {
         auto *st = static_cast<sqlite3_stmt *>(p);
         const int n = sqlite3_column_count(st);
         QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER:
-                row[i] = qint64(sqlite3_column_int64(st, i));
-                break;
-            case SQLITE_FLOAT:
-                row[i] = sqlite3_column_double(st, i);
-                break;
-            case SQLITE_BLOB:
-                row[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-                break;
-            default:
-                row[i] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                                           sqlite3_column_bytes(st, i));
-            }
-        }
+        for (int i = 0; i < n; ++i)
+            row[i] = columnValue(st, i);
         result.append(std::move(row));
         return true;
+    }, [columnNames](void *p) {
+        if (!columnNames)
+            return;
+        auto *st = static_cast<sqlite3_stmt *>(p);
+        columnNames->clear();
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            *columnNames << QString::fromUtf8(sqlite3_column_name(st, i));
     });
     return result;
 }

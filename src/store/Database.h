@@ -92,7 +92,9 @@ public:
     // Bulk reads straight from the engine, without a query object per row: the first column of
     // every row as integers, or every row whole (text as QString, NULL as a null QVariant).
     QVector<qint64> integers(const QString &sql, const QVariantList &values = {});
-    QVector<QVector<QVariant>> rows(const QString &sql, const QVariantList &values = {});
+    // With columnNames, the names of the query's columns go there as well (also when it gives no row).
+    QVector<QVector<QVariant>> rows(const QString &sql, const QVariantList &values = {},
+                                    QStringList *columnNames = nullptr);
     // Every row of a query, one after another with one forward statement, nothing kept: onRow
     // gets each row and returns false to stop the walk.
     void walk(const QString &sql, const QVariantList &values, const std::function<bool(const RowView &)> &onRow);
@@ -116,7 +118,10 @@ private:
     friend class Transaction;
     friend class PreparedStatement;
     QSqlQuery prepare(const QString &sql, const QVariantList &values);
-    void readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow);
+    // Runs a query straight on the engine: onPrepared (when given) gets the statement before its
+    // first step, onRow each row.
+    void readNative(const QString &sql, const QVariantList &values, const std::function<bool(void *)> &onRow,
+                    const std::function<void(void *)> &onPrepared = {});
     [[noreturn]] void fail(const QSqlError &error) const;
 
     QString m_path;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int BlockSize = 128;   // rows read by one query when a row is asked for
 constexpr int CachedRows = 8192; // rows kept in memory at most
-constexpr int FirstKeys = 256;   // rowids of a table in stored order read when it opens
+constexpr int FirstKeys = BlockSize; // rows of a table in stored order read when it opens
 constexpr int KeyStep = 50000;   // rowids read by each later step from the event loop
 
 [[noreturn]] void noCurrentRecord()
@@ -140,6 +140,24 @@ RecordSet::Loaded RecordSet::load(const QString &sortField) const
 {
     Loaded l;
     const QString from = fromClause();
+    const bool storedOrder = m_sql.isEmpty() && sortField.isEmpty();
+    if (storedOrder) {
+        // A table in stored order: its first rows, whole, with their rowids and the names of its
+        // fields in one statement; its count now, the other rowids as they are wanted.
+        QStringList names;
+        l.firstRows = m_db->rows(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT %2")
+                                     .arg(from, QString::number(FirstKeys)),
+                                 {}, &names);
+        l.fields = names.mid(1);
+        l.keys.reserve(l.firstRows.size());
+        for (const Row &row : std::as_const(l.firstRows))
+            l.keys.append(row.value(0).toLongLong());
+        if (l.keys.size() == FirstKeys)
+            l.total = m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(from)).value(0);
+        if (l.total == l.keys.size())
+            l.total = -1;
+        return l;
+    }
     if (m_sql.isEmpty()) {
         l.fields = m_db->columns(m_table);
     } else {
@@ -155,15 +173,7 @@ RecordSet::Loaded RecordSet::load(const QString &sortField) const
     // ordered here, so that numbers, dates and texts each sort as a person reads them.
     const QString order = m_sql.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QString();
     SortOrder sortOrder(sortKeyKind(sortField));
-    if (l.keyed && sortField.isEmpty() && m_sql.isEmpty()) {
-        // A table in stored order: its count and first rowids now, the rest as they are wanted.
-        l.keys = m_db->integers(
-            QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT %2").arg(from, QString::number(FirstKeys)));
-        if (l.keys.size() == FirstKeys)
-            l.total = m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(from)).value(0);
-        if (l.total == l.keys.size())
-            l.total = -1;
-    } else if (l.keyed && sortField.isEmpty()) {
+    if (l.keyed && sortField.isEmpty()) {
         l.keys = m_db->integers(QStringLiteral("SELECT rowid FROM %1%2").arg(from, order), m_values);
     } else if (l.keyed) {
         m_db->walk(QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(quoteName(sortField), from, order), m_values,
@@ -217,6 +227,8 @@ void RecordSet::apply(Loaded &&loaded)
     m_rows = std::move(loaded.rows);
     m_cache.clear();
     m_emptyRow = Row(m_fields.size());
+    for (const Row &read : std::as_const(loaded.firstRows))
+        cacheRow(read);
     m_pos = recordCount() > 0 ? 0 : -1;
     emit reloaded();
     emit currentRowChanged(m_pos);
@@ -406,6 +418,15 @@ const RecordSet::Row &RecordSet::rowAt(int row) const
     return fetched ? *fetched : m_emptyRow;
 }
 
+qint64 RecordSet::cacheRow(const Row &read) const
+{
+    const qint64 id = read.value(0).toLongLong();
+    auto *values = new Row(read.mid(1, fieldCount()));
+    values->resize(fieldCount());
+    m_cache.insert(id, values);
+    return id;
+}
+
 void RecordSet::fetchBlock(int row) const
 {
     const int first = row - row % BlockSize;
@@ -421,20 +442,25 @@ void RecordSet::fetchBlock(int row) const
         }
     }
     const QString columns = m_sql.isEmpty() ? QStringLiteral("rowid, *") : QStringLiteral("*");
-    const auto rows = m_db->rows(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-                                     .arg(columns, fromClause(), marks.join(QLatin1Char(','))),
-                                 bound);
-    const int n = fieldCount();
-    for (const Row &read : rows) {
-        const qint64 id = read.value(0).toLongLong();
-        auto *values = new Row(read.mid(1, n));
-        values->resize(n);
-        m_cache.insert(id, values);
-        wanted.removeOne(id);
+    QVector<Row> rows;
+    if (m_sql.isEmpty() && std::is_sorted(wanted.cbegin(), wanted.cend()) && !wanted.isEmpty() &&
+        wanted.back() - wanted.front() < 2 * BlockSize) {
+        // Rows stored one after another (a table in stored order): one range of the table.
+        rows = m_db->rows(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN ? AND ?").arg(fromClause()),
+                          {wanted.front(), wanted.back()});
+        rows.removeIf([&](const Row &read) {
+            return !std::binary_search(wanted.cbegin(), wanted.cend(), read.value(0).toLongLong());
+        });
+    } else {
+        rows = m_db->rows(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                              .arg(columns, fromClause(), marks.join(QLatin1Char(','))),
+                          bound);
     }
+    for (const Row &read : std::as_const(rows))
+        wanted.removeOne(cacheRow(read));
     // A record removed by another connection meanwhile shows as empty until the next requery.
     for (qint64 id : std::as_const(wanted))
-        m_cache.insert(id, new Row(n));
+        m_cache.insert(id, new Row(fieldCount()));
 }
 
 QByteArrayView WalkedRecord::text(int column) const

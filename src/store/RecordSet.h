@@ -169,6 +169,7 @@ private:
         QVector<qint64> keys;
         qint64 total = -1; // the table's row count while keys holds only its first rowids; -1: all read
         QVector<Row> rows;
+        QVector<Row> firstRows; // a table in stored order: its first rows, each with its rowid first
     };
 
     void open(Database &db, const QString &table, const QString &sql, const QVariantList &values);
@@ -184,6 +185,8 @@ private:
                         QString *placeholders = nullptr) const;
     const Row &rowAt(int row) const;
     void fetchBlock(int row) const;
+    // Keeps a row read with its rowid first in the cache; returns the rowid.
+    qint64 cacheRow(const Row &read) const;
     void removeKeyAt(int row);
     // The rowids of a table in stored order that have not arrived yet: reads them up to the
     // given count (all with -1), and the next step of them from the event loop.
