@@ -14,6 +14,7 @@
 #include "pictures/PictureCommands.h"
 #include "records/EntryStore.h"
 #include "records/RecordCommands.h"
+#include "scan/CodeStore.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"

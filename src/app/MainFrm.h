@@ -30,6 +30,8 @@ class SortMenu;
 class CategorySearch;
 class SearchCommands;
 class CsvCommands;
+class CodeIndex;
+class ScanBox;
 
 // The main window: menus, tool bar, category tree, the record grid with the picture, data-operation
 // and navigation panes, and the status bar with the date and time.
@@ -106,6 +108,8 @@ public:
     // The window's look follows the record view's mode (search mode and back).
     void showMode(RecordView::Mode mode);
     SortMenu &sortMenu() const { return *m_sortMenu; }
+    // The scan box of the tool bar (F8, Ctrl+B) and the index of the codes it finds.
+    ScanBox &scanBox() const { return *m_scanBox; }
     CategorySearch &categorySearch() const { return *m_categorySearch; }
     void askPassword(); // the password prompt at start-up
 
@@ -157,6 +161,8 @@ private:
     BackupCommands *m_backupCommands = nullptr;
     SearchCommands *m_searchCommands = nullptr;
     CsvCommands *m_csvCommands = nullptr;
+    std::unique_ptr<CodeIndex> m_codeIndex;
+    ScanBox *m_scanBox = nullptr;
 };
 
 } // namespace kvl

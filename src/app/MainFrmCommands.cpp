@@ -12,6 +12,8 @@
 #include "records/CsvCommands.h"
 #include "records/FrmStock.h"
 #include "records/RecordCommands.h"
+#include "scan/CodeStore.h"
+#include "scan/ScanBox.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
@@ -23,8 +25,10 @@
 #include "view/RecordView.h"
 #include "view/SortMenu.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QToolBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -57,6 +61,17 @@ void MainFrm::buildCommandObjects()
     });
 
     m_backupCommands = new BackupCommands(m_ctx, *m_recordView, recordCommands(), this);
+
+    // The scan box at the end of the tool bar, reached from anywhere in the window with F8 or Ctrl+B.
+    m_codeIndex = std::make_unique<CodeIndex>(m_ctx.paths().dataFolder());
+    m_scanBox = new ScanBox(m_ctx, *m_recordView, *m_codeIndex, ui->Toolbar1);
+    ui->Toolbar1->addWidget(m_scanBox);
+    auto *toScanBox = new QAction(QStringLiteral("Scan Box"), this);
+    toScanBox->setObjectName(QStringLiteral("mnuScanBox"));
+    toScanBox->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::CTRL | Qt::Key_B)});
+    toScanBox->setShortcutContext(Qt::WindowShortcut);
+    connect(toScanBox, &QAction::triggered, m_scanBox, &ScanBox::takeFocus);
+    addAction(toScanBox);
 }
 
 // ---- Record view ----

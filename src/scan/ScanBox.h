@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace kvl {
+
+class AppContext;
+class CodeIndex;
+class RecordView;
+
+// The scan box of the main window's tool bar: a hand scanner types a code and Enter (or Tab), or
+// a person types one; the entry that holds it is shown (its category opened, its row current)
+// and the box is ready for the next code at once. What happened is said in the box's own line
+// below it, never in a dialog that would take the next scan: an unknown code beeps, says so and
+// offers to give the code to the current entry.
+class ScanBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ScanBox(AppContext &context, RecordView &view, CodeIndex &index, QWidget *parent = nullptr);
+    ~ScanBox() override;
+
+    // Gives the box the keyboard, its text selected, so the next scan replaces it.
+    void takeFocus();
+    // What the line says now, and whether it tells of a problem (shown in red).
+    QString lineText() const;
+    bool lineIsProblem() const { return m_problem; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void scan();
+    void addToCurrentEntry();
+    void say(const QString &text, bool problem);
+
+    AppContext &m_ctx;
+    RecordView &m_view;
+    CodeIndex &m_index;
+    QLineEdit *m_box;
+    QLabel *m_line;
+    QToolButton *m_addToCurrent;
+    QString m_unknown; // the unknown code the offers are for
+    bool m_problem = false;
+};
+
+} // namespace kvl

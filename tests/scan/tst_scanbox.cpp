@@ -1,0 +1,134 @@
+#include "../view/Shop.h"
+#include "ModalDialogs.h"
+#include "scan/CodeStore.h"
+#include "scan/ScanBox.h"
+#include "store/RecordSet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kvl;
+using namespace kvl::test;
+
+namespace {
+
+// Plays a hand scanner: the code typed into the box, then the key that ends it.
+void scan(Shop &shop, const QString &code, Qt::Key end = Qt::Key_Return)
+{
+    auto *box = child<QLineEdit>(*shop.mw, "txtScan");
+    box->setFocus();
+    QTest::keyClicks(box, code);
+    QTest::keyClick(box, end);
+}
+
+QString currentParticulars(const Shop &shop)
+{
+    const RecordSet *records = shop.mw->recordView().Adodc1->recordSet();
+    return records->isBOF() || records->isEOF() ? QString() : records->value("Particulars").toString();
+}
+
+} // namespace
+
+class TestScanBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A known code opens its category and makes its entry current, whatever is open; the box
+    // is left empty for the next scan. A scanner that ends with Tab works the same.
+    void scanShowsTheEntry()
+    {
+        Shop shop;
+        {
+            Database db(shop.handFile());
+            entryCodes::add(db, "Pliers", 2, "4006381333931", 1);
+            entryCodes::add(db, "Pliers", 3, "BOX-6", 6);
+        }
+        shop.mw->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shop.mw.get()));
+        shop.open("TOOLSHANDEMPTY");
+        scan(shop, "4006381333931");
+        QCOMPARE(shop.mw->recordView().openCategoryNode(), shop.node("TOOLSHANDPLIERS"));
+        QCOMPARE(currentParticulars(shop), QString("Combination"));
+        QCOMPARE(child<QLineEdit>(*shop.mw, "txtScan")->text(), QString());
+        QCOMPARE(shop.mw->scanBox().lineText(), QString("4006381333931: \"Combination\" in Tools \\ Hand \\ Pliers"));
+        QVERIFY(!shop.mw->scanBox().lineIsProblem());
+
+        scan(shop, "BOX-6", Qt::Key_Tab);
+        QCOMPARE(currentParticulars(shop), QString("Diagonal"));
+        QCOMPARE(shop.mw->scanBox().lineText(), QString("BOX-6 (a pack of 6): \"Diagonal\" in Tools \\ Hand \\ Pliers"));
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*shop.mw, "txtScan"));
+    }
+
+    // An unknown code says so in the line and offers to give it to the current entry; a code
+    // refused by its check says why; neither opens a dialog.
+    void unknownAndRefusedCodes()
+    {
+        Shop shop;
+        shop.mw->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shop.mw.get()));
+        auto *offer = child<QToolButton>(*shop.mw, "cmdAddCode");
+        // Nothing open: no entry to give the code to.
+        scan(shop, "96385074");
+        QCOMPARE(shop.mw->scanBox().lineText(), QString("No entry holds the code 96385074."));
+        QVERIFY(shop.mw->scanBox().lineIsProblem());
+        QVERIFY(offer->isHidden());
+
+        shop.open("TOOLSHANDPLIERS");
+        shop.mw->recordView().Adodc1->recordSet()->moveTo(1);
+        scan(shop, "96385074");
+        QVERIFY(!offer->isHidden());
+        offer->click();
+        QCOMPARE(shop.mw->scanBox().lineText(), QString("96385074 now belongs to \"Combination\"."));
+        {
+            Database db(shop.handFile());
+            QCOMPARE(entryCodes::of(db, "Pliers", 2).size(), 1);
+        }
+        // Found now, from anywhere.
+        shop.open("TOOLSHANDEMPTY");
+        scan(shop, "96385074");
+        QCOMPARE(currentParticulars(shop), QString("Combination"));
+
+        scan(shop, "4006381333932");
+        QCOMPARE(shop.mw->scanBox().lineText(),
+                 QString("The check digit of the EAN-13 code 4006381333932 is wrong: it should be 1, not 2."));
+        QVERIFY(offer->isHidden());
+        QCOMPARE(shop.app.services().messages.size(), 0);
+    }
+
+    // F8 and Ctrl+B reach the box from anywhere in the window; while a dialog of the program is
+    // open they do nothing, and what a scanner types goes to the dialog.
+    void shortcutsReachTheBox()
+    {
+        Shop shop;
+        shop.mw->show();
+        QVERIFY(QTest::qWaitForWindowActive(shop.mw.get()));
+        auto *box = child<QLineEdit>(*shop.mw, "txtScan");
+        for (const QKeySequence &keys : {QKeySequence(Qt::Key_F8), QKeySequence(Qt::CTRL | Qt::Key_B)}) {
+            child<QWidget>(*shop.mw, "TV1")->setFocus();
+            QVERIFY(!box->hasFocus());
+            QTest::keySequence(shop.mw.get(), keys);
+            QVERIFY(box->hasFocus());
+        }
+        QDialog dialog(shop.mw.get());
+        auto *field = new QLineEdit(&dialog);
+        dialog.setModal(true);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        field->setFocus();
+        QTest::keySequence(&dialog, QKeySequence(Qt::Key_F8));
+
+        QTest::keyClicks(field, "4006381333931");
+        QCOMPARE(field->text(), QString("4006381333931"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(box->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestScanBox)
+#include "tst_scanbox.moc"
