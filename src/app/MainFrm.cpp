@@ -325,7 +325,8 @@ void MainFrm::EnableDisableControlPad(bool on)
     for (QAction *a : {ui->mnuAdd,     ui->mnuEdit,        ui->mnuDelete,   ui->mnuStock,       ui->mnuSetPicture,
                        ui->mnuSortCmd, ui->mnuPictureList, ui->mnuNext,     ui->mnuPrevious,    ui->mnuFirst,
                        ui->mnuLast,    ui->mnuSearch,      ui->mnuAddField, ui->mnuRenameField, ui->mnuDeleteFields,
-                       ui->mnuPrint,   ui->mnuWebPage,     ui->mnuPdf,      ui->mnuExportCsv,   ui->mnuImportCsv})
+                       ui->mnuPrint,   ui->mnuWebPage,     ui->mnuPdf,      ui->mnuExportCsv,   ui->mnuImportCsv,
+                       ui->mnuGiveCodes})
         a->setEnabled(on);
     for (int position : {8, 10, 12, 14})
         toolbarButton(position)->setEnabled(on);

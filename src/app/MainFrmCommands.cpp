@@ -12,6 +12,7 @@
 #include "records/CsvCommands.h"
 #include "records/FrmStock.h"
 #include "records/RecordCommands.h"
+#include "scan/CodeCommands.h"
 #include "scan/CodeStore.h"
 #include "scan/ScanBox.h"
 #include "search/CategorySearch.h"
@@ -72,6 +73,9 @@ void MainFrm::buildCommandObjects()
     toScanBox->setShortcutContext(Qt::WindowShortcut);
     connect(toScanBox, &QAction::triggered, m_scanBox, &ScanBox::takeFocus);
     addAction(toScanBox);
+    auto *codeCommands = new CodeCommands(m_ctx, *m_recordView, *m_codeIndex, this);
+    codeCommands->setObjectName(QStringLiteral("codeCommands"));
+    connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
 }
 
 // ---- Record view ----
@@ -165,7 +169,7 @@ void MainFrm::showMode(RecordView::Mode mode)
         EnableDisableControlPad(false);
         ui->DG1->show();
         for (QAction *a : {ui->mnuNext, ui->mnuPrevious, ui->mnuFirst, ui->mnuLast, ui->mnuSetPicture, ui->mnuPrint,
-                           ui->mnuWebPage, ui->mnuPdf, ui->mnuExportCsv})
+                           ui->mnuWebPage, ui->mnuPdf, ui->mnuExportCsv, ui->mnuGiveCodes})
             a->setEnabled(true);
         for (QWidget *w :
              std::initializer_list<QWidget *>{ui->CmdPics, ui->CmdPicture, ui->CmdNext, ui->CmdPrevious, ui->CmdFirst,

@@ -184,6 +184,7 @@ void MainFrmUi::buildMenus()
     mnuExportCsv = item(mnuDataOperation, "mnuExportCsv", QStringLiteral("E&xport to CSV..."), QKeySequence(), false);
     mnuImportCsv = item(mnuDataOperation, "mnuImportCsv", QStringLiteral("&Import from CSV..."), QKeySequence(), false);
     mnuLowStock = item(mnuDataOperation, "mnuLowStock", QStringLiteral("&Low Stock Report..."), QKeySequence(), true);
+    mnuGiveCodes = item(mnuDataOperation, "mnuGiveCodes", QStringLiteral("&Give Codes..."), QKeySequence(), false);
 
     mnuHelp = menu(bar, "mnuHelp", QStringLiteral("&Help"));
     bar->addMenu(mnuHelp);

@@ -107,6 +107,7 @@ public:
     QAction *mnuExportCsv; // the open category to and from a spreadsheet's CSV file
     QAction *mnuImportCsv;
     QAction *mnuLowStock; // entries outside their quantity limits, across all categories
+    QAction *mnuGiveCodes; // in-store codes for the entries of the open category that have none
     QAction *mnuExit;
     QAction *mnuNext;
     QAction *mnuPrevious;

@@ -225,6 +225,27 @@ QString CodeIndex::give(Database &db, const QString &filePath, const QString &ta
     return {};
 }
 
+int CodeIndex::giveInStoreCodes(Database &db, const QString &table, const QList<qint64> &rowids)
+{
+    refresh();
+    const QString highest =
+        m_db->scalar(QStringLiteral("SELECT max(code) FROM codes WHERE length(code) = 13 AND code GLOB '2[0-9]*'"))
+            .toString();
+    qint64 next = highest.isEmpty() ? 0 : highest.mid(1, 11).toLongLong() + 1;
+    int given = 0;
+    Transaction transaction(db);
+    for (const qint64 rowid : rowids) {
+        if (!entryCodes::of(db, table, rowid).isEmpty())
+            continue;
+        if (next > 99'999'999'999LL)
+            throw KvlError(KvlError::Overflow, QStringLiteral("The in-store codes are all taken."));
+        entryCodes::add(db, table, rowid, inStoreEan13(next++), 1);
+        ++given;
+    }
+    transaction.commit();
+    return given;
+}
+
 QString CodeIndex::particularsOf(const CodeHolder &holder) const
 {
     try {

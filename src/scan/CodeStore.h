@@ -57,6 +57,10 @@ public:
     // folder. Returns why it was refused, or an empty text when the entry holds it now.
     QString give(Database &db, const QString &filePath, const QString &table, qint64 rowid, const QString &typed,
                  int pack = 1);
+    // Gives every entry of the list that holds no code a new EAN-13 code of the in-store range
+    // (inStoreEan13), each following the highest in-store code of the data folder, all in one
+    // transaction on db. Returns how many entries were given one.
+    int giveInStoreCodes(Database &db, const QString &table, const QList<qint64> &rowids);
     // The Particulars of the entry that holds a code; empty when it cannot be read.
     QString particularsOf(const CodeHolder &holder) const;
 

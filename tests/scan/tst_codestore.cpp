@@ -208,6 +208,28 @@ private slots:
         QCOMPARE(index.find("96385074")->file, QString("Paint/Brushes.mdb"));
     }
 
+    // In-store codes follow the highest in-store code of the whole data folder, go only to entries
+    // without a code, and are valid EAN-13 codes of prefix 2.
+    void inStoreCodesFollowTheHighest()
+    {
+        TwoCategories data;
+        CodeIndex index(data.app.path("All Categories"));
+        Database a(data.hand);
+        Database b(data.paint);
+        QList<qint64> pliers;
+        for (const char *name : {"Combination", "Snipe nose", "Diagonal"})
+            pliers << addEntry(a, "Pliers", name);
+        const qint64 brush = addEntry(b, "Flat", "Flat brush");
+        entryCodes::add(b, "Flat", brush, inStoreEan13(41), 1);
+        entryCodes::add(a, "Pliers", pliers[1], "4006381333931", 1);
+        QCOMPARE(index.giveInStoreCodes(a, "Pliers", pliers), 2);
+        QCOMPARE(entryCodes::of(a, "Pliers", pliers[0])[0].code, inStoreEan13(42));
+        QCOMPARE(entryCodes::of(a, "Pliers", pliers[1]).size(), 1); // kept its own code
+        QCOMPARE(entryCodes::of(a, "Pliers", pliers[2])[0].code, inStoreEan13(43));
+        QCOMPARE(index.giveInStoreCodes(a, "Pliers", pliers), 0);
+        QCOMPARE(index.find(inStoreEan13(43))->rowid, pliers[2]);
+    }
+
     // A file that cannot be read, and a code that two files hold, are reported; the index still
     // answers for the rest.
     void problemsAreReported()

@@ -4,6 +4,7 @@
 #include "scan/ScanBox.h"
 #include "store/RecordSet.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -97,6 +98,31 @@ private slots:
                  QString("The check digit of the EAN-13 code 4006381333932 is wrong: it should be 1, not 2."));
         QVERIFY(offer->isHidden());
         QCOMPARE(shop.app.services().messages.size(), 0);
+    }
+
+    // Give Codes: the whole category or the current entry, each entry without a code once.
+    void giveCodes()
+    {
+        Shop shop;
+        shop.open("TOOLSHANDPLIERS");
+        auto *give = shop.mw->findChild<QAction *>("mnuGiveCodes");
+        QVERIFY(give->isEnabled());
+        shop.mw->recordView().Adodc1->recordSet()->moveTo(1);
+        shop.app.services().setNextAnswer(MsgAnswer::No);
+        give->trigger();
+        QCOMPARE(shop.app.services().lastMessage().text, QString("1 entry was given a code."));
+        shop.app.services().setNextAnswer(MsgAnswer::Yes);
+        give->trigger();
+        QCOMPARE(shop.app.services().lastMessage().text, QString("2 entries were given codes."));
+        shop.app.services().setNextAnswer(MsgAnswer::Yes);
+        give->trigger();
+        QCOMPARE(shop.app.services().lastMessage().text, QString("Every entry holds a code already."));
+        Database db(shop.handFile());
+        QCOMPARE(entryCodes::of(db, "Pliers", 2)[0].code, inStoreEan13(0));
+        QCOMPARE(db.scalar("SELECT count(DISTINCT code) FROM kvl_codes").toInt(), 3);
+        // Nothing open: nothing to give codes to.
+        shop.open("TOOLSHAND");
+        QVERIFY(!give->isEnabled());
     }
 
     // F8 and Ctrl+B reach the box from anywhere in the window; while a dialog of the program is

@@ -1,0 +1,50 @@
+#include "CodeCommands.h"
+
+#include "CodeStore.h"
+#include "common/AppContext.h"
+#include "common/Services.h"
+#include "store/DataControl.h"
+#include "store/RecordSet.h"
+#include "view/RecordView.h"
+
+namespace kvl {
+
+CodeCommands::CodeCommands(AppContext &context, RecordView &view, CodeIndex &index, QObject *parent)
+    : QObject(parent), m_ctx(context), m_view(view), m_index(index)
+{}
+
+void CodeCommands::onGiveCodes()
+{
+    Services &services = m_ctx.services();
+    RecordSet *records = m_view.Adodc1->recordSet();
+    if (!m_view.isOpen() || !records->isUpdatable() || records->recordCount() == 0) {
+        services.message(QStringLiteral("No records available to perform this task"), QStringLiteral("Empty Records"),
+                         MsgIcon::Exclamation);
+        return;
+    }
+    const bool current = !records->isBOF() && !records->isEOF();
+    const MsgAnswer answer = services.message(
+        QStringLiteral("Give a new in-store code to every entry of %1 that has none?\n\n"
+                       "Yes: every entry shown.\nNo: the current entry only.")
+            .arg(m_ctx.current.categoryTable),
+        QStringLiteral("Give Codes"), MsgIcon::Question, current ? MsgButtons::YesNoCancel : MsgButtons::OkCancel);
+    if (answer == MsgAnswer::Cancel)
+        return;
+    QList<qint64> rowids;
+    if (answer == MsgAnswer::No) {
+        rowids << records->rowid();
+    } else {
+        rowids.reserve(records->recordCount());
+        for (int row = 0; row < records->recordCount(); ++row)
+            rowids << records->rowidAt(row);
+    }
+    runCommand(services, [&] {
+        const int given = m_index.giveInStoreCodes(m_view.Adodc1->database(), records->tableName(), rowids);
+        services.message(given == 0 ? QStringLiteral("Every entry holds a code already.")
+                         : given == 1 ? QStringLiteral("1 entry was given a code.")
+                                      : QStringLiteral("%1 entries were given codes.").arg(given),
+                         QStringLiteral("Give Codes"), MsgIcon::Information);
+    });
+}
+
+} // namespace kvl

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace kvl {
+
+class AppContext;
+class CodeIndex;
+class RecordView;
+
+// The commands of the Data Operation menu that work on the codes of the open category's entries.
+class CodeCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    CodeCommands(AppContext &context, RecordView &view, CodeIndex &index, QObject *parent = nullptr);
+
+    // "Give Codes": every entry of the open category (or the current entry only) that holds no
+    // code is given a new in-store EAN-13 code, unique in the data folder.
+    void onGiveCodes();
+
+private:
+    AppContext &m_ctx;
+    RecordView &m_view;
+    CodeIndex &m_index;
+};
+
+} // namespace kvl
