@@ -165,6 +165,22 @@ inline qsizetype openBare(const QByteArray &file, const QString &table, int rows
     return chars;
 }
 
+// One indexed look-up with bare SQLite calls: the query with one text bound, its first row read.
+inline qsizetype lookUpBare(const QByteArray &file, const char *sql, const char *text)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, "prepare");
+    sqlite3_bind_text(st, 1, text, -1, SQLITE_STATIC);
+    qsizetype found = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        found = sqlite3_column_bytes(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return found;
+}
+
 // Every value of every row a query gives, read as text with bare SQLite calls; the bytes read.
 inline qint64 walkBare(const QByteArray &file, const QByteArray &sql)
 {

@@ -21,12 +21,16 @@
 #include "BenchWindow.h"
 #include "output/PrintLayouts.h"
 #include "output/RtfWriter.h"
+#include "scan/CodeStore.h"
+#include "scan/ScanBox.h"
+#include "store/EntryCodes.h"
 #include "store/CategoryLayout.h"
 #include "store/DBCreate.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -347,6 +351,74 @@ void walkRows(const Category &big)
     ratioFigure("walk every record of 1M, sorted", median(walkSorted), median(bareSorted), "<= 3 x", 3);
 }
 
+// A code on an entry near the end of a 200-entry table, of the 100,000-entry and of the
+// 1,000,000-entry table; given once to the data folder (the walks never see codes).
+struct ScanTarget
+{
+    qint64 number; // of its in-store code
+    int mainCategory, section, table;
+    qint64 rowid;
+    QByteArray code() const { return inStoreEan13(number).toLatin1(); }
+};
+const ScanTarget scanTargets[] = {
+    {99001, 3, 4, 6, 190},    // Plumbing / Section 05 / Rack 07, 200 entries
+    {99002, 1, 0, 0, 99990},  // Tools / Section 01 / Rack 01, 100,000 entries
+    {99003, 0, 0, 0, 999990}, // Fasteners / Section 01 / Rack 01, 1,000,000 entries
+};
+
+// A scan typed into the main window's scan box and Enter, until the entry's row is current and
+// painted, against one bare indexed look-up in the code index plus opening that table bare (its
+// count and first screen). Each round first opens another category.
+void scanRows(const QString &folder, const QString &scratch)
+{
+    for (const ScanTarget &t : scanTargets) {
+        Database db(categoryDatabaseFile(fileBase(folder, mainCategories[t.mainCategory], t.section)));
+        const QList<EntryCode> held = entryCodes::of(db, rackName(t.table), t.rowid);
+        if (held.size() != 1 || held.first().code != QLatin1String(t.code())) {
+            entryCodes::removeEntry(db, rackName(t.table), t.rowid);
+            entryCodes::add(db, rackName(t.table), t.rowid, QString::fromLatin1(t.code()), 1);
+        }
+    }
+    QFile::remove(folder + QStringLiteral("/All Categories/Codes.idx"));
+    BenchWindow window(folder, scratch + QStringLiteral("/scan-settings.ini"));
+    auto *box = part<QLineEdit>(window.mw, "txtScan");
+    auto *grid = part<QTableView>(window.mw, "DG1");
+    const auto scan = [&](const QByteArray &code) {
+        box->setText(QString::fromLatin1(code));
+        QMetaObject::invokeMethod(box, "returnPressed", Qt::DirectConnection);
+        grid->viewport()->repaint();
+    };
+    const double firstScan = timeMs([&] { scan(scanTargets[0].code()); });
+    const char *const names[] = {"scan finds its entry, 200-entry table", "scan finds its entry, 100k table",
+                                 "scan finds its entry, 1M table"};
+    for (size_t i = 0; i < std::size(scanTargets); ++i) {
+        const ScanTarget &t = scanTargets[i];
+        const QByteArray file =
+            QFile::encodeName(categoryDatabaseFile(fileBase(folder, mainCategories[t.mainCategory], t.section)));
+        const QByteArray index = QFile::encodeName(folder + QStringLiteral("/All Categories/Codes.idx"));
+        std::vector<double> ours, bare;
+        for (int r = 0; r < rounds; ++r) {
+            window.mw.recordView().openMainData(treeNode(window.mw, QStringLiteral("PAINT")));
+            QApplication::processEvents();
+            ours.push_back(timeMs([&] { scan(t.code()); }));
+            const RecordSet *records = window.mw.recordView().Adodc1->recordSet();
+            if (records->isEOF() || records->rowid() != t.rowid) {
+                std::fprintf(stderr, "The scan of %s did not show its entry: %s\n", t.code().constData(),
+                             qPrintable(window.mw.scanBox().lineText()));
+                std::exit(2);
+            }
+            bare.push_back(timeMs([&] {
+                lookUpBare(index, "SELECT file, tbl, entry FROM codes WHERE code = ?", t.code().constData());
+                openBare(file, rackName(t.table), shownRows);
+            }));
+        }
+        const double o = median(ours), b = median(bare);
+        report(names[i], o, b, "ms", "<= 2 x, <= 20 ms", o <= 2 * b && o <= 20);
+    }
+    notes.push_back("scan: the first scan of the session, which builds the code index of 500 files, took " +
+                    QByteArray::number(firstScan, 'f', 1) + " ms");
+}
+
 void printTable()
 {
     std::printf("\n%-44s %12s %12s %8s  %-22s %s\n", "", "Korvelle", "bare SQLite", "ratio", "budget", "");
@@ -389,7 +461,7 @@ int main(int argc, char **argv)
         std::printf("medians of %d rounds; %d rounds for the walks of 1M, CSV and the printed list\n", rounds,
                     slowRounds);
         const Category big(folder, 0), medium(folder, 1);
-        // KVL_BENCH_ONLY=open (walk, csv, print, memory) runs that group of rows alone, for profiling.
+        // KVL_BENCH_ONLY=open (walk, csv, print, memory, scan) runs that group of rows alone, for profiling.
         const QByteArray only = qgetenv("KVL_BENCH_ONLY");
         const auto runs = [&only](const char *group) { return only.isEmpty() || only == group; };
         // The memory figure first, while the process holds the least; printed last.
@@ -403,6 +475,8 @@ int main(int argc, char **argv)
             csvRows(scratch.path(), medium);
         if (runs("print"))
             printRows(scratch.path(), medium);
+        if (runs("scan"))
+            scanRows(folder, scratch.path());
         if (only.isEmpty())
             std::rotate(figures.begin(), figures.begin() + 1, figures.end());
     } catch (const std::exception &e) {
