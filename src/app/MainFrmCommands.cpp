@@ -76,6 +76,7 @@ void MainFrm::buildCommandObjects()
     auto *codeCommands = new CodeCommands(m_ctx, *m_recordView, *m_codeIndex, this);
     codeCommands->setObjectName(QStringLiteral("codeCommands"));
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
+    codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes});
 }
 
 // ---- Record view ----

@@ -2,10 +2,16 @@
 
 #include "CodeStore.h"
 #include "common/AppContext.h"
+#include "common/KvlError.h"
 #include "common/Services.h"
 #include "store/DataControl.h"
 #include "store/RecordSet.h"
+#include "store/EntryCodes.h"
 #include "view/RecordView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
 
 namespace kvl {
 
@@ -45,6 +51,47 @@ void CodeCommands::onGiveCodes()
                                       : QStringLiteral("%1 entries were given codes.").arg(given),
                          QStringLiteral("Give Codes"), MsgIcon::Information);
     });
+}
+
+void CodeCommands::attachToGrid(QTableView *grid, const QList<QAction *> &items)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, items](const QPoint &pos) {
+        const QModelIndex at = grid->indexAt(pos);
+        RecordSet *records = m_view.Adodc1->recordSet();
+        if (!at.isValid() || !records->isOpen())
+            return;
+        records->moveTo(at.row());
+        QMenu *menu = entryMenu(grid, items);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(grid->viewport()->mapToGlobal(pos));
+    });
+}
+
+QMenu *CodeCommands::entryMenu(QWidget *parent, const QList<QAction *> &items)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("mnuEntryCodes"));
+    RecordSet *records = m_view.Adodc1->recordSet();
+    QList<EntryCode> codes;
+    if (records->isUpdatable() && !records->isBOF() && !records->isEOF()) {
+        try {
+            codes = entryCodes::of(m_view.Adodc1->database(), records->tableName(), records->rowid());
+        } catch (const KvlError &e) {
+            menu->addAction(QStringLiteral("The codes cannot be read: %1").arg(e.description()))->setEnabled(false);
+        }
+    }
+    menu->addSection(QStringLiteral("Codes"));
+    if (codes.isEmpty())
+        menu->addAction(QStringLiteral("No codes"))->setEnabled(false);
+    for (const EntryCode &code : std::as_const(codes)) {
+        QAction *shown = menu->addAction(code.pack > 1 ? QStringLiteral("%1  (a pack of %2)").arg(code.code).arg(code.pack)
+                                                       : code.code);
+        shown->setEnabled(false);
+    }
+    menu->addSeparator();
+    menu->addActions(items);
+    return menu;
 }
 
 } // namespace kvl

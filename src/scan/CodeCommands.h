@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
+class QAction;
+class QMenu;
+class QPoint;
+class QTableView;
 class QWidget;
 
 namespace kvl {
@@ -21,6 +26,12 @@ public:
     // "Give Codes": every entry of the open category (or the current entry only) that holds no
     // code is given a new in-store EAN-13 code, unique in the data folder.
     void onGiveCodes();
+
+    // The grid's context menu: the codes of the entry under the pointer (which becomes current),
+    // each with its pack quantity, and the given menu items below them.
+    void attachToGrid(QTableView *grid, const QList<QAction *> &items);
+    // The menu for the current entry, as the grid shows it.
+    QMenu *entryMenu(QWidget *parent, const QList<QAction *> &items);
 
 private:
     AppContext &m_ctx;

@@ -1,11 +1,13 @@
 #include "../view/Shop.h"
 #include "ModalDialogs.h"
+#include "scan/CodeCommands.h"
 #include "scan/CodeStore.h"
 #include "scan/ScanBox.h"
 #include "store/RecordSet.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -120,6 +122,15 @@ private slots:
         Database db(shop.handFile());
         QCOMPARE(entryCodes::of(db, "Pliers", 2)[0].code, inStoreEan13(0));
         QCOMPARE(db.scalar("SELECT count(DISTINCT code) FROM kvl_codes").toInt(), 3);
+        // The grid's menu shows the current entry's codes, with the pack quantity when above one.
+        entryCodes::add(db, "Pliers", 2, "BOX-6", 6);
+        auto *codes = shop.mw->findChild<CodeCommands *>("codeCommands");
+        shop.mw->recordView().Adodc1->recordSet()->moveTo(1);
+        std::unique_ptr<QMenu> menu(codes->entryMenu(nullptr, {give}));
+        QStringList shown;
+        for (const QAction *a : menu->actions())
+            shown << a->text();
+        QCOMPARE(shown, QStringList({"Codes", inStoreEan13(0), "BOX-6  (a pack of 6)", "", "&Give Codes..."}));
         // Nothing open: nothing to give codes to.
         shop.open("TOOLSHAND");
         QVERIFY(!give->isEnabled());
