@@ -65,7 +65,7 @@ void MainFrm::buildCommandObjects()
 
     // The scan box at the end of the tool bar, reached from anywhere in the window with F8 or Ctrl+B.
     m_codeIndex = std::make_unique<CodeIndex>(m_ctx.paths().dataFolder());
-    m_scanBox = new ScanBox(m_ctx, *m_recordView, *m_codeIndex, ui->Toolbar1);
+    m_scanBox = new ScanBox(m_ctx, *m_recordView, recordCommands(), *m_codeIndex, ui->Toolbar1);
     ui->Toolbar1->addWidget(m_scanBox);
     auto *toScanBox = new QAction(QStringLiteral("Scan Box"), this);
     toScanBox->setObjectName(QStringLiteral("mnuScanBox"));

@@ -4,8 +4,10 @@
 #include "common/AppContext.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
+#include "records/RecordCommands.h"
 #include "store/CategoryLayout.h"
 #include "store/DataControl.h"
+#include "store/Database.h"
 #include "store/RecordSet.h"
 #include "view/RecordView.h"
 
@@ -32,9 +34,11 @@ QString nodeKeyOf(const CodeHolder &holder)
 
 } // namespace
 
-ScanBox::ScanBox(AppContext &context, RecordView &view, CodeIndex &index, QWidget *parent)
+ScanBox::ScanBox(AppContext &context, RecordView &view, RecordCommands &commands, CodeIndex &index,
+                 QWidget *parent)
     : QWidget(parent), m_ctx(context), m_view(view), m_index(index), m_box(new QLineEdit(this)),
-      m_line(new QLabel(this)), m_addToCurrent(new QToolButton(this))
+      m_line(new QLabel(this)), m_addToCurrent(new QToolButton(this)), m_newWithCode(new QToolButton(this)),
+      m_commands(commands)
 {
     setObjectName(QStringLiteral("ScanBox"));
     m_box->setObjectName(QStringLiteral("txtScan"));
@@ -52,11 +56,16 @@ ScanBox::ScanBox(AppContext &context, RecordView &view, CodeIndex &index, QWidge
     m_addToCurrent->setText(QStringLiteral("Add this code to the current entry"));
     m_addToCurrent->setAutoRaise(true);
     m_addToCurrent->hide();
+    m_newWithCode->setObjectName(QStringLiteral("cmdNewWithCode"));
+    m_newWithCode->setText(QStringLiteral("New entry with this code"));
+    m_newWithCode->setAutoRaise(true);
+    m_newWithCode->hide();
 
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(m_line, 1);
     line->addWidget(m_addToCurrent);
+    line->addWidget(m_newWithCode);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(2);
@@ -66,9 +75,13 @@ ScanBox::ScanBox(AppContext &context, RecordView &view, CodeIndex &index, QWidge
 
     connect(m_box, &QLineEdit::returnPressed, this, &ScanBox::scan);
     connect(m_addToCurrent, &QToolButton::clicked, this, &ScanBox::addToCurrentEntry);
+    connect(m_newWithCode, &QToolButton::clicked, this, &ScanBox::newEntryWithCode);
 }
 
-ScanBox::~ScanBox() = default;
+ScanBox::~ScanBox()
+{
+    forgetNewEntry();
+}
 
 void ScanBox::takeFocus()
 {
@@ -108,6 +121,7 @@ void ScanBox::scan()
     m_box->clear();
     m_box->setFocus(Qt::OtherFocusReason);
     m_addToCurrent->hide();
+    m_newWithCode->hide();
     m_unknown.clear();
     if (typed.isEmpty())
         return; // an Enter on its own, or the line feed after a scanner's Enter
@@ -130,8 +144,10 @@ void ScanBox::scan()
         QApplication::beep();
         say(QStringLiteral("No entry holds the code %1.").arg(code), true);
         m_unknown = code;
-        m_addToCurrent->setVisible(m_view.isOpen() && m_view.Adodc1->recordSet()->isUpdatable() &&
-                                   !m_view.Adodc1->recordSet()->isBOF() && !m_view.Adodc1->recordSet()->isEOF());
+        const RecordSet *records = m_view.Adodc1->recordSet();
+        const bool table = m_view.isOpen() && records->isUpdatable();
+        m_addToCurrent->setVisible(table && !records->isBOF() && !records->isEOF());
+        m_newWithCode->setVisible(table && m_view.mode() == RecordView::Mode::Browsing);
         return;
     }
     bool shown = false;
@@ -156,16 +172,27 @@ void ScanBox::addToCurrentEntry()
 {
     const QString code = m_unknown;
     m_addToCurrent->hide();
+    m_newWithCode->hide();
     m_unknown.clear();
     RecordSet *records = m_view.Adodc1->recordSet();
     if (code.isEmpty() || !m_view.isOpen() || !records->isUpdatable() || records->isBOF() || records->isEOF()) {
         say(QStringLiteral("No entry is current: open a category and choose the entry first."), true);
         return;
     }
+    const QString file = categoryDatabaseFile(m_ctx.current.categoryDbPath);
+    give(m_view.Adodc1->database(), file, records->tableName(), records->rowid(), code, [&] {
+        return QStringLiteral("%1 now belongs to \"%2\".")
+            .arg(code, records->value(QStringLiteral("Particulars")).toString());
+    });
+    takeFocus();
+}
+
+void ScanBox::give(Database &db, const QString &file, const QString &table, qint64 rowid, const QString &code,
+                   const std::function<QString()> &given)
+{
     QString problem;
     try {
-        const QString file = categoryDatabaseFile(m_ctx.current.categoryDbPath);
-        problem = m_index.give(m_view.Adodc1->database(), file, records->tableName(), records->rowid(), code);
+        problem = m_index.give(db, file, table, rowid, code);
     } catch (const KvlError &e) {
         problem = e.description();
     }
@@ -173,10 +200,53 @@ void ScanBox::addToCurrentEntry()
         QApplication::beep();
         say(problem, true);
     } else {
-        say(QStringLiteral("%1 now belongs to \"%2\".").arg(code, records->value(QStringLiteral("Particulars")).toString()),
-            false);
+        say(given(), false);
     }
-    takeFocus();
+}
+
+void ScanBox::newEntryWithCode()
+{
+    const QString code = m_unknown;
+    m_addToCurrent->hide();
+    m_newWithCode->hide();
+    m_unknown.clear();
+    forgetNewEntry();
+    RecordSet *records = m_view.Adodc1->recordSet();
+    if (code.isEmpty() || !m_view.isOpen() || !records->isUpdatable()) {
+        say(QStringLiteral("Open the category of the new entry first."), true);
+        return;
+    }
+    m_codeForNewEntry = code;
+    const QString file = categoryDatabaseFile(m_ctx.current.categoryDbPath);
+    const QString table = records->tableName();
+    m_followingForm << connect(records, &RecordSet::rowInserted, this,
+                               [this, records](int row) { m_newEntry = records->rowidAt(row); });
+    m_followingForm << connect(&m_commands, &RecordCommands::entrySaved, this, [this, file, table] {
+        const QString code = m_codeForNewEntry;
+        const qint64 rowid = m_newEntry;
+        forgetNewEntry();
+        if (rowid < 0)
+            return;
+        try {
+            Database db(file);
+            give(db, file, table, rowid, code, [&] { return QStringLiteral("The new entry holds the code %1.").arg(code); });
+        } catch (const KvlError &e) {
+            QApplication::beep();
+            say(e.description(), true);
+        }
+    });
+    m_followingForm << connect(&m_commands, &RecordCommands::entryFormClosed, this, &ScanBox::forgetNewEntry);
+    say(QStringLiteral("The new entry gets the code %1 when it is saved.").arg(code), false);
+    m_commands.onAddMenu();
+}
+
+void ScanBox::forgetNewEntry()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_followingForm))
+        disconnect(c);
+    m_followingForm.clear();
+    m_codeForNewEntry.clear();
+    m_newEntry = -1;
 }
 
 } // namespace kvl

@@ -102,6 +102,45 @@ private slots:
         QCOMPARE(shop.app.services().messages.size(), 0);
     }
 
+    // "New entry with this code" opens the entry form; the entry it saves gets the code, and a form
+    // closed without saving gives it to no entry.
+    void newEntryWithTheCode()
+    {
+        Shop shop;
+        shop.mw->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shop.mw.get()));
+        shop.open("TOOLSHANDPLIERS");
+        RecordCommands &commands = shop.mw->recordCommands();
+        RecordSet *records = shop.mw->recordView().Adodc1->recordSet();
+        scan(shop, "96385074");
+        auto *offer = child<QToolButton>(*shop.mw, "cmdNewWithCode");
+        QVERIFY(!offer->isHidden());
+        offer->click();
+        QVERIFY(commands.frmNE());
+        QCOMPARE(shop.mw->scanBox().lineText(), QString("The new entry gets the code 96385074 when it is saved."));
+        // What the form does when it saves an entry.
+        const qint64 added = records->addNew({{"Particulars", QString("Slip joint")}});
+        emit commands.entrySaved();
+        QCOMPARE(shop.mw->scanBox().lineText(), QString("The new entry holds the code 96385074."));
+        {
+            Database db(shop.handFile());
+            QCOMPARE(entryCodes::of(db, "Pliers", added).size(), 1);
+        }
+        // Only the first entry saved gets it.
+        const qint64 second = records->addNew({{"Particulars", QString("Water pump")}});
+        emit commands.entrySaved();
+
+        scan(shop, "BOX-7");
+        child<QToolButton>(*shop.mw, "cmdNewWithCode")->click();
+        commands.closeEntryForm();
+        const qint64 third = records->addNew({{"Particulars", QString("Fencing")}});
+        emit commands.entrySaved();
+        Database db(shop.handFile());
+        QVERIFY(entryCodes::of(db, "Pliers", second).isEmpty());
+        QVERIFY(entryCodes::of(db, "Pliers", third).isEmpty());
+        QCOMPARE(db.scalar("SELECT count(*) FROM kvl_codes").toInt(), 1);
+    }
+
     // Give Codes: the whole category or the current entry, each entry without a code once.
     void giveCodes()
     {
