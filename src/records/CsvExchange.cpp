@@ -632,8 +632,8 @@ bool CsvImport::readCodes(qint64 line, const QString &value, QList<LineCode> &co
     constexpr int MaxPack = 100000;
     codes.clear();
     const QString &column = m_header[m_codesColumn];
-    for (const QString &part : value.split(u';')) {
-        QString typed = part.trimmed();
+    for (const QString &piece : value.split(u';')) {
+        QString typed = piece.trimmed();
         if (typed.isEmpty())
             continue;
         int pack = 1;

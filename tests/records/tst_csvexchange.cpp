@@ -632,7 +632,10 @@ void TestCsvExchange::exportWritesTheEntriesCodes()
 
 void TestCsvExchange::codesComeBackWithTheNewEntries()
 {
-    EntryFixture f({}, {{{"Particulars", "Bolt"}}, {{"Particulars", "Nut"}}, {{"Particulars", "Washer"}}});
+    // A field of the same name comes first; the entries' codes follow it.
+    EntryFixture f({"Codes"}, {{{"Particulars", "Bolt"}, {"Codes", "red"}}, {{"Particulars", "Nut"}},
+                               {{"Particulars", "Washer"}, {"Codes", "X-1"}}});
+    const QList<QStringList> rows = allRows(f.rs());
     Database &db = f.Adodc1.database();
     entryCodes::add(db, QStringLiteral("Screws"), 1, QStringLiteral("4006381333931"), 1);
     entryCodes::add(db, QStringLiteral("Screws"), 1, QStringLiteral("BOX-6"), 6);
@@ -644,7 +647,7 @@ void TestCsvExchange::codesComeBackWithTheNewEntries()
 
     // The codes move: the old entries give them up, and the new table holds an entry already.
     entryCodes::removeTable(db, QStringLiteral("Screws"));
-    openEmptyCategory(f);
+    openEmptyCategory(f, QStringLiteral("Nuts"), {"Codes"});
     f.rs()->addNew({{"Particulars", "Old"}});
     QStringList asked;
     int lookUps = 0;
@@ -661,6 +664,8 @@ void TestCsvExchange::codesComeBackWithTheNewEntries()
     QCOMPARE(codesOf(db, QStringLiteral("Nuts")), (QStringList{"2:4006381333931*1", "2:BOX-6*6", "4:-5*1"}));
     QCOMPARE(asked, (QStringList{"4006381333931", "BOX-6", "-5"}));
     QCOMPARE(lookUps, 1);
+    f.Adodc1.refresh();
+    QCOMPARE(allRows(f.rs()).mid(1), rows);
 }
 
 void TestCsvExchange::importCodes_data()
