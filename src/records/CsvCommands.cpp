@@ -140,6 +140,12 @@ void CsvCommands::onImportCsv()
         bool added = false;
         {
             ProgressBar progress(m_window, QStringLiteral("Checking and adding the entries..."), ImportTitle);
+            if (m_codeHolderOf) // the look-up is made only when the file gives a code
+                import.setCodeHolderOf([this, holderOf = CodeHolderOf()](const QString &code) mutable {
+                    if (!holderOf)
+                        holderOf = m_codeHolderOf();
+                    return holderOf(code);
+                });
             added = import.run(db, table, progress.callback());
         }
         if (import.cancelled())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/CsvExchange.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -22,6 +24,11 @@ class CsvCommands : public QObject
 public:
     CsvCommands(AppContext &context, RecordView &view, QWidget *window, QObject *parent = nullptr);
 
+    // How an import finds who holds a code in the data folder: called once by each import
+    // that gives a code, before its first code (so that what it looks in can be brought up to
+    // date), it gives the look-up for that import's codes. Without it, a file that gives codes is refused.
+    void setCodeHolderOf(std::function<CodeHolderOf()> forImport) { m_codeHolderOf = std::move(forImport); }
+
 public slots:
     void onExportCsv();
     void onImportCsv();
@@ -39,6 +46,7 @@ private:
     RecordView &m_view;
     DataControl &m_control;
     QPointer<QWidget> m_window;
+    std::function<CodeHolderOf()> m_codeHolderOf;
 };
 
 } // namespace kvl

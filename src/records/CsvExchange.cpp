@@ -4,6 +4,8 @@
 #include "common/TextLines.h"
 #include "records/EntryValues.h"
 #include "store/Database.h"
+#include "store/EntryCodes.h"
+#include "store/ItemCode.h"
 #include "store/RecordSet.h"
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -269,10 +272,39 @@ qint64 writeCsvFile(const QStringList &fields, int rows, const QString &path, co
 
 } // namespace
 
-qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress)
+namespace {
+
+// The codes of a table's entries as an exported "Codes" value, by rowid; empty when no entry
+// holds one.
+QHash<qint64, QString> exportedCodes(Database &db, const QString &table)
 {
-    const QStringList fields = records.fieldNames();
+    QHash<qint64, QString> codes;
+    if (table.isEmpty() || !db.hasTable(entryCodes::tableName()))
+        return codes;
+    db.walk(QStringLiteral("SELECT entry, code, pack FROM %1 WHERE tbl = ? COLLATE NOCASE ORDER BY rowid")
+                .arg(quoteName(entryCodes::tableName())),
+            {table}, [&](const RowView &row) {
+                QString &value = codes[row.integer(0)];
+                if (!value.isEmpty())
+                    value += QStringLiteral("; ");
+                const QString code = QString::fromUtf8(row.text(1));
+                const qint64 pack = row.integer(2);
+                // A code that holds "*" itself always shows its pack, so that reading it back
+                // takes the last "*" for the pack.
+                value += pack == 1 && !code.contains(u'*') ? code : code + u'*' + QString::number(pack);
+                return true;
+            });
+    return codes;
+}
+
+qint64 writeRecords(const RecordSet &records, const QHash<qint64, QString> &codes, const QString &path,
+                    const CsvProgress &progress)
+{
+    QStringList fields = records.fieldNames();
     const int columns = int(fields.size());
+    if (!codes.isEmpty())
+        fields << CsvCodesColumn;
+    int row = 0;
     return writeCsvFile(fields, records.recordCount(), path, progress, [&](CsvOut &out) {
         return records.walk([&](const WalkedRecord &record) {
             if (!out.nextRow())
@@ -282,15 +314,29 @@ qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgres
                     out.append(",");
                 appendValue(out, record.text(column));
             }
+            if (!codes.isEmpty()) {
+                out.append(",");
+                appendValue(out, codes.value(records.rowidAt(row)));
+            }
+            ++row;
             out.endRecord();
             return true;
         });
     });
 }
 
-qint64 exportCsv(const RecordSet &records, Database &, const QString &path, const CsvProgress &progress)
+} // namespace
+
+qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress)
 {
-    return exportCsv(records, path, progress);
+    return writeRecords(records, {}, path, progress);
+}
+
+qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress)
+{
+    const QHash<qint64, QString> codes =
+        records.isUpdatable() ? exportedCodes(db, records.tableName()) : QHash<qint64, QString>();
+    return writeRecords(records, codes, path, progress);
 }
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -532,17 +578,27 @@ bool CsvImport::open()
     for (int i = 0; i < m_fields.size(); ++i)
         fieldOf.insert(m_fields[i].toCaseFolded(), i);
     m_columnOf = QVector<int>(m_fields.size(), -1);
+    m_codesColumn = -1;
+    const QString named2 = QStringLiteral("The field is named twice in the line of field names.");
     for (int column = 0; column < header.size(); ++column) {
         const QString name = header[column];
         int field = int(m_fields.indexOf(name));
         if (field < 0)
             field = fieldOf.value(name.toCaseFolded(), -1);
+        // The codes' column: by its name, or the second of that name where a field takes it.
+        const bool codes = name.compare(CsvCodesColumn, Qt::CaseInsensitive) == 0;
+        if (codes && (field < 0 || m_columnOf[field] >= 0)) {
+            if (m_codesColumn >= 0)
+                return refuse(1, name, named2);
+            m_codesColumn = column;
+            continue;
+        }
         if (field < 0) {
             m_unknown << name;
             continue;
         }
         if (m_columnOf[field] >= 0)
-            return refuse(1, m_fields[field], QStringLiteral("The field is named twice in the line of field names."));
+            return refuse(1, m_fields[field], named2);
         m_columnOf[field] = column;
     }
 
@@ -562,6 +618,52 @@ bool CsvImport::open()
         return refuse(0, {},
                       QStringLiteral("The file has no column for %1. Every entry needs a value there.")
                           .arg(QLatin1Char('"') + missing.join(QStringLiteral("\", \"")) + QLatin1Char('"')));
+    return true;
+}
+
+struct CsvImport::LineCode
+{
+    QString text;
+    int pack = 1;
+};
+
+bool CsvImport::readCodes(qint64 line, const QString &value, QList<LineCode> &codes)
+{
+    constexpr int MaxPack = 100000;
+    codes.clear();
+    const QString &column = m_header[m_codesColumn];
+    for (const QString &piece : value.split(u';')) {
+        QString typed = piece.trimmed();
+        if (typed.isEmpty())
+            continue;
+        int pack = 1;
+        if (const qsizetype star = typed.lastIndexOf(u'*'); star >= 0) {
+            const QString packText = typed.mid(star + 1).trimmed();
+            typed = typed.left(star).trimmed();
+            bool number = !packText.isEmpty() &&
+                          std::all_of(packText.cbegin(), packText.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            pack = number ? packText.toInt(&number) : 0;
+            if (!number || pack < 1 || pack > MaxPack)
+                return refuse(line, column,
+                              QStringLiteral("The pack of the code %1 must be a whole number from 1 to %2, not \"%3\".")
+                                  .arg(typed)
+                                  .arg(MaxPack)
+                                  .arg(packText));
+        }
+        const CodeCheck check = checkCode(typed);
+        if (!check.ok())
+            return refuse(line, column, check.problem);
+        const QString &code = check.code->text;
+        if (const qint64 first = m_codeLines.value(code); first > 0)
+            return refuse(line, column, QStringLiteral("The code %1 is given on line %2 already.").arg(code).arg(first));
+        if (!m_holderOf)
+            return refuse(line, column,
+                          QStringLiteral("The codes cannot be checked against the other categories here."));
+        if (const QString holder = m_holderOf(code); !holder.isEmpty())
+            return refuse(line, column, holder);
+        m_codeLines.insert(code, line);
+        codes << LineCode{code, pack};
+    }
     return true;
 }
 
@@ -591,8 +693,10 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
         return refuse(0, {}, e.description());
     }
 
-    const int headerColumns =
-        int(m_fields.size() - std::count(m_columnOf.cbegin(), m_columnOf.cend(), -1) + m_unknown.size());
+    const int headerColumns = int(m_fields.size() - std::count(m_columnOf.cbegin(), m_columnOf.cend(), -1) +
+                                  m_unknown.size() + (m_codesColumn >= 0 ? 1 : 0));
+    m_codeLines.clear();
+    QList<LineCode> codes;
     QStringList record;
     QString value;
     qint64 count = 0;
@@ -612,8 +716,15 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
                 return refuse(line, m_fields[i], refusal);
             insert->bind(i, value);
         }
+        if (m_codesColumn >= 0 && !readCodes(line, unguardFormula(record[m_codesColumn]), codes))
+            return false;
         try {
             insert->run();
+            if (!codes.isEmpty()) {
+                const qint64 rowid = db.lastInsertRowid();
+                for (const LineCode &code : std::as_const(codes))
+                    entryCodes::add(db, table, rowid, code.text, code.pack);
+            }
         } catch (const KvlError &e) {
             return refuse(line, {}, e.description());
         }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringConverter>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -93,6 +94,9 @@ private:
     QString m_errorText;
 };
 
+// The name of the column that holds the entries' codes in a CSV file, after the fields.
+inline const QString CsvCodesColumn = QStringLiteral("Codes");
+
 // Writes every row and field of a record set (the grid's rows: a whole table or a search
 // result, in the order shown) to a CSV file with a header of the field names, each row written
 // as the record set's walk reads it (RecordSet::walk: a row gone from the table since the record
@@ -100,8 +104,14 @@ private:
 // Returns the number of rows written, or -1 when the progress callback cancelled (nothing is
 // written then). Throws KvlError.
 qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgress &progress = {});
-// The same, for callers that hold the record set's database.
+// The same, for callers that hold the record set's database: when an entry of the rows written
+// holds a code, the file has one more column, "Codes", with each entry's codes in the order they
+// were given, "code" for a pack of 1 and "code*pack" otherwise, separated by "; ".
 qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress = {});
+
+// Who holds a code in the data folder: a text that names the entry (to refuse the code with), or
+// an empty text when no entry holds it.
+using CodeHolderOf = std::function<QString(const QString &code)>;
 
 // Where a CSV file was refused: the file's line, the field and why.
 struct CsvProblem
@@ -115,13 +125,20 @@ struct CsvProblem
 
 // Adds the entries of a CSV file to a category's table. Every value passes the entry form's
 // checks of a new entry (records/EntryValues.h); fields the file does not have get the form's
-// defaults, and columns that are no field of the table are left out. Either every line is
-// added, in one transaction, or nothing is.
+// defaults, and columns that are no field of the table are left out. A column "Codes" (letter
+// case ignored; after a field of that name, the second such column) holds the codes to give each
+// entry: "code" or "code*pack" (a pack of 1 to 100000), separated by ";". Each code must pass
+// checkCode, be held by no entry of the data folder and stand only once in the file. Either every
+// line is added with its codes, in one transaction, or nothing is.
 class CsvImport
 {
 public:
     CsvImport(const QString &path, QStringList tableFields);
     ~CsvImport();
+
+    // How to find who holds a code. Without it, a file that gives codes is refused: a code is
+    // given only when it is known to be free in the whole data folder.
+    void setCodeHolderOf(CodeHolderOf holderOf) { m_holderOf = std::move(holderOf); }
 
     // Opens the file and reads its header. False when the file cannot be read, has no header,
     // names a field twice, or lacks a field that has no default (problem() says which).
@@ -141,6 +158,9 @@ public:
 
 private:
     bool refuse(qint64 line, const QString &field, const QString &text);
+    struct LineCode;
+    // The codes of one line's "Codes" value, checked; false (with the problem set) for a bad one.
+    bool readCodes(qint64 line, const QString &value, QList<LineCode> &codes);
 
     QString m_path;
     QStringList m_fields;
@@ -151,6 +171,9 @@ private:
     QStringList m_defaults;  // per table field: the default used when the file lacks it
     QStringList m_unknown;
     QStringList m_defaulted;
+    int m_codesColumn = -1;
+    CodeHolderOf m_holderOf;
+    QHash<QString, qint64> m_codeLines; // each code of the file so far, with its line
     qint64 m_added = 0;
     bool m_cancelled = false;
     CsvProblem m_problem;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/ItemCode.h"
+#include "store/ItemCode.h"
 #include "store/EntryCodes.h"
 
 #include <QList>

@@ -7,6 +7,7 @@
 #include "store/CategoryLayout.h"
 #include "store/DBCreate.h"
 #include "store/Database.h"
+#include "store/EntryCodes.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -38,6 +39,24 @@ void openEmptyCategory(EntryFixture &f, const QString &table = QStringLiteral("N
     f.Adodc1.openRecordset(table);
     f.ctx().current.categoryTable = table;
     f.ctx().current.fieldNames = f.rs()->fieldNames();
+}
+
+// The codes of a table's entries as "rowid:code*pack", in the order given.
+QStringList codesOf(Database &db, const QString &table)
+{
+    QStringList codes;
+    if (!db.hasTable(entryCodes::tableName()))
+        return codes;
+    for (const auto &row : db.rows(QStringLiteral("SELECT entry, code, pack FROM kvl_codes WHERE tbl = ? ORDER BY rowid"),
+                                   {table}))
+        codes << QStringLiteral("%1:%2*%3").arg(row[0].toString(), row[1].toString(), row[2].toString());
+    return codes;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<QStringList> allRows(RecordSet *rs)
@@ -76,6 +95,10 @@ private slots:
     void badDateRefusesTheWholeFile();
     void unknownAndMissingColumns();
     void malformedImportAddsNothing();
+    void exportWritesTheEntriesCodes();
+    void codesComeBackWithTheNewEntries();
+    void importCodes_data();
+    void importCodes();
 };
 
 void TestCsvExchange::readerReadsWhatWriterWrote_data()
@@ -578,6 +601,144 @@ void TestCsvExchange::malformedImportAddsNothing()
     QVERIFY(!shortLine.run(f.Adodc1.database(), QStringLiteral("Screws")));
     QCOMPARE(shortLine.problem().describe(), QStringLiteral("Line 3: The line has 2 values where the line of field "
                                                             "names has 11."));
+}
+
+void TestCsvExchange::exportWritesTheEntriesCodes()
+{
+    EntryFixture f({}, {{{"Particulars", "Bolt"}}, {{"Particulars", "Nut"}}, {{"Particulars", "Washer"}}});
+    Database &db = f.Adodc1.database();
+    const QString file = f.app.path(QStringLiteral("codes.csv"));
+    const QString plainFile = f.app.path(QStringLiteral("plain.csv"));
+    QCOMPARE(exportCsv(*f.rs(), plainFile), 3);
+    const QByteArray plain = readAll(plainFile);
+
+    // Codes of another table of the file leave the export as it was.
+    entryCodes::add(db, QStringLiteral("Nuts"), 1, QStringLiteral("ELSEWHERE"), 1);
+    QCOMPARE(exportCsv(*f.rs(), db, file), 3);
+    QCOMPARE(readAll(file), plain);
+
+    entryCodes::add(db, QStringLiteral("Screws"), 3, QStringLiteral("4006381333931"), 1);
+    entryCodes::add(db, QStringLiteral("Screws"), 1, QStringLiteral("BOX-6"), 6);
+    entryCodes::add(db, QStringLiteral("Screws"), 3, QStringLiteral("BOX-12"), 12);
+    entryCodes::add(db, QStringLiteral("Screws"), 1, QStringLiteral("A*B"), 1); // a "*" of its own
+    QCOMPARE(exportCsv(*f.rs(), db, file), 3);
+    const QList<QByteArray> added{",Codes", ",BOX-6*6; A*B*1", ",", ",4006381333931; BOX-12*12"};
+    QByteArray expected;
+    const QList<QByteArray> lines = plain.split('\n');
+    for (qsizetype i = 0; i < added.size(); ++i)
+        expected += lines[i].chopped(1) + added[i] + "\r\n";
+    QCOMPARE(readAll(file), expected);
+}
+
+void TestCsvExchange::codesComeBackWithTheNewEntries()
+{
+    // A field of the same name comes first; the entries' codes follow it.
+    EntryFixture f({"Codes"}, {{{"Particulars", "Bolt"}, {"Codes", "red"}}, {{"Particulars", "Nut"}},
+                               {{"Particulars", "Washer"}, {"Codes", "X-1"}}});
+    const QList<QStringList> rows = allRows(f.rs());
+    Database &db = f.Adodc1.database();
+    entryCodes::add(db, QStringLiteral("Screws"), 1, QStringLiteral("4006381333931"), 1);
+    entryCodes::add(db, QStringLiteral("Screws"), 1, QStringLiteral("BOX-6"), 6);
+    entryCodes::add(db, QStringLiteral("Screws"), 3, QStringLiteral("-5"), 1); // looks like a formula
+    CsvCommands commands(f.ctx(), f.view, nullptr);
+    const QString file = f.app.path(QStringLiteral("screws.csv"));
+    f.services().saveFiles.enqueue(file);
+    commands.onExportCsv();
+
+    // The codes move: the old entries give them up, and the new table holds an entry already.
+    entryCodes::removeTable(db, QStringLiteral("Screws"));
+    openEmptyCategory(f, QStringLiteral("Nuts"), {"Codes"});
+    f.rs()->addNew({{"Particulars", "Old"}});
+    QStringList asked;
+    int lookUps = 0;
+    commands.setCodeHolderOf([&] {
+        ++lookUps;
+        return [&](const QString &code) {
+            asked << code;
+            return QString();
+        };
+    });
+    f.services().openFiles.enqueue(file);
+    commands.onImportCsv();
+    QCOMPARE(f.services().lastMessage().text, QStringLiteral("3 entries were added to Nuts."));
+    QCOMPARE(codesOf(db, QStringLiteral("Nuts")), (QStringList{"2:4006381333931*1", "2:BOX-6*6", "4:-5*1"}));
+    QCOMPARE(asked, (QStringList{"4006381333931", "BOX-6", "-5"}));
+    QCOMPARE(lookUps, 1);
+    f.Adodc1.refresh();
+    QCOMPARE(allRows(f.rs()).mid(1), rows);
+}
+
+void TestCsvExchange::importCodes_data()
+{
+    QTest::addColumn<QByteArray>("codes");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("given");
+
+    QTest::newRow("blanks and packs") << QByteArray(" BOX-6 * 6 ;; 4006381333931 ;") << QString()
+                                      << QStringList{"2:GOOD-1*1", "3:BOX-6*6", "3:4006381333931*1"};
+    QTest::newRow("none") << QByteArray("") << QString() << QStringList{"2:GOOD-1*1"};
+    QTest::newRow("check digit") << QByteArray("4006381333932")
+                                 << "The check digit of the EAN-13 code 4006381333932 is wrong: it should be 1, not 2."
+                                 << QStringList();
+    QTest::newRow("held") << QByteArray("OK-1;HELD-1") << "The code HELD-1 is held by \"Bolt\" in Tools \\ Hand \\ Screws."
+                          << QStringList();
+    QTest::newRow("twice in the file") << QByteArray("GOOD-1") << "The code GOOD-1 is given on line 2 already."
+                                       << QStringList();
+    QTest::newRow("twice on a line") << QByteArray("X-1;X-1*2") << "The code X-1 is given on line 3 already."
+                                     << QStringList();
+    QTest::newRow("pack 0") << QByteArray("BOX*0")
+                            << "The pack of the code BOX must be a whole number from 1 to 100000, not \"0\"."
+                            << QStringList();
+    QTest::newRow("pack x") << QByteArray("BOX*x")
+                            << "The pack of the code BOX must be a whole number from 1 to 100000, not \"x\"."
+                            << QStringList();
+    QTest::newRow("pack too big") << QByteArray("BOX*100001")
+                                  << "The pack of the code BOX must be a whole number from 1 to 100000, not \"100001\"."
+                                  << QStringList();
+    QTest::newRow("blank inside") << QByteArray("BO X")
+                                  << "The code holds a blank: a code is made of letters, digits and the signs of "
+                                     "plain ASCII, without blanks."
+                                  << QStringList();
+}
+
+void TestCsvExchange::importCodes()
+{
+    QFETCH(QByteArray, codes);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, given);
+    EntryFixture f({}, {{{"Particulars", "Bolt"}}});
+    Database &db = f.Adodc1.database();
+    entryCodes::add(db, QStringLiteral("Screws"), 1, QStringLiteral("HELD-1"), 1);
+    const QByteArray values = ",01/02/2024,,,Number,0:0;,N/A,0,12,0,Not Set,";
+    f.app.writeFile(QStringLiteral("in.csv"), QByteArray(Header).replace("Picture", "Picture,cODES") + "Nut" + values +
+                                                  "GOOD-1\r\nWasher" + values + '"' + codes + "\"\r\n");
+    CsvImport import(f.app.path(QStringLiteral("in.csv")), f.rs()->fieldNames());
+    import.setCodeHolderOf([&](const QString &code) {
+        const QVariant entry = db.scalar(QStringLiteral("SELECT entry FROM kvl_codes WHERE code = ?"), {code});
+        return entry.isNull() ? QString()
+                              : QStringLiteral("The code %1 is held by \"Bolt\" in Tools \\ Hand \\ Screws.").arg(code);
+    });
+    QVERIFY(import.open());
+    QVERIFY(import.unknownColumns().isEmpty());
+    QCOMPARE(import.run(db, QStringLiteral("Screws")), problem.isEmpty());
+    if (!problem.isEmpty()) {
+        QCOMPARE(import.problem().describe(), QStringLiteral("Line 3, field \"cODES\": ") + problem);
+        given = QStringList{"1:HELD-1*1"};
+    } else {
+        given.prepend(QStringLiteral("1:HELD-1*1"));
+    }
+    QCOMPARE(codesOf(db, QStringLiteral("Screws")), given);
+    f.Adodc1.refresh();
+    QCOMPARE(f.rs()->recordCount(), problem.isEmpty() ? 3 : 1);
+
+    // Without a way to find who holds a code, codes are refused.
+    if (!codes.isEmpty() && problem.isEmpty()) {
+        CsvImport blind(f.app.path(QStringLiteral("in.csv")), f.rs()->fieldNames());
+        QVERIFY(blind.open());
+        QVERIFY(!blind.run(db, QStringLiteral("Screws")));
+        QCOMPARE(blind.problem().describe(), QStringLiteral("Line 2, field \"cODES\": The codes cannot be checked "
+                                                            "against the other categories here."));
+    }
 }
 
 QTEST_MAIN(TestCsvExchange)

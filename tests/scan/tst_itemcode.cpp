@@ -1,4 +1,4 @@
-#include "scan/ItemCode.h"
+#include "store/ItemCode.h"
 
 #include <QTest>
 
