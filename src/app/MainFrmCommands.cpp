@@ -73,6 +73,12 @@ void MainFrm::buildCommandObjects()
     toScanBox->setShortcutContext(Qt::WindowShortcut);
     connect(toScanBox, &QAction::triggered, m_scanBox, &ScanBox::takeFocus);
     addAction(toScanBox);
+    // An import that gives codes checks each against every category: the index is read up to the
+    // files once, when such an import starts.
+    m_csvCommands->setCodeHolderOf([this]() -> CodeHolderOf {
+        m_codeIndex->refresh();
+        return [this](const QString &code) { return m_codeIndex->holderText(code); };
+    });
     auto *codeCommands = new CodeCommands(m_ctx, *m_recordView, *m_codeIndex, this);
     codeCommands->setObjectName(QStringLiteral("codeCommands"));
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);

@@ -195,6 +195,12 @@ void CodeIndex::written(const QString &filePath)
 std::optional<CodeHolder> CodeIndex::find(const QString &code)
 {
     refresh();
+    return lookUp(code);
+}
+
+std::optional<CodeHolder> CodeIndex::lookUp(const QString &code)
+{
+    open();
     const auto rows = m_db->rows(QStringLiteral("SELECT file, tbl, entry, pack FROM codes WHERE code = ?"), {code});
     if (rows.isEmpty())
         return std::nullopt;
@@ -218,11 +224,21 @@ QString CodeIndex::give(Database &db, const QString &filePath, const QString &ta
         const QString relative = QDir(m_dataFolder).relativeFilePath(filePath);
         if (holder->file == relative && holder->table == table && holder->rowid == rowid)
             return QStringLiteral("This entry holds the code %1 already.").arg(code);
-        return QStringLiteral("The code %1 is held by \"%2\" in %3.")
-            .arg(code, particularsOf(*holder), holder->categoryPath());
+        return heldBy(code, *holder);
     }
     entryCodes::add(db, table, rowid, code, pack);
     return {};
+}
+
+QString CodeIndex::heldBy(const QString &code, const CodeHolder &holder) const
+{
+    return QStringLiteral("The code %1 is held by \"%2\" in %3.").arg(code, particularsOf(holder), holder.categoryPath());
+}
+
+QString CodeIndex::holderText(const QString &code)
+{
+    const std::optional<CodeHolder> holder = lookUp(code);
+    return holder ? heldBy(code, *holder) : QString();
 }
 
 int CodeIndex::giveInStoreCodes(Database &db, const QString &table, const QList<qint64> &rowids)

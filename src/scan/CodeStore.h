@@ -61,6 +61,9 @@ public:
     // (inStoreEan13), each following the highest in-store code of the data folder, all in one
     // transaction on db. Returns how many entries were given one.
     int giveInStoreCodes(Database &db, const QString &table, const QList<qint64> &rowids);
+    // Who holds a code, as a refusal names it: "The code X is held by "Particulars" in Main \ Sub \
+    // Table."; empty when no entry holds it. Looks up without reading the files again (see refresh).
+    QString holderText(const QString &code);
     // The Particulars of the entry that holds a code; empty when it cannot be read.
     QString particularsOf(const CodeHolder &holder) const;
 
@@ -72,6 +75,9 @@ public:
 
 private:
     void open();
+    QString heldBy(const QString &code, const CodeHolder &holder) const;
+    // The entry that holds a code, as the index has it now.
+    std::optional<CodeHolder> lookUp(const QString &code);
     void readFile(const QString &relative, qint64 size, qint64 modified, qint64 changes);
 
     QString m_dataFolder;

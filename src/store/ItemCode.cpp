@@ -131,6 +131,9 @@ CodeCheck checkCode(const QString &typed)
                                           "plain ASCII, without blanks.")
                                .arg(shown));
         }
+        // ";" parts the codes of one entry where they are listed (a CSV file's Codes column).
+        if (c == u';')
+            return refused(QStringLiteral("The code holds \";\", which parts the codes of an entry in a list."));
     }
     return accepted(code, CodeKind::Code128);
 }

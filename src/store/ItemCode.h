@@ -40,7 +40,7 @@ constexpr int MaxFreeCodeLength = 48;
 // Checks a code. Blanks at either end are left out. A code of digits only with 8, 12 or 13 digits
 // is an EAN-8 (or, where that check digit does not hold and it starts with 0 or 1, a UPC-E), a
 // UPC-A or an EAN-13, and its check digit must be right. Any other code is free text of 1 to 48
-// printable ASCII characters without blanks.
+// printable ASCII characters without blanks and without ";" (which parts the codes of a list).
 CodeCheck checkCode(const QString &typed);
 
 // The check digit of an EAN or UPC-A code's other digits (12 for EAN-13, 7 for EAN-8, 11 for UPC-A).

@@ -28,7 +28,7 @@ private slots:
         QTest::newRow("digits of another length") << "1234567890" << "1234567890" << CodeKind::Code128;
         QTest::newRow("one character") << "A" << "A" << CodeKind::Code128;
         QTest::newRow("48 characters") << QString(48, 'x') << QString(48, 'x') << CodeKind::Code128;
-        QTest::newRow("signs") << "!~#{}" << "!~#{}" << CodeKind::Code128;
+        QTest::newRow("signs") << "!~#{}*" << "!~#{}*" << CodeKind::Code128;
     }
 
     void acceptedCodes()
@@ -68,6 +68,8 @@ private slots:
         QTest::newRow("line break inside") << "4006381333931\n4006381333931"
                                            << "The code holds a control character: a code is made of letters, digits "
                                               "and the signs of plain ASCII, without blanks.";
+        QTest::newRow("list separator") << "BOX;6"
+                                        << "The code holds \";\", which parts the codes of an entry in a list.";
         QTest::newRow("not ASCII") << QString::fromUtf8("Écrou")
                                    << QString::fromUtf8("The code holds \"É\": a code is made of letters, digits and the "
                                                         "signs of plain ASCII, without blanks.");

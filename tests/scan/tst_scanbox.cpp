@@ -1,5 +1,6 @@
 #include "../view/Shop.h"
 #include "ModalDialogs.h"
+#include "records/CsvCommands.h"
 #include "scan/CodeCommands.h"
 #include "scan/CodeStore.h"
 #include "scan/ScanBox.h"
@@ -139,6 +140,31 @@ private slots:
         QVERIFY(entryCodes::of(db, "Pliers", second).isEmpty());
         QVERIFY(entryCodes::of(db, "Pliers", third).isEmpty());
         QCOMPARE(db.scalar("SELECT count(*) FROM kvl_codes").toInt(), 1);
+    }
+
+    // An import that gives codes checks them against every category of the data folder.
+    void importChecksCodesEverywhere()
+    {
+        Shop shop;
+        {
+            Database db(shop.handFile());
+            entryCodes::add(db, "Pliers", 2, "4006381333931", 1);
+        }
+        shop.open("TOOLSHANDEMPTY");
+        auto *csv = shop.mw->findChild<CsvCommands *>("csvCommands");
+        const QString file = shop.app.path("in.csv");
+        const auto importLines = [&](const QByteArray &rows) {
+            shop.app.writeFile("in.csv", "Particulars,Codes\r\n" + rows);
+            shop.app.services().openFiles.enqueue(file);
+            csv->onImportCsv();
+            return shop.app.services().lastMessage().text;
+        };
+        QCOMPARE(importLines("Bolt,4006381333931\r\n"),
+                 QString("Nothing was imported.\r\n\r\nLine 2, field \"Codes\": The code 4006381333931 is held by "
+                         "\"Combination\" in Tools \\ Hand \\ Pliers."));
+        QVERIFY(importLines("Bolt,96385074; BOX-6*6\r\n").startsWith("1 entry was added to Empty."));
+        scan(shop, "BOX-6");
+        QCOMPARE(currentParticulars(shop), QString("Bolt"));
     }
 
     // Give Codes: the whole category or the current entry, each entry without a code once.
