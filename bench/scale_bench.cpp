@@ -369,17 +369,22 @@ const ScanTarget scanTargets[] = {
 // A scan typed into the main window's scan box and Enter, until the entry's row is current and
 // painted, against one bare indexed look-up in the code index plus opening that table bare (its
 // count and first screen). Each round first opens another category.
-void scanRows(const QString &folder, const QString &scratch)
+// Gives the scan targets their codes, or takes them away again, so that the other rows (the CSV
+// export of the 100,000-entry table above all) see a data folder without codes.
+void setScanCodes(const QString &folder, bool present)
 {
     for (const ScanTarget &t : scanTargets) {
         Database db(categoryDatabaseFile(fileBase(folder, mainCategories[t.mainCategory], t.section)));
-        const QList<EntryCode> held = entryCodes::of(db, rackName(t.table), t.rowid);
-        if (held.size() != 1 || held.first().code != QLatin1String(t.code())) {
-            entryCodes::removeEntry(db, rackName(t.table), t.rowid);
+        entryCodes::removeEntry(db, rackName(t.table), t.rowid);
+        if (present)
             entryCodes::add(db, rackName(t.table), t.rowid, QString::fromLatin1(t.code()), 1);
-        }
     }
     QFile::remove(folder + QStringLiteral("/All Categories/Codes.idx"));
+}
+
+void scanRows(const QString &folder, const QString &scratch)
+{
+    setScanCodes(folder, true);
     BenchWindow window(folder, scratch + QStringLiteral("/scan-settings.ini"));
     auto *box = part<QLineEdit>(window.mw, "txtScan");
     auto *grid = part<QTableView>(window.mw, "DG1");
@@ -415,6 +420,7 @@ void scanRows(const QString &folder, const QString &scratch)
         const double o = median(ours), b = median(bare);
         report(names[i], o, b, "ms", "<= 2 x, <= 20 ms", o <= 2 * b && o <= 20);
     }
+    setScanCodes(folder, false);
     notes.push_back("scan: the first scan of the session, which builds the code index of 500 files, took " +
                     QByteArray::number(firstScan, 'f', 1) + " ms");
 }
@@ -461,6 +467,7 @@ int main(int argc, char **argv)
         std::printf("medians of %d rounds; %d rounds for the walks of 1M, CSV and the printed list\n", rounds,
                     slowRounds);
         const Category big(folder, 0), medium(folder, 1);
+        setScanCodes(folder, false); // left by a run that was broken off
         // KVL_BENCH_ONLY=open (walk, csv, print, memory, scan) runs that group of rows alone, for profiling.
         const QByteArray only = qgetenv("KVL_BENCH_ONLY");
         const auto runs = [&only](const char *group) { return only.isEmpty() || only == group; };

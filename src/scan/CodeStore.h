@@ -61,8 +61,8 @@ public:
     // (inStoreEan13), each following the highest in-store code of the data folder, all in one
     // transaction on db. Returns how many entries were given one.
     int giveInStoreCodes(Database &db, const QString &table, const QList<qint64> &rowids);
-    // Who holds a code, as a refusal names it: "The code X is held by "Particulars" in Main \ Sub \
-    // Table."; empty when no entry holds it. Looks up without reading the files again (see refresh).
+    // Who holds a code, as a refusal names it ("The code X is held by "Particulars" in Tools \ Hand \ Pliers."),
+    // or an empty text when no entry holds it. Looks up without reading the files again (see refresh).
     QString holderText(const QString &code);
     // The Particulars of the entry that holds a code; empty when it cannot be read.
     QString particularsOf(const CodeHolder &holder) const;
