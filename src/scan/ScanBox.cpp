@@ -142,7 +142,11 @@ void ScanBox::scan()
     }
     if (!holder) {
         QApplication::beep();
-        say(QStringLiteral("No entry holds the code %1.").arg(code), true);
+        // A file whose codes could not be read may hold it: the line says so.
+        const QStringList &problems = m_index.problems();
+        say(QStringLiteral("No entry holds the code %1.").arg(code) +
+                (problems.isEmpty() ? QString() : QLatin1Char(' ') + problems.join(QLatin1Char(' '))),
+            true);
         m_unknown = code;
         const RecordSet *records = m_view.Adodc1->recordSet();
         const bool table = m_view.isOpen() && records->isUpdatable();

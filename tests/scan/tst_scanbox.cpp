@@ -96,6 +96,16 @@ private slots:
         scan(shop, "96385074");
         QCOMPARE(currentParticulars(shop), QString("Combination"));
 
+        // A category file whose codes cannot be read is named with the unknown code.
+        {
+            Database db(shop.handFile());
+            db.exec("DROP TABLE kvl_codes");
+            db.exec("CREATE TABLE kvl_codes (code TEXT)");
+        }
+        scan(shop, "BOX-9");
+        QVERIFY(shop.mw->scanBox().lineText().startsWith(
+            "No entry holds the code BOX-9. The codes of Tools/Hand.mdb could not be read: "));
+
         scan(shop, "4006381333932");
         QCOMPARE(shop.mw->scanBox().lineText(),
                  QString("The check digit of the EAN-13 code 4006381333932 is wrong: it should be 1, not 2."));
