@@ -61,7 +61,14 @@ private slots:
         QCOMPARE(shop.mw->scanBox().lineText(), QString("4006381333931: \"Combination\" in Tools \\ Hand \\ Pliers"));
         QVERIFY(!shop.mw->scanBox().lineIsProblem());
 
+        // From search mode: the search ends, as when another category is opened.
+        QVERIFY(shop.mw->recordView().enterSearch("SELECT rowid, * FROM Pliers WHERE Particulars = ?", {"Long nose"},
+                                                  {}));
+        QCOMPARE(shop.mw->recordView().mode(), RecordView::Mode::Searching);
         scan(shop, "BOX-6", Qt::Key_Tab);
+        QCOMPARE(shop.mw->recordView().mode(), RecordView::Mode::Browsing);
+        QVERIFY(child<QWidget>(*shop.mw, "TV1")->isEnabled());
+        QCOMPARE(shop.mw->recordView().Adodc1->recordSet()->recordCount(), 3);
         QCOMPARE(currentParticulars(shop), QString("Diagonal"));
         QCOMPARE(shop.mw->scanBox().lineText(), QString("BOX-6 (a pack of 6): \"Diagonal\" in Tools \\ Hand \\ Pliers"));
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*shop.mw, "txtScan"));
