@@ -3,7 +3,6 @@
 #include "CodeStore.h"
 #include "common/AppContext.h"
 #include "common/KvlError.h"
-#include "common/Services.h"
 #include "records/RecordCommands.h"
 #include "store/CategoryLayout.h"
 #include "store/DataControl.h"
@@ -158,7 +157,11 @@ void ScanBox::scan()
     try {
         shown = m_view.showEntry(nodeKeyOf(*holder), holder->rowid);
     } catch (const KvlError &e) {
-        m_ctx.services().errorReport(e);
+        // Said in the line like every other outcome, so that no dialog takes the next scan.
+        QApplication::beep();
+        say(QStringLiteral("%1 cannot be opened: %2").arg(holder->categoryPath(), e.description()), true);
+        m_box->setFocus(Qt::OtherFocusReason);
+        return;
     }
     if (!shown) {
         QApplication::beep();
@@ -166,7 +169,9 @@ void ScanBox::scan()
             true);
     } else {
         const QString pack = holder->pack > 1 ? QStringLiteral(" (a pack of %1)").arg(holder->pack) : QString();
-        const QString particulars = m_view.Adodc1->recordSet()->value(QStringLiteral("Particulars")).toString();
+        const RecordSet *records = m_view.Adodc1->recordSet();
+        const int column = records->fieldIndex(QStringLiteral("Particulars"));
+        const QString particulars = column < 0 ? QString() : records->valueAt(records->currentRow(), column).toString();
         say(QStringLiteral("%1%2: \"%3\" in %4").arg(code, pack, particulars, holder->categoryPath()), false);
     }
     m_box->setFocus(Qt::OtherFocusReason);
