@@ -52,11 +52,11 @@ ScanBox::ScanBox(AppContext &context, RecordView &view, RecordCommands &commands
     m_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_line->setMinimumWidth(1);
     m_addToCurrent->setObjectName(QStringLiteral("cmdAddCode"));
-    m_addToCurrent->setText(QStringLiteral("Add this code to the current entry"));
+    m_addToCurrent->setText(QStringLiteral("Add this code to the c&urrent entry")); // Alt+U
     m_addToCurrent->setAutoRaise(true);
     m_addToCurrent->hide();
     m_newWithCode->setObjectName(QStringLiteral("cmdNewWithCode"));
-    m_newWithCode->setText(QStringLiteral("New entry with this code"));
+    m_newWithCode->setText(QStringLiteral("New entr&y with this code")); // Alt+Y
     m_newWithCode->setAutoRaise(true);
     m_newWithCode->hide();
 

@@ -79,8 +79,9 @@ private slots:
     void unknownAndRefusedCodes()
     {
         Shop shop;
+        shop.mw->resize(1280, 800);
         shop.mw->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shop.mw.get()));
+        QVERIFY(QTest::qWaitForWindowActive(shop.mw.get()));
         auto *offer = child<QToolButton>(*shop.mw, "cmdAddCode");
         // Nothing open: no entry to give the code to.
         scan(shop, "96385074");
@@ -92,8 +93,9 @@ private slots:
         shop.mw->recordView().Adodc1->recordSet()->moveTo(1);
         scan(shop, "96385074");
         QVERIFY(!offer->isHidden());
-        offer->click();
-        QCOMPARE(shop.mw->scanBox().lineText(), QString("96385074 now belongs to \"Combination\"."));
+        // Without the mouse: Alt+U from the box.
+        QTest::keyClick(child<QLineEdit>(*shop.mw, "txtScan"), Qt::Key_U, Qt::AltModifier);
+        QTRY_COMPARE(shop.mw->scanBox().lineText(), QString("96385074 now belongs to \"Combination\"."));
         {
             Database db(shop.handFile());
             QCOMPARE(entryCodes::of(db, "Pliers", 2).size(), 1);
