@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvl {
 
 namespace {
@@ -32,6 +34,28 @@ QString nodeKeyOf(const CodeHolder &holder)
 }
 
 } // namespace
+
+QStringList ScanBox::runTogether(const QString &code)
+{
+    if (code.size() < 16 || !std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c.isDigit(); }))
+        return {};
+    try {
+        for (const int first : {8, 12, 13}) {
+            const QString a = code.left(first);
+            const QString b = code.mid(first);
+            const CodeCheck checkA = checkCode(a);
+            const CodeCheck checkB = checkCode(b);
+            if (!checkA.ok() || !checkB.ok() || checkA.code->kind == CodeKind::Code128 ||
+                checkB.code->kind == CodeKind::Code128)
+                continue;
+            if (m_index.find(a) && m_index.find(b))
+                return {a, b};
+        }
+    } catch (const KvlError &) {
+        // The look-up failed: the code is reported as unknown.
+    }
+    return {};
+}
 
 ScanBox::ScanBox(AppContext &context, RecordView &view, RecordCommands &commands, CodeIndex &index,
                  QWidget *parent)
@@ -141,6 +165,12 @@ void ScanBox::scan()
     }
     if (!holder) {
         QApplication::beep();
+        // Two codes a scanner sent without Enter between them: never offered as one new code.
+        const QStringList parts = runTogether(code);
+        if (!parts.isEmpty()) {
+            say(QStringLiteral("Two codes ran together (%1 and %2): scan one at a time.").arg(parts[0], parts[1]), true);
+            return;
+        }
         // A file whose codes could not be read may hold it: the line says so.
         const QStringList &problems = m_index.problems();
         say(QStringLiteral("No entry holds the code %1.").arg(code) +

@@ -65,6 +65,15 @@ private slots:
         QVERIFY(shop.mw->recordView().enterSearch("SELECT rowid, * FROM Pliers WHERE Particulars = ?", {"Long nose"},
                                                   {}));
         QCOMPARE(shop.mw->recordView().mode(), RecordView::Mode::Searching);
+        // Two known codes sent without Enter between them: said so, nothing offered.
+        {
+            Database db(shop.handFile());
+            entryCodes::add(db, "Pliers", 1, "96385074", 1);
+        }
+        scan(shop, "400638133393196385074");
+        QCOMPARE(shop.mw->scanBox().lineText(),
+                 QString("Two codes ran together (4006381333931 and 96385074): scan one at a time."));
+        QVERIFY(child<QToolButton>(*shop.mw, "cmdAddCode")->isHidden());
         scan(shop, "BOX-6", Qt::Key_Tab);
         QCOMPARE(shop.mw->recordView().mode(), RecordView::Mode::Browsing);
         QVERIFY(child<QWidget>(*shop.mw, "TV1")->isEnabled());
