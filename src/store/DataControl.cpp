@@ -30,14 +30,14 @@ Database &DataControl::database()
     return *m_db;
 }
 
-void DataControl::openRecordset(const QString &table)
+void DataControl::openRecordset(const QString &table, RecordSet::KeysAtOpen keys)
 {
     Database &db = database();
     m_source = table;
     m_values.clear();
     m_rowsOf.clear();
     m_isQuery = false;
-    m_recordSet.openTable(db, table);
+    m_recordSet.openTable(db, table, keys);
 }
 
 void DataControl::openQuery(const QString &sql, const QVariantList &values, const QString &rowsOf)

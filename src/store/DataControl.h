@@ -30,7 +30,7 @@ public:
     const QString &databaseFile() const { return m_file; }
 
     // Opens the named database if needed and shows every row of the table.
-    void openRecordset(const QString &table);
+    void openRecordset(const QString &table, RecordSet::KeysAtOpen keys = RecordSet::KeysAtOpen::FirstBlock);
     // Opens the named database if needed and shows the rows of a SELECT with bound values. With
     // rowsOf, the table the rows come from, and the rowid as the first column, the rows can be
     // changed and deleted through the record set.

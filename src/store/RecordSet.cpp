@@ -64,13 +64,13 @@ RecordSet::RecordSet(QObject *parent) : QObject(parent), m_keyStep(new QTimer(th
 
 RecordSet::~RecordSet() = default;
 
-void RecordSet::openTable(Database &db, const QString &table)
+void RecordSet::openTable(Database &db, const QString &table, KeysAtOpen keys)
 {
     close();
     const QString stored = db.tableName(table);
     if (stored.isEmpty())
         throw KvlError(1, QStringLiteral("no such table: %1").arg(table));
-    open(db, stored, {}, {});
+    open(db, stored, {}, {}, keys);
 }
 
 void RecordSet::openQuery(Database &db, const QString &sql, const QVariantList &values, const QString &rowsOf)
@@ -85,14 +85,15 @@ void RecordSet::openQuery(Database &db, const QString &sql, const QVariantList &
     open(db, stored, trimmedQuery(sql), values);
 }
 
-void RecordSet::open(Database &db, const QString &table, const QString &sql, const QVariantList &values)
+void RecordSet::open(Database &db, const QString &table, const QString &sql, const QVariantList &values,
+                     KeysAtOpen keys)
 {
     m_db = &db;
     m_table = table;
     m_sql = sql;
     m_values = values;
     try {
-        apply(load({}));
+        apply(load({}, keys));
     } catch (...) {
         close();
         throw;
@@ -136,7 +137,7 @@ QString RecordSet::fromClause() const
     return m_sql.isEmpty() ? quoteName(m_table) : QStringLiteral("(%1)").arg(m_sql);
 }
 
-RecordSet::Loaded RecordSet::load(const QString &sortField) const
+RecordSet::Loaded RecordSet::load(const QString &sortField, KeysAtOpen keys) const
 {
     Loaded l;
     const QString from = fromClause();
@@ -152,8 +153,12 @@ RecordSet::Loaded RecordSet::load(const QString &sortField) const
         l.keys.reserve(l.firstRows.size());
         for (const Row &row : std::as_const(l.firstRows))
             l.keys.append(row.value(0).toLongLong());
-        if (l.keys.size() == FirstKeys)
+        if (l.keys.size() == FirstKeys && keys == KeysAtOpen::All) {
+            l.keys += m_db->integers(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid").arg(from),
+                                     {l.keys.last()});
+        } else if (l.keys.size() == FirstKeys) {
             l.total = m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(from)).value(0);
+        }
         if (l.total == l.keys.size())
             l.total = -1;
         return l;

@@ -71,8 +71,12 @@ public:
     explicit RecordSet(QObject *parent = nullptr);
     ~RecordSet() override;
 
+    // How many rowids of a table in stored order are read when it opens: the first block, the rest
+    // as they are wanted (the table counted for its size); or all of them in the same pass, for a
+    // caller that goes to an entry anywhere in the table at once (no count is needed then).
+    enum class KeysAtOpen { FirstBlock, All };
     // Opens every row of a table in stored order; the first record is current.
-    void openTable(Database &db, const QString &table);
+    void openTable(Database &db, const QString &table, KeysAtOpen keys = KeysAtOpen::FirstBlock);
     // Opens the rows of a SELECT, one bound value per "?"; the first record is current. With
     // rowsOf, the table the query's rows come from, and a first column "rowid", the records can
     // be changed and deleted.
@@ -172,9 +176,10 @@ private:
         QVector<Row> firstRows; // a table in stored order: its first rows, each with its rowid first
     };
 
-    void open(Database &db, const QString &table, const QString &sql, const QVariantList &values);
+    void open(Database &db, const QString &table, const QString &sql, const QVariantList &values,
+              KeysAtOpen keys = KeysAtOpen::FirstBlock);
     QString fromClause() const;
-    Loaded load(const QString &sortField) const;
+    Loaded load(const QString &sortField, KeysAtOpen keys = KeysAtOpen::FirstBlock) const;
     // Puts the loaded records in the given order of their positions.
     static void applyOrder(Loaded &l, const QVector<int> &order);
     void apply(Loaded &&loaded);

@@ -191,7 +191,12 @@ bool RecordView::showEntry(const QString &nodeKey, qint64 rowid)
     if (!node)
         return false;
     m_tree.setCurrentItem(node);
-    openMainData(node);
+    {
+        // The entry may lie anywhere in the table: every rowid is read as it opens, in the pass
+        // that would otherwise count them.
+        const QScopedValueRollback keys(m_keysAtOpen, RecordSet::KeysAtOpen::All);
+        openMainData(node);
+    }
     if (openCategoryNode() != node)
         return false;
     RecordSet *records = Adodc1->recordSet();
@@ -208,7 +213,7 @@ bool RecordView::showEntry(const QString &nodeKey, qint64 rowid)
 void RecordView::openTable(const QString &path, const QString &table)
 {
     Adodc1->openDBase(path); // the same file keeps its connection
-    Adodc1->openRecordset(table);
+    Adodc1->openRecordset(table, m_keysAtOpen);
     sizeGridColumns(&m_grid);
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/CategoryEdits.h"
 #include "store/FieldChanges.h"
+#include "store/RecordSet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -142,6 +143,7 @@ private:
     CategoryTree &m_tree;
     QTableView &m_grid;
     QString m_openKey;     // key of the node whose table is open
+    RecordSet::KeysAtOpen m_keysAtOpen = RecordSet::KeysAtOpen::FirstBlock; // how a table opens
     QString m_currentKey;  // key of the node that last became the current category
     QString m_changingKey; // key of the node whose table is being changed (closeView/reopenView)
     bool m_followingRecordSet = false;

@@ -363,6 +363,25 @@ private slots:
     // A large table in stored order opens with its count and first rowids; the rest arrive from the
     // event loop. Positions asked for before then, edits, and rows another connection adds or
     // removes meanwhile all stay exact: no row shows twice or out of place.
+    // Opened for an entry anywhere in it, a table reads every rowid at once: positions at the end are
+    // known without another read, and another connection's rows added since then are not there.
+    void tableOpenedWithEveryRowid()
+    {
+        StoreFixture fx;
+        const QString path = numberedTable(fx, 6000);
+        Database db(path);
+        RecordSet rs;
+        rs.openTable(db, "Hand", RecordSet::KeysAtOpen::All);
+        QCOMPARE(rs.recordCount(), 6000);
+        Database other(path);
+        other.exec("INSERT INTO Hand (Particulars) VALUES ('late')");
+        QCOMPARE(rs.rowOf(5999), 5998);
+        QCOMPARE(rs.rowOf(6001), -1);
+        QCOMPARE(rs.recordCount(), 6000);
+        QCOMPARE(rs.valueAt(5999, 0).toString(), QString("item 5999"));
+        QCOMPARE(rs.valueAt(0, 0).toString(), QString("item 0"));
+    }
+
     void largeTableOpensBeforeItsRowidsHaveArrived_data()
     {
         QTest::addColumn<QString>("step"); // what happens before the rest of the rowids arrive
