@@ -1,5 +1,7 @@
 #include "Document.h"
 
+#include "common/CharAdvances.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFont>
@@ -77,8 +79,6 @@ public:
             font.setBold(bold);
             m_metrics[bold ? 1 : 0].emplace(font);
         }
-        for (auto &advances : m_advances)
-            advances.fill(-1);
     }
 
     // The widest line and the widest word of a text, in points.
@@ -107,10 +107,10 @@ public:
                 linePlain = true;
                 continue;
             }
-            if (!plain(c)) {
+            if (!CharAdvances::plain(c)) {
                 linePlain = wordPlain = false;
             } else {
-                const double a = advance(c, b);
+                const double a = m_advances[b].of(c);
                 lineSum += a;
                 if (c != u' ')
                     wordSum += a;
@@ -126,24 +126,6 @@ public:
 
 private:
     static constexpr int scale = 100;
-    static constexpr char16_t plainEnd = 0x530;
-
-    // A character whose advance is the same alone as within a text: Latin, Greek and Cyrillic
-    // letters, digits and signs, without controls and combining marks.
-    static bool plain(char16_t c)
-    {
-        return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < 0x300) || (c >= 0x370 && c < 0x483) ||
-               (c >= 0x48a && c < plainEnd);
-    }
-
-    double advance(char16_t c, int bold)
-    {
-        double &known = m_advances[bold][c];
-        if (known < 0)
-            known = whole(QStringView(&c, 1), bold);
-        return known;
-    }
-
     double whole(QStringView text, int bold) const
     {
         const auto &metrics = m_metrics[bold];
@@ -153,7 +135,8 @@ private:
     }
 
     std::optional<QFontMetricsF> m_metrics[2];
-    std::array<double, plainEnd> m_advances[2];
+    CharAdvances m_advances[2]{CharAdvances([this](QStringView c) { return whole(c, 0); }),
+                               CharAdvances([this](QStringView c) { return whole(c, 1); })};
 };
 
 ColumnSizer::ColumnSizer(int columns)

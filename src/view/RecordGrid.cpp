@@ -1,5 +1,7 @@
 #include "RecordGrid.h"
 
+#include "common/CharAdvances.h"
+
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QApplication>
@@ -11,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 
 namespace kvl {
@@ -23,39 +24,25 @@ constexpr int maxColumnWidth = 280;
 constexpr int cellPadding = 16;    // the cell's margins and grid line
 constexpr int headingPadding = 24; // the heading's margins and a sort mark
 
-// How wide a text can be at most without shaping it: the sum of its characters' advances, for
-// texts of Latin-1 characters (which every font the grid uses has); kerning only brings letters
-// closer, and a few pixels are added against rounding. Any other text has no bound here.
+// How wide a text can be at most without shaping it: the sum of its characters' advances when
+// they all take the same room alone as within a text, and a few pixels against rounding.
 class WidthBound
 {
 public:
     explicit WidthBound(const QFontMetrics &metrics)
-    {
-        for (int c = 0; c < int(m_advance.size()); ++c)
-            m_advance[c] = std::max(0, metrics.horizontalAdvance(QChar(char16_t(c))));
-    }
-
-    std::optional<int> of(QStringView text) const
-    {
-        qsizetype sum = slack;
-        for (const QChar c : text) {
-            if (c.unicode() >= m_advance.size())
-                return std::nullopt;
-            sum += m_advance[c.unicode()];
-        }
-        return int(std::min<qsizetype>(sum, std::numeric_limits<int>::max()));
-    }
+        : m_advances([metrics](QStringView c) { return double(std::max(0, metrics.horizontalAdvance(c.toString()))); })
+    {}
 
     // True when the text certainly takes no more than the width.
-    bool fits(QStringView text, int width) const
+    bool fits(QStringView text, int width)
     {
-        const std::optional<int> bound = of(text);
-        return bound && *bound <= width;
+        const std::optional<double> sum = m_advances.sum(text);
+        return sum && *sum + slack <= width;
     }
 
 private:
     static constexpr int slack = 2;
-    std::array<int, 256> m_advance{};
+    CharAdvances m_advances;
 };
 
 // Paints a cell of the grid: its background as the style has it (selection, alternate rows),
@@ -111,7 +98,7 @@ public:
     }
 
 private:
-    const WidthBound &bound(const QFont &font, const QFontMetrics &metrics) const
+    WidthBound &bound(const QFont &font, const QFontMetrics &metrics) const
     {
         if (!m_bound || m_boundFont != font) {
             m_bound.emplace(metrics);
@@ -216,7 +203,7 @@ void sizeGridColumns(QTableView *grid, int sampleRows)
     const QFontMetrics cells(grid->font());
     const QFontMetrics heading(grid->horizontalHeader()->font());
     const int rows = std::min(model->rowCount(), std::max(0, sampleRows));
-    const WidthBound bound(cells);
+    WidthBound bound(cells);
     for (int c = 0; c < model->columnCount(); ++c) {
         int width = std::max(minColumnWidth,
                              heading.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + headingPadding);
