@@ -3,6 +3,7 @@
 //   <image folder>/*.png         the splash and About pictures, the window icon, the tree root's
 //                                two images, the tool bar icons, the scroll buttons and the error icon;
 //                                compiled into the program as resources.
+//   <image folder>/hicolor/<n>x<n>/apps/korvelle.png  the program's icon in the sizes of the icon theme
 // Usage: kvl_drawassets <app folder> [<image folder>]
 #include <QDir>
 #include <QGuiApplication>
@@ -423,5 +424,11 @@ int main(int argc, char **argv)
     ok &= draw(png("error"), icon, icon, [](QPainter &p) { errorSign(p, icon); });
     ok &= draw(png("scrollup"), 24, 24, [](QPainter &p) { chevrons(p, 24, true); });
     ok &= draw(png("scrolldown"), 24, 24, [](QPainter &p) { chevrons(p, 24, false); });
+    // The icon theme's sizes, each drawn at its own size rather than scaled from another.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = images + QStringLiteral("/hicolor/%1x%1/apps").arg(size);
+        QDir().mkpath(folder);
+        ok &= draw(folder + QStringLiteral("/korvelle.png"), size, size, [size](QPainter &p) { appPicture(p, size); });
+    }
     return ok ? 0 : 1;
 }
