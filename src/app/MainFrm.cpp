@@ -351,6 +351,8 @@ void MainFrm::toolbarButtonClick(const QString &key)
         runCommand([this] { m_outputCommands->onWebPage(); });
     else if (key == QLatin1String("tlbAbout"))
         runCommand([this] { onAbout(); });
+    else if (key == QLatin1String("tlbScan"))
+        runCommand([this] { onScanWindow(); });
 }
 
 void MainFrm::toolbarMenuClick(const QString &key)
