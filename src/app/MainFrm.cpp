@@ -15,6 +15,7 @@
 #include "records/EntryStore.h"
 #include "records/RecordCommands.h"
 #include "scan/CodeStore.h"
+#include "scan/ScanWindow.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
@@ -286,6 +287,8 @@ void MainFrm::onExit()
 
 void MainFrm::closeEvent(QCloseEvent *event)
 {
+    if (m_scanWindow)
+        m_scanWindow->close();
     try {
         shutDownData();
     } catch (const KvlError &e) {

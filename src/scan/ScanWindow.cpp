@@ -124,6 +124,7 @@ ScanWindow::ScanWindow(AppContext &context, RecordView &view, RecordCommands &co
     m_box->setObjectName(QStringLiteral("txtScanCode"));
     m_box->setFont(scaled(base, 2.0));
     m_box->setPlaceholderText(QStringLiteral("Scan a code (5* first for 5 packs)"));
+    m_box->setMinimumWidth(m_box->fontMetrics().horizontalAdvance(m_box->placeholderText()) + 24);
     m_box->installEventFilter(this);
     takeScansFrom(m_box, [this] { scan(); });
     m_quantity->setObjectName(QStringLiteral("lblScanQuantity"));
