@@ -232,6 +232,15 @@ private slots:
         QCOMPARE(window.lineText(), QString("No entry holds the code 96385074."));
         QCOMPARE(shop.stock()[0], QString("26"));
         QCOMPARE(child<QTreeWidget>(window, "lstScans")->topLevelItemCount(), listed);
+
+        // While the entry form is open its save would write over a booking: nothing is booked.
+        RecordCommands &commands = shop.mw->recordCommands();
+        commands.onAddMenu();
+        QVERIFY(commands.frmNE());
+        type(window, "BOX-6");
+        QCOMPARE(window.lineText(), QString("Not booked: close the entry form first."));
+        QCOMPARE(shop.stock()[0], QString("26"));
+        commands.closeEntryForm();
         QCOMPARE(shop.app.services().messages.size(), 0);
     }
 
