@@ -15,6 +15,7 @@
 #include "scan/CodeCommands.h"
 #include "scan/CodeStore.h"
 #include "scan/ScanBox.h"
+#include "scan/ScanWindow.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
@@ -85,6 +86,18 @@ void MainFrm::buildCommandObjects()
     codeCommands->setObjectName(QStringLiteral("codeCommands"));
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
     codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes});
+    connect(ui->mnuScanWindow, &QAction::triggered, this, [this] { runCommand([this] { onScanWindow(); }); });
+}
+
+// The one Scan window: made the first time, shown, raised and given the keyboard.
+void MainFrm::onScanWindow()
+{
+    if (!m_scanWindow)
+        m_scanWindow = new ScanWindow(m_ctx, *m_recordView, recordCommands(), *m_codeIndex, nullptr, this);
+    m_scanWindow->show();
+    m_scanWindow->raise();
+    m_scanWindow->activateWindow();
+    m_scanWindow->takeFocus();
 }
 
 // ---- Record view ----
