@@ -146,6 +146,7 @@ void PictureCommands::onSetPicture()
         records.update(rowid, {{QStringLiteral("Picture"), newName}});
         copied.clear();
         setPicture();
+        emit pictureSet({categoryDatabaseFile(m_ctx.current.categoryDbPath), records.tableName(), rowid, target});
 
         if (oldPicture == noPictureValue())
             return;
