@@ -5,9 +5,14 @@
 #include "common/Services.h"
 #include "scan/CodeStore.h"
 #include "store/Database.h"
+#include "store/ItemCode.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -76,7 +81,8 @@ QStringList PictureCodesDialog::ticked() const
 }
 
 PictureCodeOffer::PictureCodeOffer(AppContext &context, CodeIndex &index, QWidget *mainWindow)
-    : QObject(mainWindow), m_ctx(context), m_index(index), m_main(mainWindow)
+    : QObject(mainWindow), m_ctx(context), m_index(index), m_main(mainWindow),
+      m_program(QCoreApplication::applicationDirPath() + QStringLiteral("/kvl-piccodes"))
 {
     m_pool.setMaxThreadCount(1);
 }
@@ -89,7 +95,59 @@ PictureCodeOffer::~PictureCodeOffer()
 
 void PictureCodeOffer::offer(const EntryPicture &picture)
 {
-    ++m_reading;
+    m_waiting.append(picture);
+    if (!m_busy)
+        readNext();
+}
+
+void PictureCodeOffer::readNext()
+{
+    if (m_waiting.isEmpty())
+        return;
+    m_busy = true;
+    const EntryPicture picture = m_waiting.takeFirst();
+    if (QFileInfo(m_program).isExecutable())
+        readApart(picture);
+    else
+        readHere(picture);
+}
+
+void PictureCodeOffer::readApart(const EntryPicture &picture)
+{
+    auto *reader = new QProcess(this);
+    auto *limit = new QTimer(reader);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, reader, &QProcess::kill);
+    connect(reader, &QProcess::finished, this, [this, reader, picture](int exitCode, QProcess::ExitStatus status) {
+        reader->deleteLater();
+        QList<PictureCode> codes;
+        if (status != QProcess::NormalExit || exitCode != 0) {
+            qWarning("The codes on the picture %s could not be read: %s", qPrintable(picture.pictureFile),
+                     status != QProcess::NormalExit ? "the reader ended unexpectedly"
+                                                    : reader->readAllStandardError().trimmed().constData());
+        } else {
+            for (const QString &line : QString::fromUtf8(reader->readAllStandardOutput()).split(QLatin1Char('\n'))) {
+                const QString kind = line.section(QLatin1Char('\t'), 0, 0);
+                const CodeCheck check = checkCode(line.section(QLatin1Char('\t'), 1));
+                if (!kind.isEmpty() && check.ok())
+                    codes.append({check.code->text, kind});
+            }
+        }
+        read(picture, codes);
+    });
+    connect(reader, &QProcess::errorOccurred, this, [this, reader, picture](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // finished follows
+        reader->deleteLater();
+        readHere(picture);
+    });
+    reader->setProcessChannelMode(QProcess::SeparateChannels);
+    reader->start(m_program, {picture.pictureFile}, QIODevice::ReadOnly);
+    limit->start(m_timeLimitMs);
+}
+
+void PictureCodeOffer::readHere(const EntryPicture &picture)
+{
     m_pool.start([this, picture] {
         QList<PictureCode> codes;
         const QImage image = readPicture(picture.pictureFile);
@@ -102,7 +160,9 @@ void PictureCodeOffer::offer(const EntryPicture &picture)
 
 void PictureCodeOffer::read(const EntryPicture &picture, const QList<PictureCode> &found)
 {
-    --m_reading;
+    m_busy = false;
+    // The next picture is read while this one's offer stands open.
+    QTimer::singleShot(0, this, &PictureCodeOffer::readNext);
     QStringList texts;
     for (const PictureCode &code : found)
         texts << code.text;

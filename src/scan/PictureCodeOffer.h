@@ -42,8 +42,11 @@ private:
     QTreeWidget *m_list;
 };
 
-// Offers the codes printed on a picture just set for an entry. The picture is read on a worker
-// thread, so a large photograph never holds up the window; when it shows codes, the dialog
+// Offers the codes printed on a picture just set for an entry. The picture is read by the program
+// kvl-piccodes beside this one, so that neither a large photograph holds up the window nor a
+// picture that upsets the code reader library ends this program (where that program is missing,
+// a worker thread reads it); pictures set one after the other are read in turn. When a picture
+// shows codes, the dialog
 // "Codes on the picture" opens over the main window, and the codes ticked there are given to the
 // entry (pack 1), each checked and free in the whole data folder. A picture without codes is
 // passed over without a word.
@@ -55,23 +58,36 @@ public:
     PictureCodeOffer(AppContext &context, CodeIndex &index, QWidget *mainWindow);
     ~PictureCodeOffer() override;
 
+    // The program that reads a picture's codes; kvl-piccodes in this program's folder unless set.
+    void setReaderProgram(const QString &program) { m_program = program; }
+    const QString &readerProgram() const { return m_program; }
+    // How long the reader program may take over one picture before it is ended as stuck.
+    void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
+
     // Reads the codes of a picture just set for an entry and offers them.
     void offer(const kvl::EntryPicture &picture);
-    // True while a picture is being read.
-    bool isReading() const { return m_reading > 0; }
+    // True while a picture is being read or waits for its turn.
+    bool isReading() const { return m_busy || !m_waiting.isEmpty(); }
 
 signals:
     // A picture was read (and its codes offered when it showed any).
     void pictureRead(const QStringList &codes);
 
 private:
+    void readNext();
+    // Reads the picture in the reader program, or on a worker thread.
+    void readApart(const EntryPicture &picture);
+    void readHere(const EntryPicture &picture);
     void read(const EntryPicture &picture, const QList<PictureCode> &codes);
     void give(const EntryPicture &picture, const QString &particulars, const QStringList &codes);
 
     AppContext &m_ctx;
     CodeIndex &m_index;
     QPointer<QWidget> m_main;
-    int m_reading = 0;
+    QString m_program;
+    QList<EntryPicture> m_waiting;
+    bool m_busy = false;
+    int m_timeLimitMs = 30'000; // a camera's largest pictures take well under a second
     QThreadPool m_pool; // last member: its threads end before anything else goes
 };
 

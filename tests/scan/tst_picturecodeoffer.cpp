@@ -7,6 +7,7 @@
 #include "store/EntryCodes.h"
 #include "store/RecordSet.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,9 +52,22 @@ QString savedPhoto(const QTemporaryDir &folder, const QString &name, const QSize
     return photoWith(size, labels).save(file) ? file : QString();
 }
 
-// The shop's window up, with Pliers open on the entry of that row.
+// The reader program built beside the main program.
+QString builtReader()
+{
+    return qEnvironmentVariable("KVL_TEST_ASSETS") + "/kvl-piccodes";
+}
+
+PictureCodeOffer &offerOf(Shop &shop)
+{
+    return *child<PictureCodeOffer>(*shop.mw, "pictureCodeOffer");
+}
+
+// The shop's window up, with Pliers open on the entry of that row; its pictures are read by the
+// reader program built beside the main program.
 bool pliersShown(Shop &shop, int row)
 {
+    offerOf(shop).setReaderProgram(builtReader());
     shop.mw->show();
     if (!QTest::qWaitForWindowExposed(shop.mw.get()))
         return false;
@@ -68,10 +82,18 @@ class TestPictureCodeOffer : public QObject
     Q_OBJECT
 
 private slots:
+    void setPictureOffersItsCodes_data()
+    {
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("read by the reader program") << true;
+        QTest::newRow("read here, the reader program missing") << false;
+    }
+
     // Set Picture on an entry: the codes of the picture are offered, one held by another entry
     // and one the entry holds already are noted and cannot be ticked; OK gives the rest.
     void setPictureOffersItsCodes()
     {
+        QFETCH(bool, apart);
         Shop shop;
         {
             Database db(shop.handFile());
@@ -87,6 +109,8 @@ private slots:
                         {writtenSymbol(ZXing::BarcodeFormat::Code128, "KV-1234/A", 420, 120), {500, 900}, 2}});
         QVERIFY(!photo.isEmpty());
         QVERIFY(pliersShown(shop, 1));
+        if (!apart)
+            offerOf(shop).setReaderProgram(outside.filePath("kvl-piccodes"));
 
         shop.app.services().openFiles.enqueue(photo);
         QStringList rows;
@@ -148,9 +172,7 @@ private slots:
         const QString plain = savedPhoto(outside, "plain.png", {1200, 900}, {});
         QVERIFY(!labelled.isEmpty() && !plain.isEmpty());
         QVERIFY(pliersShown(shop, 0));
-        auto *offer = shop.mw->findChild<PictureCodeOffer *>("pictureCodeOffer");
-        QVERIFY(offer);
-        QSignalSpy read(offer, &PictureCodeOffer::pictureRead);
+        QSignalSpy read(&offerOf(shop), &PictureCodeOffer::pictureRead);
 
         shop.mw->recordCommands().onAddMenu();
         QPointer<NewEntry> form = shop.mw->recordCommands().frmNewEntry();
@@ -185,6 +207,50 @@ private slots:
         QCOMPARE(read.first().first().toStringList(), QStringList());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(shop.app.services().messages.size(), 1);
+    }
+
+    // A reader that dies on a picture, or never ends, takes nothing with it: nothing is offered,
+    // and the pictures after it are read.
+    void readerThatDiesOrHangs_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("dies") << "kill -ABRT $$";
+        QTest::newRow("hangs") << "exec sleep 600";
+    }
+
+    void readerThatDiesOrHangs()
+    {
+        QFETCH(QString, script);
+        Shop shop;
+        QTemporaryDir outside;
+        const QString labelled = savedPhoto(outside, "labelled.png", {800, 600}, {{ean13Label("4006381333931"), {400, 300}, 0}});
+        QVERIFY(!labelled.isEmpty());
+        const QString broken = outside.filePath("broken-reader");
+        {
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+        }
+        QFile::setPermissions(broken, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        PictureCodeOffer &offer = offerOf(shop);
+        offer.setTimeLimit(300);
+        QSignalSpy read(&offer, &PictureCodeOffer::pictureRead);
+        const QString file = shop.handFile();
+
+        offer.setReaderProgram(broken);
+        offer.offer({file, "Pliers", 1, labelled});
+        QVERIFY(read.wait(10000));
+        QCOMPARE(read.takeFirst().first().toStringList(), QStringList());
+        QVERIFY(!QApplication::activeModalWidget());
+
+        offer.setReaderProgram(builtReader());
+        whenModal<PictureCodesDialog>([](PictureCodesDialog *dialog) { dialog->reject(); });
+        offer.offer({file, "Pliers", 1, labelled});
+        QVERIFY(read.wait(10000));
+        QCOMPARE(read.takeFirst().first().toStringList(), QStringList{"4006381333931"});
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(shop.app.services().messages.size(), 0);
+        QCOMPARE(codesOf(shop, 1), QStringList());
     }
 };
 
