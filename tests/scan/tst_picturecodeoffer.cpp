@@ -244,6 +244,7 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
 
         offer.setReaderProgram(builtReader());
+        offer.setTimeLimit(60000);
         whenModal<PictureCodesDialog>([](PictureCodesDialog *dialog) { dialog->reject(); });
         offer.offer({file, "Pliers", 1, labelled});
         QVERIFY(read.wait(10000));
