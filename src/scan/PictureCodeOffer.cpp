@@ -12,12 +12,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kvl {
 
@@ -48,6 +51,7 @@ PictureCodesDialog::PictureCodesDialog(const QString &particulars, const QList<R
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     for (const Row &row : rows) {
         auto *item = new QTreeWidgetItem(m_list, {row.code.text, row.code.kind, row.note});
+        item->setToolTip(2, row.note);
         if (row.free) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Checked);
@@ -61,12 +65,28 @@ PictureCodesDialog::PictureCodesDialog(const QString &particulars, const QList<R
     layout->addWidget(m_list);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("CmdOK"));
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("CmdOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CmdCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(560, 120 + 24 * int(rows.size()));
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
+
+    // Wide enough for the whole of every note, as far as the screen allows; tall enough for every code.
+    const QFontMetrics metrics = m_list->fontMetrics();
+    int width = 24; // the tick
+    for (int column = 0; column < m_list->columnCount(); ++column) {
+        int widest = metrics.horizontalAdvance(m_list->headerItem()->text(column));
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(m_list->topLevelItem(i)->text(column)));
+        width += widest + 16;
+    }
+    const int rowHeight = metrics.height() + 6;
+    const QRect screen = parent && parent->screen() ? parent->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(std::clamp(width + 2 * m_list->frameWidth() + 40, 460, screen.width() * 9 / 10),
+           std::min(150 + rowHeight * int(rows.size() + 1), screen.height() * 9 / 10));
 }
 
 QStringList PictureCodesDialog::ticked() const
