@@ -74,12 +74,14 @@ void MainFrm::buildCommandObjects()
     toScanBox->setShortcutContext(Qt::WindowShortcut);
     connect(toScanBox, &QAction::triggered, m_scanBox, &ScanBox::takeFocus);
     addAction(toScanBox);
-    // An import that gives codes checks each against every category: the index is read up to the
-    // files once, when such an import starts.
-    m_csvCommands->setCodeHolderOf([this]() -> CodeHolderOf {
+    // An import that gives codes, and the entry form's codes, check each against every category: the
+    // index is read up to the files once, when such an import starts or the form is given a first code.
+    const auto codeHolderOf = [this]() -> CodeHolderOf {
         m_codeIndex->refresh();
         return [this](const QString &code) { return m_codeIndex->holderText(code); };
-    });
+    };
+    m_csvCommands->setCodeHolderOf(codeHolderOf);
+    recordCommands().setCodeHolderOf(codeHolderOf);
     auto *codeCommands = new CodeCommands(m_ctx, *m_recordView, *m_codeIndex, this);
     codeCommands->setObjectName(QStringLiteral("codeCommands"));
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
