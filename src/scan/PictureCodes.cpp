@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kvl {
 
@@ -46,10 +47,34 @@ constexpr int workingSide = 2000;
 // The last try: a label photographed from close by has bars too wide for the reader at full size.
 constexpr int smallSide = 800;
 
+// A grey picture made smaller by a whole factor, so that its longer side is at most longSide:
+// each pixel the mean of a square of the original's. (Much quicker than a smooth scaling on a
+// camera's picture, and the bars keep their edges.)
 QImage scaledTo(const QImage &grey, int longSide)
 {
-    return grey.width() >= grey.height() ? grey.scaledToWidth(longSide, Qt::SmoothTransformation)
-                                         : grey.scaledToHeight(longSide, Qt::SmoothTransformation);
+    const int factor = (std::max(grey.width(), grey.height()) + longSide - 1) / longSide;
+    if (factor <= 1)
+        return grey;
+    const int width = grey.width() / factor;
+    const int height = grey.height() / factor;
+    QImage small(width, height, QImage::Format_Grayscale8);
+    std::vector<int> sums(size_t(width), 0);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int dy = 0; dy < factor; ++dy) {
+            const uchar *line = grey.constScanLine(y * factor + dy);
+            for (int x = 0; x < width; ++x) {
+                const uchar *square = line + x * factor;
+                for (int dx = 0; dx < factor; ++dx)
+                    sums[size_t(x)] += square[dx];
+            }
+        }
+        uchar *out = small.scanLine(y);
+        const int area = factor * factor;
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(sums[size_t(x)] / area);
+    }
+    return small;
 }
 
 // The most symbols read from one picture.
