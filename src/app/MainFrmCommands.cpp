@@ -16,6 +16,7 @@
 #include "scan/CodeStore.h"
 #include "scan/PictureCodeOffer.h"
 #include "scan/ScanBox.h"
+#include "scan/ScanWindow.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
@@ -92,6 +93,18 @@ void MainFrm::buildCommandObjects()
     pictureCodes->setObjectName(QStringLiteral("pictureCodeOffer"));
     connect(m_pictureCommands, &PictureCommands::pictureSet, pictureCodes, &PictureCodeOffer::offer);
     connect(&recordCommands(), &RecordCommands::pictureSet, pictureCodes, &PictureCodeOffer::offer);
+    connect(ui->mnuScanWindow, &QAction::triggered, this, [this] { runCommand([this] { onScanWindow(); }); });
+}
+
+// The one Scan window: made the first time, shown, raised and given the keyboard.
+void MainFrm::onScanWindow()
+{
+    if (!m_scanWindow)
+        m_scanWindow = new ScanWindow(m_ctx, *m_recordView, recordCommands(), *m_codeIndex, nullptr, this);
+    m_scanWindow->show();
+    m_scanWindow->raise();
+    m_scanWindow->activateWindow();
+    m_scanWindow->takeFocus();
 }
 
 // ---- Record view ----
