@@ -14,6 +14,7 @@
 #include "records/RecordCommands.h"
 #include "scan/CodeCommands.h"
 #include "scan/CodeStore.h"
+#include "scan/PictureCodeOffer.h"
 #include "scan/ScanBox.h"
 #include "scan/ScanWindow.h"
 #include "search/CategorySearch.h"
@@ -86,6 +87,12 @@ void MainFrm::buildCommandObjects()
     codeCommands->setObjectName(QStringLiteral("codeCommands"));
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
     codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes});
+    // A picture set for an entry, by Set Picture or with a new entry, is read for the codes printed
+    // on it, which are offered to the entry.
+    auto *pictureCodes = new PictureCodeOffer(m_ctx, *m_codeIndex, this);
+    pictureCodes->setObjectName(QStringLiteral("pictureCodeOffer"));
+    connect(m_pictureCommands, &PictureCommands::pictureSet, pictureCodes, &PictureCodeOffer::offer);
+    connect(&recordCommands(), &RecordCommands::pictureSet, pictureCodes, &PictureCodeOffer::offer);
     connect(ui->mnuScanWindow, &QAction::triggered, this, [this] { runCommand([this] { onScanWindow(); }); });
 }
 

@@ -19,10 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 
 #include <limits>
+#include <optional>
 
 namespace kvl {
 
@@ -114,6 +116,12 @@ void PictureCommands::onSetPicture()
     Services &services = m_ctx.services();
     RecordSet &records = *m_data.recordSet();
     QString copied; // the new file, until the entry names it
+    // Told when the command is over, after its questions, whatever ends it.
+    std::optional<EntryPicture> set;
+    const auto tell = qScopeGuard([&] {
+        if (set)
+            emit pictureSet(*set);
+    });
     try {
         const qint64 rowid = records.rowid();
         const QString oldPicture = records.value(QStringLiteral("Picture")).toString();
@@ -145,6 +153,7 @@ void PictureCommands::onSetPicture()
 
         records.update(rowid, {{QStringLiteral("Picture"), newName}});
         copied.clear();
+        set = EntryPicture{categoryDatabaseFile(m_ctx.current.categoryDbPath), records.tableName(), rowid, target};
         setPicture();
 
         if (oldPicture == noPictureValue())

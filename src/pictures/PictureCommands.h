@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictures/PictureFiles.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -53,6 +55,10 @@ public:
     PicMainFrm *picMainFrm() const;
     PicFrm *picFrm() const;
     FrmPics *frmPics() const;
+
+signals:
+    // Set Picture gave an entry a new picture.
+    void pictureSet(const kvl::EntryPicture &picture);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -14,6 +14,16 @@ inline QString noPictureValue()
     return QStringLiteral("Not Set");
 }
 
+// A picture just set for an entry: the entry's category file, its table and rowid, and the
+// picture file in the pictures folder.
+struct EntryPicture
+{
+    QString categoryFile;
+    QString table;
+    qint64 rowid = -1;
+    QString pictureFile;
+};
+
 // The filter of the file chooser that picks an entry's picture.
 QString pictureFileFilter();
 

@@ -885,15 +885,20 @@ void NewEntry::onOK()
     values.append({QStringLiteral("Quantity Measurement"), m_measurement});
     values.append({QStringLiteral("Price List"), QStringLiteral("N/A")});
     values.append({QStringLiteral("Qty Details"), makeQtyDtls()});
+    std::optional<EntryPicture> picture;
     const bool saved = runSave([&] {
         const qint64 rowid = appendEntry(m_control, m_entry, values);
         if (const QList<EntryCode> given = codes(); !given.isEmpty())
             writeEntryCodes(m_control, {m_entry.databaseFile, m_entry.table, rowid}, given);
-        if (picTxtBox && picTxtBox->text() != NotSet)
+        if (picTxtBox && picTxtBox->text() != NotSet) {
             copyPicture(m_pictureSource, m_pictureTarget);
+            picture = EntryPicture{m_entry.databaseFile, m_entry.table, rowid, m_pictureTarget};
+        }
         saveBrand();
         refreshMainWindow();
     });
+    if (picture)
+        emit pictureSet(*picture);
     if (!saved)
         return;
     resetControls();

@@ -108,6 +108,8 @@ signals:
     void verifyRequested(const QString &field, const QString &value);
     // An entry was saved: the main window shows the table and the entry's picture afresh.
     void entrySaved();
+    // A new entry was saved with a picture, copied into the pictures folder.
+    void pictureSet(const kvl::EntryPicture &picture);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -52,6 +52,7 @@ NewEntry *RecordCommands::openForm(NewEntry::Mode mode, const PriceHistoryKey &o
         reselectNode();
         emit entrySaved();
     });
+    connect(form, &NewEntry::pictureSet, this, &RecordCommands::pictureSet);
     connect(form, &NewEntry::verifyRequested, this,
             [this, form](const QString &field, const QString &value) { emit verifyRequested(field, value, form); });
     // Closed by its own buttons or by the window system, the form is gone at once for the asking.

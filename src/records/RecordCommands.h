@@ -58,6 +58,8 @@ signals:
     void entryFormClosed();
     // An entry was saved through the form: the grid and the entry's picture are due afresh.
     void entrySaved();
+    // The entry form saved a new entry with a picture.
+    void pictureSet(const kvl::EntryPicture &picture);
     // Verify on the entry form: search the open category's database for the field's value.
     void verifyRequested(const QString &field, const QString &value, QWidget *form);
 

@@ -220,14 +220,21 @@ QString CodeIndex::give(Database &db, const QString &filePath, const QString &ta
     if (!check.ok())
         return check.problem;
     const QString &code = check.code->text;
-    if (const std::optional<CodeHolder> holder = find(code)) {
-        const QString relative = QDir(m_dataFolder).relativeFilePath(filePath);
-        if (holder->file == relative && holder->table == table && holder->rowid == rowid)
-            return QStringLiteral("This entry holds the code %1 already.").arg(code);
-        return heldBy(code, *holder);
-    }
+    if (const QString taken = takenFor(filePath, table, rowid, code); !taken.isEmpty())
+        return taken;
     entryCodes::add(db, table, rowid, code, pack);
     return {};
+}
+
+QString CodeIndex::takenFor(const QString &filePath, const QString &table, qint64 rowid, const QString &code)
+{
+    const std::optional<CodeHolder> holder = find(code);
+    if (!holder)
+        return {};
+    const QString relative = QDir(m_dataFolder).relativeFilePath(filePath);
+    if (holder->file == relative && holder->table == table && holder->rowid == rowid)
+        return QStringLiteral("This entry holds the code %1 already.").arg(code);
+    return heldBy(code, *holder);
 }
 
 QString CodeIndex::heldBy(const QString &code, const CodeHolder &holder) const

@@ -57,6 +57,10 @@ public:
     // folder. Returns why it was refused, or an empty text when the entry holds it now.
     QString give(Database &db, const QString &filePath, const QString &table, qint64 rowid, const QString &typed,
                  int pack = 1);
+    // Why an entry of a category file cannot take a code as checkCode gives it: "This entry holds
+    // the code X already." or who else holds it (as holderText). Empty when no entry holds it.
+    // Reads the changed files first.
+    QString takenFor(const QString &filePath, const QString &table, qint64 rowid, const QString &code);
     // Gives every entry of the list that holds no code a new EAN-13 code of the in-store range
     // (inStoreEan13), each following the highest in-store code of the data folder, all in one
     // transaction on db. Returns how many entries were given one.
