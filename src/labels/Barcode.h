@@ -42,7 +42,7 @@ struct BarcodeSymbol
 // The code as a barcode of its own kind (EAN-13, EAN-8, UPC-A, UPC-E, or Code 128 for any other
 // text), its digits under it, quiet zones kept.
 BarcodeSymbol linearSymbol(const ItemCode &code);
-// The code as a QR code, with its margin of 4 modules; its text is not part of the symbol.
+// The code as a QR code, with its margin of 4 modules; its text is drawn by the label.
 BarcodeSymbol qrSymbol(const QString &text);
 
 // The module widths a symbol is drawn at, in millimetres: the usual one, and the narrowest a
