@@ -2,12 +2,10 @@
 
 #include "labels/LabelEntries.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QObject>
-
-class QAction;
-class QMenu;
-class QTableView;
-class QWidget;
+#include <QTableView>
 
 namespace kvl {
 
