@@ -406,6 +406,16 @@ void FrmLabels::onDeleteLayout()
 
 void FrmLabels::readEntries()
 {
+    m_codeProblems.reset();
+    // More entries than labels can be made in one go are not read at all.
+    if (m_sources.size() > MostLabels) {
+        m_read = {};
+        m_read.problems << QStringLiteral("%1 entries are more than %2 in one go: choose fewer entries (a search, "
+                                          "or rows of the grid).")
+                               .arg(m_sources.size())
+                               .arg(QLocale(QLocale::English).toString(MostLabels));
+        return;
+    }
     m_read = readLabelEntries(m_ctx.paths().dataFolder(), m_sources, CboUserField->currentData().toString());
 }
 
@@ -483,8 +493,13 @@ void FrmLabels::refresh()
         firstPage.resize(l.perPage() - m_start);
     PicSheet->show(l, m_start, int(firstPage.size()));
     if (l.content.code != LabelCode::None) {
-        const LabelSheet whole(l, m_read.entries);
-        LstProblems->addItems(whole.problems());
+        // Worked out again only when the labels' look changes, not for copies or the start.
+        LabelLayout look = l;
+        look.border = false;
+        if (!m_codeProblems || !(m_codeProblems->first == look)) {
+            m_codeProblems = {look, LabelSheet(l, m_read.entries).problems()};
+        }
+        LstProblems->addItems(m_codeProblems->second);
         int without = 0;
         for (const LabelEntry &e : m_read.entries)
             without += e.code.trimmed().isEmpty() ? 1 : 0;

@@ -7,6 +7,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QButtonGroup;
 class QCheckBox;
@@ -94,6 +96,8 @@ private:
     QList<LabelLayout> m_layouts; // built in, then saved
     int m_start = 0;
     bool m_filling = false;
+    // The codes that cannot be drawn on the labels of a layout (whose border does not count).
+    std::optional<std::pair<LabelLayout, QStringList>> m_codeProblems;
 
     QLabel *LblSource;
     QComboBox *CboLayout;

@@ -141,6 +141,13 @@ private slots:
                  QString("33000 labels are more than 10,000 in one go. Choose fewer copies or fewer entries."));
         QVERIFY(!QFile::exists(shop.pdfPath("never.pdf")));
 
+        // So are more entries than labels can be made of: they are not even read.
+        FrmLabels tooMany(shop.app.context(), QList<LabelSource>(10001, shop.entries[0]), "a category");
+        QVERIFY(tooMany.entries().entries.isEmpty());
+        QCOMPARE(child<QListWidget>(tooMany, "LstProblems")->item(0)->text(),
+                 QString("10001 entries are more than 10,000 in one go: choose fewer entries (a search, or rows of "
+                         "the grid)."));
+
         FrmLabels none(shop.app.context(), {shop.entries[1]}, "the current entry");
         child<QRadioButton>(none, "OptInStock")->setChecked(true);
         none.onPdf();

@@ -306,7 +306,8 @@ private slots:
                                         entry("Bolt", freeText),
                                         entry("In-store item", "2000000000015"),
                                         entry("UPC item", "036000291452"),
-                                        entry("Small item", "96385074")};
+                                        entry("Small item", "96385074"),
+                                        entry("UPC-E item", "01234505")};
         const bool roll = l.perPage() == 1;
         const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
         for (int i = 0; i < (roll ? 3 : 1); ++i) {
