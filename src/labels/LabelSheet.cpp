@@ -231,6 +231,7 @@ LabelPlan LabelSheet::plan(int label, QPaintDevice *device, double dotsPerMm) co
         return out;
     if (!qr)
         codeArea = QRectF(inner.left(), y + 0.3, inner.width(), inner.bottom() - y - 0.3);
+    out.codeArea = codeArea;
 
     auto noteOf = [&](const QString &why) {
         LabelPlan::Line note;
@@ -284,6 +285,8 @@ LabelPlan LabelSheet::plan(int label, QPaintDevice *device, double dotsPerMm) co
 void LabelSheet::paintPage(QPainter &painter, int page, double dotsPerMm) const
 {
     const int per = m_layout.perPage();
+    if (per <= 0)
+        return;
     const int first = std::max(0, page * per - m_start);
     const int end = std::min(int(m_labels.size()), (page + 1) * per - m_start);
     painter.save();
@@ -363,8 +366,7 @@ QStringList LabelSheet::problems() const
         if (!s.ok())
             why = s.problem;
         else if (p.note->text.contains(QLatin1String("too large")))
-            why = tooLarge(s, p.symbolRect.isNull() ? QSizeF(m_layout.label.width() - 2, m_layout.label.height() / 2)
-                                                    : p.symbolRect.size());
+            why = tooLarge(s, p.codeArea.size());
         else
             why = QStringLiteral("the label has no room left for the code under its text.");
         out.append(QStringLiteral("%1 (%2): %3").arg(oneLine(e.particulars), code, why));
@@ -374,6 +376,8 @@ QStringList LabelSheet::problems() const
 
 bool paintLabelPages(const LabelSheet &sheet, QPagedPaintDevice &device)
 {
+    if (!layoutProblem(sheet.layout()).isEmpty())
+        return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -398,6 +402,8 @@ QPageLayout labelPageLayout(const LabelLayout &layout)
 
 QString writeLabelsPdf(const LabelSheet &sheet, const QString &path)
 {
+    if (QString problem = layoutProblem(sheet.layout()); !problem.isEmpty())
+        return problem;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString());

@@ -50,6 +50,7 @@ struct LabelPlan
     double module = 0;    // the module width
     double barHeight = 0; // in modules
     QRectF symbolRect;    // where the symbol lies, quiet zones and digits included
+    QRectF codeArea;      // the room the label has for the code
     std::optional<Line> codeText; // a QR code's text under it
     std::optional<Line> note;     // why the code is not drawn
 };

@@ -360,8 +360,9 @@ private slots:
         LabelEntry a = entry("Long code", longCode);
         const LabelSheet sheet(l, {a, a, entry("Fine", "96385074")});
         QCOMPARE(sheet.problems().size(), 1);
-        QVERIFY2(sheet.problems().first().startsWith("Long code (" + longCode + "): the code needs"),
-                 qPrintable(sheet.problems().first()));
+        // 40 characters take 495 modules with the quiet zones, 0.254 mm each; the label has 36 mm.
+        QCOMPARE(sheet.problems().first(),
+                 "Long code (" + longCode + "): the code needs 125.7 mm of width, the label has 36 mm.");
         QImage device(1, 1, QImage::Format_RGB32);
         const LabelPlan plan = sheet.plan(0, &device, 4);
         QVERIFY(!plan.symbol);
