@@ -99,7 +99,7 @@ BarcodeSymbol qrSymbol(const QString &text)
 ModuleWidths moduleWidths(const BarcodeSymbol &symbol)
 {
     if (symbol.shape == BarcodeSymbol::Shape::Matrix)
-        return {0.5, 0.254};
+        return {0.75, 0.254};
     switch (symbol.kind) {
     case CodeKind::Ean13:
     case CodeKind::Ean8:
