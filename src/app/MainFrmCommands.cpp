@@ -16,6 +16,7 @@
 #include "scan/CodeCommands.h"
 #include "scan/CodeStore.h"
 #include "scan/ScanBox.h"
+#include "scan/ScanWindow.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
@@ -87,6 +88,18 @@ void MainFrm::buildCommandObjects()
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
     auto *labelCommands = new LabelCommands(m_ctx, *m_recordView, *m_codeIndex, *ui->DG1, *ui->mnuFile, *ui->mnuPdf, this);
     codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes, labelCommands->entryItem()});
+    connect(ui->mnuScanWindow, &QAction::triggered, this, [this] { runCommand([this] { onScanWindow(); }); });
+}
+
+// The one Scan window: made the first time, shown, raised and given the keyboard.
+void MainFrm::onScanWindow()
+{
+    if (!m_scanWindow)
+        m_scanWindow = new ScanWindow(m_ctx, *m_recordView, recordCommands(), *m_codeIndex, nullptr, this);
+    m_scanWindow->show();
+    m_scanWindow->raise();
+    m_scanWindow->activateWindow();
+    m_scanWindow->takeFocus();
 }
 
 // ---- Record view ----
