@@ -19,6 +19,8 @@
 
 #include "BenchTools.h"
 #include "BenchWindow.h"
+#include "labels/LabelEntries.h"
+#include "labels/LabelSheet.h"
 #include "output/PrintLayouts.h"
 #include "output/RtfWriter.h"
 #include "scan/CodeStore.h"
@@ -302,6 +304,38 @@ void printRows(const QString &scratch, const Category &medium)
            "<= 60 MB", growthMB <= 60);
 }
 
+// 1,000 labels of the 100,000-entry category on A4 sheets of 21 (48 pages), each with its own code
+// (EAN-13 and Code 128 in turn, each encoded and drawn as vectors), into a PDF: the entries read
+// from their file, the sheet laid out and drawn, the file written.
+void labelRows(const QString &folder, const QString &scratch, const Category &medium)
+{
+    const QString dataFolder = folder + QStringLiteral("/All Categories");
+    const QString file = QDir(dataFolder).relativeFilePath(categoryDatabaseFile(medium.base));
+    QList<LabelSource> sources;
+    for (qint64 rowid = 1; rowid <= 1000; ++rowid)
+        sources.append({file, medium.table, rowid});
+    LabelLayout layout = builtInLayouts().first();
+    layout.content = {true, true, true, true, {}, LabelCode::Barcode};
+    const QString pdf = scratch + QStringLiteral("/labels.pdf");
+    std::vector<double> times;
+    for (int r = 0; r < slowRounds; ++r) {
+        times.push_back(timeMs([&] {
+            LabelEntries read = readLabelEntries(dataFolder, sources);
+            for (int i = 0; i < read.entries.size(); ++i)
+                read.entries[i].code = i % 2 ? inStoreEan13(i) : QStringLiteral("SKU-%1-%2").arg(r).arg(i);
+            const LabelSheet sheet(layout, read.entries);
+            if (read.entries.size() != 1000 || !writeLabelsPdf(sheet, pdf).isEmpty()) {
+                std::fprintf(stderr, "the labels were not written\n");
+                std::exit(2);
+            }
+        }));
+    }
+    const double ms = median(times);
+    notes.push_back("labels: 1,000 on 48 A4 pages in a PDF of " +
+                    QByteArray::number(QFileInfo(pdf).size() / 1048576.0, 'f', 1) + " MB");
+    report("1,000 labels with codes into a PDF", ms, 0, "ms", "<= 2000 ms", ms <= 2000);
+}
+
 // The whole process's peak memory, counted from a fresh start of the peak, while the
 // 1,000,000-entry category is opened in the record view, its first screen read, sorted by
 // Particulars and its first screen read again.
@@ -468,7 +502,7 @@ int main(int argc, char **argv)
                     slowRounds);
         const Category big(folder, 0), medium(folder, 1);
         setScanCodes(folder, false); // left by a run that was broken off
-        // KVL_BENCH_ONLY=open (walk, csv, print, memory, scan) runs that group of rows alone, for profiling.
+        // KVL_BENCH_ONLY=open (walk, csv, print, memory, scan, labels) runs that group of rows alone, for profiling.
         const QByteArray only = qgetenv("KVL_BENCH_ONLY");
         const auto runs = [&only](const char *group) { return only.isEmpty() || only == group; };
         // The memory figure first, while the process holds the least; printed last.
@@ -484,6 +518,8 @@ int main(int argc, char **argv)
             printRows(scratch.path(), medium);
         if (runs("scan"))
             scanRows(folder, scratch.path());
+        if (runs("labels"))
+            labelRows(folder, scratch.path(), medium);
         if (only.isEmpty())
             std::rotate(figures.begin(), figures.begin() + 1, figures.end());
     } catch (const std::exception &e) {

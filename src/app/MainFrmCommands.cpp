@@ -5,6 +5,7 @@
 #include "MainFrmUi.h"
 
 #include "backup/BackupCommands.h"
+#include "LabelCommands.h"
 #include "common/AppContext.h"
 #include "output/OutputCommands.h"
 #include "password/PasswordCommands.h"
@@ -86,7 +87,8 @@ void MainFrm::buildCommandObjects()
     auto *codeCommands = new CodeCommands(m_ctx, *m_recordView, *m_codeIndex, this);
     codeCommands->setObjectName(QStringLiteral("codeCommands"));
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
-    codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes});
+    auto *labelCommands = new LabelCommands(m_ctx, *m_recordView, *m_codeIndex, *ui->DG1, *ui->mnuFile, *ui->mnuPdf, this);
+    codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes, labelCommands->entryItem()});
     // A picture set for an entry, by Set Picture or with a new entry, is read for the codes printed
     // on it, which are offered to the entry.
     auto *pictureCodes = new PictureCodeOffer(m_ctx, *m_codeIndex, this);

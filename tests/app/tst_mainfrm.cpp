@@ -181,7 +181,8 @@ private slots:
         for (QAction *a : child<QMenu>(mw, "mnuFile")->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(file, (QStringList{"&Category", "&Fields", "-", "&Backup", "-", "&Change Secret Password", "-",
-                                    "&Generate Print", "&Generate Web Page", "Generate P&DF", "-", "&Exit"}));
+                                    "&Generate Print", "&Generate Web Page", "Generate P&DF", "&Labels...",
+                                    "Labels for Lo&w Stock...", "-", "&Exit"}));
         QCOMPARE(child<QMenu>(mw, "mnuSort")->title(), QString("&Sort"));
         QCOMPARE(mw.sortMenu().items().size(), 1);
         QCOMPARE(mw.sortMenu().items().first()->text(), QString("Menu1"));
