@@ -469,6 +469,7 @@ CountStep Stocktake::count(const CodeHolder &holder, double quantity)
     const double diff = e.difference();
     step.counted = e.counted;
     step.book = e.book;
+    step.entry = i;
     if (!e.isCounted())
         step.line = QStringLiteral("\"%1\" taken back: not counted (book %2)").arg(e.particulars, decimalText(e.book));
     else

@@ -68,6 +68,7 @@ struct CountStep
     bool problem = false;
     double counted = 0;
     double book = 0;
+    int entry = -1; // the entry counted, in entries(); -1 when refused
 };
 
 // What Apply changed, file by file.

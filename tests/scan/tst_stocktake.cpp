@@ -136,9 +136,8 @@ private slots:
             QVERIFY(named.resume());
             step = named.count(Counted::holder("Paint/Brushes.mdb", "Flat", 1), 1);
             QVERIFY(step.problem);
-            QCOMPARE(
-                step.line,
-                QString("\"Flat 20\" in Paint \\ Brushes \\ Flat is outside this count (Tools): not counted."));
+            QCOMPARE(step.line,
+                     QString("\"Flat 20\" in Paint \\ Brushes \\ Flat is outside this count (Tools): not counted."));
         }
         Stocktake again(shop.data);
         QVERIFY(again.resume());
