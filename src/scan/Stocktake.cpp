@@ -603,21 +603,13 @@ QStringList countReportRow(const CountEntry &e)
 
 Document countReportDocument(const QString &heading, const QVector<CountEntry> &entries)
 {
-    const QStringList &columns = countReportColumns();
-    Document document;
-    document.heading = heading;
-    document.table = DocTable(int(entries.size()) + 1, int(columns.size()));
-    for (int c = 0; c < columns.size(); ++c) {
-        DocCell &cell = document.table.cell(1, c + 1);
-        cell.text = columns.at(c);
-        cell.bold = true;
-    }
+    Document document = documentWithColumns(heading, countReportColumns(), int(entries.size()));
     for (int r = 0; r < entries.size(); ++r) {
         const QStringList values = countReportRow(entries.at(r));
         for (int c = 0; c < values.size(); ++c) {
             DocCell &cell = document.table.cell(r + 2, c + 1);
             cell.text = values.at(c);
-            cell.red = c >= 3 && entries.at(r).isCounted() && entries.at(r).difference() < 0;
+            cell.red = (c == 4 || c == 6) && entries.at(r).isCounted() && entries.at(r).difference() < 0;
         }
     }
     return document;

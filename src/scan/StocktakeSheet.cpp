@@ -49,7 +49,7 @@ QString signedText(double value)
 } // namespace
 
 // The entries of the count as the sheet lists them: those not yet counted first, then the counted
-// ones, each part in the order of the count. Rows are made as the view asks for them.
+// ones, each group in the order of the count. Rows are made as the view asks for them.
 class CountModel : public QAbstractTableModel
 {
 public:

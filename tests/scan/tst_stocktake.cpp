@@ -1,5 +1,6 @@
 #include "CategoryApp.h"
 #include "TestApp.h"
+#include "output/Document.h"
 #include "scan/CodeStore.h"
 #include "scan/Stocktake.h"
 #include "store/Database.h"
@@ -293,6 +294,32 @@ private slots:
         QCOMPARE(Counted::stock(shop.paint, "Flat"), (QStringList{"9/22.50", "9/22.50"}));
         QCOMPARE(Counted::stock(shop.hand, "Pliers"), (QStringList{"9/22.50", "5/12.50", "5/12.50"}));
         QVERIFY(!count.isOpen());
+    }
+
+    // The count report lists the entries whose count differs from the book, then those not
+    // counted; an entry counted as booked is left out. Shortfalls are red in the document.
+    void reportListsDifferencesThenUncounted()
+    {
+        Counted shop;
+        Stocktake count(shop.data);
+        count.start(CountScope::ofTreePath("All Categories\\Tools\\Hand\\Pliers"));
+        count.count(Counted::holder("Tools/Hand.mdb", "Pliers", 3), 5);
+        count.count(Counted::holder("Tools/Hand.mdb", "Pliers", 2), 3);
+        count.count(Counted::holder("Tools/Hand.mdb", "Pliers", 2), 1.5);
+        const QVector<CountEntry> rows = countDifferences(count.entries());
+        const QString csv = shop.app.path("count.csv");
+        saveCountReportCsv(rows, csv);
+        QCOMPARE(shop.app.readFile("count.csv"),
+                 QByteArray("Category,Particulars,Book,Counted,Difference,Price,Value\r\n"
+                            "Tools \\ Hand \\ Pliers,Combination,5,4.5,-0.5,2.5,-1.25\r\n"
+                            "Tools \\ Hand \\ Pliers,Long nose,5,Not counted,,2.5,\r\n"));
+
+        const Document document = countReportDocument("Count of Tools \\ Hand \\ Pliers", rows);
+        QCOMPARE(document.table.rows(), 3);
+        QVERIFY(document.table.cell(1, 1).bold);
+        QCOMPARE(document.table.cell(2, 5).text, QString("-0.5"));
+        QVERIFY(document.table.cell(2, 5).red && document.table.cell(2, 7).red && !document.table.cell(2, 4).red);
+        QVERIFY(!document.table.cell(3, 5).red);
     }
 };
 

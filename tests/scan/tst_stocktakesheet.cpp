@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,7 @@ private slots:
             QCOMPARE(child<QRadioButton>(*dialog, "OptOpen")->text(),
                      QString("The &open category: Tools \\ Hand \\ Pliers"));
             QCOMPARE(child<QComboBox>(*dialog, "CmbCategory")->count(), 6);
+            dialog->grab().save(QStringLiteral(KVL_GRAB_DIR "/FrmCountScope.png"));
             child<QDialogButtonBox>(*dialog, "Buttons")->button(QDialogButtonBox::Ok)->click();
         });
         QVERIFY(shop.sheet.open());
@@ -86,6 +88,26 @@ private slots:
         QCOMPARE(child<QLabel>(shop.sheet, "LblTotals")->text(),
                  QString("Counted 2 of 3 entries; value of the differences -12.00"));
         QVERIFY(shop.sheet.count({"Tools/Hand.mdb", "Empty", 1, 1}, 1).problem);
+        shop.sheet.resize(900, 320);
+        shop.sheet.grab().save(QStringLiteral(KVL_GRAB_DIR "/StocktakeSheet.png"));
+
+        // The report goes where the user says, in the form its name ends with.
+        const QString pdf = QStringLiteral(KVL_GRAB_DIR "/StocktakeReport.pdf");
+        QFile::remove(pdf);
+        shop.services().saveFiles.enqueue(pdf);
+        child<QPushButton>(shop.sheet, "CmdReport")->click();
+        QCOMPARE(shop.services().openedDocuments, QStringList{pdf});
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.read(5) == "%PDF-");
+        const QString csv = shop.app.path("report");
+        shop.services().saveFiles.enqueue(csv + ".CSV");
+        child<QPushButton>(shop.sheet, "CmdReport")->click();
+        QCOMPARE(shop.app.readFile("report.CSV").count('\n'), 4);
+        shop.services().saveFiles.enqueue(csv);
+        child<QPushButton>(shop.sheet, "CmdReport")->click();
+        QVERIFY(shop.app.readFile("report.doc").startsWith("{\\rtf1"));
+        QVERIFY(shop.services().errors.isEmpty());
 
         StocktakeSheet again(shop.app.context(), shop.mw->recordView(), shop.index);
         QVERIFY(again.open()); // no dialog: whenModal would have failed the test
