@@ -508,6 +508,15 @@ ApplyOutcome Stocktake::apply(bool setUncountedToZero)
         byFile[e.file].append(&e);
     for (const auto &[file, entries] : byFile) {
         const QString path = m_dataFolder + QLatin1Char('/') + file;
+        if (!QFileInfo::exists(path)) {
+            // The category was deleted since the count began: its entries are gone with it.
+            for (const CountEntry *e : entries) {
+                if (e->isCounted() || setUncountedToZero)
+                    outcome.passed
+                        << QStringLiteral("\"%1\" in %2 is no longer there.").arg(e->particulars, e->categoryPath());
+            }
+            continue;
+        }
         try {
             Database db(path);
             Transaction transaction(db);

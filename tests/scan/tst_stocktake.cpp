@@ -253,7 +253,7 @@ private slots:
 
     // A file that refuses a change keeps every entry as it was while the other files take theirs;
     // the count stays open, and a second Apply once the file is mended writes the rest only. An
-    // entry deleted since the count began is passed by and named.
+    // entry deleted since the count began, or whose category file is gone, is passed by and named.
     void aFileThatFailsIsLeftWhole()
     {
         Counted shop;
@@ -263,7 +263,11 @@ private slots:
                     "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END");
         }
         Stocktake count(shop.data);
+        makeCategoryTable(shop.data + "/Garden/Tools.mdb", "Rakes");
+        Counted::add(shop.data + "/Garden/Tools.mdb", "Rakes", {"Leaf rake"});
         count.start(CountScope::ofTreePath("All Categories"));
+        count.count(Counted::holder("Garden/Tools.mdb", "Rakes", 1), 2);
+        QVERIFY(QFile::remove(shop.data + "/Garden/Tools.mdb"));
         for (const auto &[file, table, rowid] : {std::tuple{"Paint/Brushes.mdb", "Flat", 1},
                                                  {"Paint/Brushes.mdb", "Flat", 2},
                                                  {"Tools/Hand.mdb", "Pliers", 1},
@@ -277,7 +281,8 @@ private slots:
         QCOMPARE(outcome.failed.size(), 1);
         QVERIFY2(outcome.failed.first().startsWith("Paint/Brushes.mdb: "), qPrintable(outcome.failed.first()));
         QVERIFY(outcome.failed.first().contains("the disk refused"));
-        QCOMPARE(outcome.passed, QStringList{"\"Ring 12\" in Tools \\ Hand \\ Spanners is no longer there."});
+        QCOMPARE(outcome.passed, (QStringList{"\"Leaf rake\" in Garden \\ Tools \\ Rakes is no longer there.",
+                                              "\"Ring 12\" in Tools \\ Hand \\ Spanners is no longer there."}));
         QCOMPARE(outcome.entries, 1);
         QCOMPARE(Counted::stock(shop.paint, "Flat"), (QStringList{"5/12.50", "5/12.50"}));
         QCOMPARE(Counted::stock(shop.hand, "Pliers"), (QStringList{"9/22.50", "5/12.50", "5/12.50"}));
