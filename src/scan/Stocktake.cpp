@@ -326,6 +326,9 @@ void Stocktake::load()
 void Stocktake::start(const CountScope &scope)
 {
     close();
+    if (QFileInfo::exists(countFile()))
+        throw KvlError(KvlError::FileAlreadyExists,
+                       QStringLiteral("A count is saved already: apply it or abandon it before a new one begins."));
     m_skipped.clear();
     QVector<CountEntry> entries;
     ScopeListing listing(m_dataFolder, entries);
@@ -373,7 +376,6 @@ void Stocktake::start(const CountScope &scope)
         } // the statement is finished before the connection closes
         transaction.commit();
         m_db.reset();
-        QFile::remove(countFile()); // only an abandoned or unreadable count comes here, and those are gone already
         if (!QFile::rename(fresh, countFile()))
             throw KvlError(KvlError::PermissionDenied,
                            QStringLiteral("The count could not be saved as %1.").arg(countFile()));

@@ -106,7 +106,7 @@ public:
     bool resume();
     // Begins a new count of the scope: its entries are listed from the category files now.
     // Files that cannot be read are left out and named in skipped(). Throws KvlError when the
-    // count file cannot be written.
+    // count file cannot be written, or when a count is saved already (one is never overwritten).
     void start(const CountScope &scope);
     bool isOpen() const { return m_db != nullptr; }
 

@@ -1,5 +1,6 @@
 #include "CategoryApp.h"
 #include "TestApp.h"
+#include "common/KvlError.h"
 #include "output/Document.h"
 #include "scan/CodeStore.h"
 #include "scan/Stocktake.h"
@@ -194,6 +195,9 @@ private slots:
 
         count.start(CountScope::ofTreePath("All Categories\\Tools\\Hand\\Pliers"));
         QCOMPARE(count.entries().size(), 3);
+        QVERIFY(Stocktake(shop.data).resume());
+        // A count saved is never started over.
+        QVERIFY_THROWS_EXCEPTION(KvlError, Stocktake(shop.data).start(CountScope::ofTreePath("All Categories")));
         QVERIFY(Stocktake(shop.data).resume());
     }
 

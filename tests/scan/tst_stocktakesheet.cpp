@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,6 +149,37 @@ private slots:
         const RecordSet *shown = shop.mw->recordView().Adodc1->recordSet();
         QCOMPARE(shown->value("Quantity").toString(), QString("8"));
         QVERIFY(shop.services().errors.isEmpty());
+    }
+
+    // A saved count that cannot be read is said, and a new one is offered; abandoning a count
+    // asks first and changes no entry.
+    void damagedCountIsSaidAndAbandonAsks()
+    {
+        CountingShop shop;
+        shop.app.writeFile("All Categories/Stocktake.cnt", "not a count");
+        whenModal<FrmCountScope>([](FrmCountScope *dialog) {
+            child<QRadioButton>(*dialog, "OptAll")->setChecked(true);
+            dialog->accept();
+        });
+        QVERIFY(shop.sheet.open());
+        QVERIFY(shop.services().messages.first().text.startsWith("The saved count could not be read ("));
+        QCOMPARE(shop.sheet.stocktake().scope().text(), QString("All Categories"));
+        QCOMPARE(shop.sheet.stocktake().entries().size(), 3);
+        shop.sheet.count(pliers(1), 9);
+
+        shop.services().setNextAnswer(MsgAnswer::No);
+        child<QPushButton>(shop.sheet, "CmdAbandon")->click();
+        QCOMPARE(shop.services().lastMessage().text,
+                 QString("Abandon the count of All Categories?\r\n\r\nThe counts of 1 entry are forgotten; no entry is "
+                         "changed."));
+        QVERIFY(shop.sheet.isOpen());
+        shop.services().setNextAnswer(MsgAnswer::Yes);
+        child<QPushButton>(shop.sheet, "CmdAbandon")->click();
+        QVERIFY(!shop.sheet.isOpen());
+        QVERIFY(!child<QPushButton>(shop.sheet, "CmdApply")->isEnabled());
+        QVERIFY(!QFileInfo::exists(shop.data("Stocktake.cnt")));
+        QCOMPARE(shop.column("Pliers", "Quantity"), (QStringList{"5", "5", "5"}));
+        QVERIFY(shop.sheet.count(pliers(1), 1).problem);
     }
 };
 
