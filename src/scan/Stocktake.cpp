@@ -473,7 +473,7 @@ CountStep Stocktake::count(const CodeHolder &holder, double quantity)
     step.book = e.book;
     step.entry = i;
     if (!e.isCounted())
-        step.line = QStringLiteral("\"%1\" taken back: not counted (book %2)").arg(e.particulars, decimalText(e.book));
+        step.line = QStringLiteral("\"%1\" not counted (book %2)").arg(e.particulars, decimalText(e.book));
     else
         step.line = QStringLiteral("\"%1\" counted %2 (book %3, %4)")
                         .arg(e.particulars, decimalText(e.counted), decimalText(e.book),

@@ -127,7 +127,7 @@ private slots:
             QCOMPARE(step.book, 5.0);
             QVERIFY(!step.problem);
             QCOMPARE(count.count(pliers, -4).line, QString("\"Combination\" counted 3 (book 5, -2)"));
-            QCOMPARE(count.count(pliers, -6).line, QString("\"Combination\" taken back: not counted (book 5)"));
+            QCOMPARE(count.count(pliers, -6).line, QString("\"Combination\" not counted (book 5)"));
             step = count.count(pliers, -1);
             QVERIFY(step.problem);
             QCOMPARE(count.countedEntries(), 0);
