@@ -3,6 +3,7 @@
 //   <image folder>/*.png         the splash and About pictures, the window icon, the tree root's
 //                                two images, the tool bar icons, the scroll buttons and the error icon;
 //                                compiled into the program as resources.
+//   <image folder>/hicolor/<n>x<n>/apps/korvelle.png  the program's icon in the sizes of the icon theme
 // Usage: kvl_drawassets <app folder> [<image folder>]
 #include <QDir>
 #include <QGuiApplication>
@@ -323,6 +324,27 @@ void info(QPainter &p, qreal s)
     p.drawRoundedRect(QRectF(s * 0.44, s * 0.42, s * 0.12, s * 0.36), s * 0.03, s * 0.03);
 }
 
+// A bar code on a white label with a red scan line across it.
+void barcode(QPainter &p, qreal s)
+{
+    p.setPen(QPen(QColor(60, 60, 70), s / 24));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), s * 0.06, s * 0.06);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 36));
+    const qreal widths[] = {2, 1, 1, 3, 1, 2, 1, 1, 2, 3, 1, 1, 2};
+    qreal x = s * 0.14;
+    bool bar = true;
+    for (const qreal w : widths) {
+        if (bar)
+            p.drawRect(QRectF(x, s * 0.26, s * 0.028 * w, s * 0.48));
+        x += s * 0.028 * w;
+        bar = !bar;
+    }
+    p.setPen(QPen(QColor(220, 30, 30), s / 16));
+    p.drawLine(QPointF(s * 0.02, s * 0.5), QPointF(s * 0.98, s * 0.5));
+}
+
 void errorSign(QPainter &p, qreal s)
 {
     QRectF c(s * 0.04, s * 0.04, s * 0.92, s * 0.92);
@@ -420,8 +442,15 @@ int main(int argc, char **argv)
     ok &= draw(png("print"), icon, icon, [](QPainter &p) { printer(p, icon); });
     ok &= draw(png("web"), icon, icon, [](QPainter &p) { globe(p, icon); });
     ok &= draw(png("about"), icon, icon, [](QPainter &p) { info(p, icon); });
+    ok &= draw(png("scan"), icon, icon, [](QPainter &p) { barcode(p, icon); });
     ok &= draw(png("error"), icon, icon, [](QPainter &p) { errorSign(p, icon); });
     ok &= draw(png("scrollup"), 24, 24, [](QPainter &p) { chevrons(p, 24, true); });
     ok &= draw(png("scrolldown"), 24, 24, [](QPainter &p) { chevrons(p, 24, false); });
+    // The icon theme's sizes, each drawn at its own size rather than scaled from another.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = images + QStringLiteral("/hicolor/%1x%1/apps").arg(size);
+        QDir().mkpath(folder);
+        ok &= draw(folder + QStringLiteral("/korvelle.png"), size, size, [size](QPainter &p) { appPicture(p, size); });
+    }
     return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "records/EntryStore.h"
 #include "records/RecordCommands.h"
 #include "scan/CodeStore.h"
+#include "scan/ScanWindow.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
@@ -286,6 +287,8 @@ void MainFrm::onExit()
 
 void MainFrm::closeEvent(QCloseEvent *event)
 {
+    if (m_scanWindow)
+        m_scanWindow->close();
     try {
         shutDownData();
     } catch (const KvlError &e) {
@@ -351,6 +354,8 @@ void MainFrm::toolbarButtonClick(const QString &key)
         runCommand([this] { m_outputCommands->onWebPage(); });
     else if (key == QLatin1String("tlbAbout"))
         runCommand([this] { onAbout(); });
+    else if (key == QLatin1String("tlbScan"))
+        runCommand([this] { onScanWindow(); });
 }
 
 void MainFrm::toolbarMenuClick(const QString &key)

@@ -32,6 +32,7 @@ class SearchCommands;
 class CsvCommands;
 class CodeIndex;
 class ScanBox;
+class ScanWindow;
 
 // The main window: menus, tool bar, category tree, the record grid with the picture, data-operation
 // and navigation panes, and the status bar with the date and time.
@@ -110,6 +111,9 @@ public:
     SortMenu &sortMenu() const { return *m_sortMenu; }
     // The scan box of the tool bar (F8, Ctrl+B) and the index of the codes it finds.
     ScanBox &scanBox() const { return *m_scanBox; }
+    // The Scan window: opened by its command, raised when it is open already; null before.
+    ScanWindow *scanWindow() const { return m_scanWindow; }
+    void onScanWindow();
     CategorySearch &categorySearch() const { return *m_categorySearch; }
     void askPassword(); // the password prompt at start-up
 
@@ -163,6 +167,7 @@ private:
     CsvCommands *m_csvCommands = nullptr;
     std::unique_ptr<CodeIndex> m_codeIndex;
     ScanBox *m_scanBox = nullptr;
+    ScanWindow *m_scanWindow = nullptr;
 };
 
 } // namespace kvl

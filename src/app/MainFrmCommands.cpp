@@ -15,6 +15,8 @@
 #include "scan/CodeCommands.h"
 #include "scan/CodeStore.h"
 #include "scan/ScanBox.h"
+#include "scan/ScanWindow.h"
+#include "scan/StocktakeSheet.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
@@ -73,16 +75,31 @@ void MainFrm::buildCommandObjects()
     toScanBox->setShortcutContext(Qt::WindowShortcut);
     connect(toScanBox, &QAction::triggered, m_scanBox, &ScanBox::takeFocus);
     addAction(toScanBox);
-    // An import that gives codes checks each against every category: the index is read up to the
-    // files once, when such an import starts.
-    m_csvCommands->setCodeHolderOf([this]() -> CodeHolderOf {
+    // An import that gives codes, and the entry form's codes, check each against every category: the
+    // index is read up to the files once, when such an import starts or the form is given a first code.
+    const auto codeHolderOf = [this]() -> CodeHolderOf {
         m_codeIndex->refresh();
         return [this](const QString &code) { return m_codeIndex->holderText(code); };
-    });
+    };
+    m_csvCommands->setCodeHolderOf(codeHolderOf);
+    recordCommands().setCodeHolderOf(codeHolderOf);
     auto *codeCommands = new CodeCommands(m_ctx, *m_recordView, *m_codeIndex, this);
     codeCommands->setObjectName(QStringLiteral("codeCommands"));
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
     codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes});
+    connect(ui->mnuScanWindow, &QAction::triggered, this, [this] { runCommand([this] { onScanWindow(); }); });
+}
+
+// The one Scan window: made the first time, shown, raised and given the keyboard.
+void MainFrm::onScanWindow()
+{
+    if (!m_scanWindow)
+        m_scanWindow = new ScanWindow(m_ctx, *m_recordView, recordCommands(), *m_codeIndex,
+                                     new StocktakeSheet(m_ctx, *m_recordView, *m_codeIndex), this);
+    m_scanWindow->show();
+    m_scanWindow->raise();
+    m_scanWindow->activateWindow();
+    m_scanWindow->takeFocus();
 }
 
 // ---- Record view ----

@@ -185,6 +185,7 @@ void MainFrmUi::buildMenus()
     mnuImportCsv = item(mnuDataOperation, "mnuImportCsv", QStringLiteral("&Import from CSV..."), QKeySequence(), false);
     mnuLowStock = item(mnuDataOperation, "mnuLowStock", QStringLiteral("&Low Stock Report..."), QKeySequence(), true);
     mnuGiveCodes = item(mnuDataOperation, "mnuGiveCodes", QStringLiteral("&Give Codes..."), QKeySequence(), false);
+    mnuScanWindow = item(mnuDataOperation, "mnuScanWindow", QStringLiteral("Scan &Window"), QKeySequence(), true);
 
     mnuHelp = menu(bar, "mnuHelp", QStringLiteral("&Help"));
     bar->addMenu(mnuHelp);
@@ -256,6 +257,8 @@ void MainFrmUi::buildToolbar()
     tlbWebPage = tool("tlbWebPage", QStringLiteral("Make Web"), "web", false);
     separator();
     tlbAbout = tool("tlbAbout", QStringLiteral("About"), "about", true);
+    separator();
+    tlbScan = tool("tlbScan", QStringLiteral("Scan"), "scan", true);
     separator();
 }
 

@@ -108,6 +108,7 @@ public:
     QAction *mnuImportCsv;
     QAction *mnuLowStock; // entries outside their quantity limits, across all categories
     QAction *mnuGiveCodes; // in-store codes for the entries of the open category that have none
+    QAction *mnuScanWindow; // the Scan window, for work at the counter with a hand scanner
     QAction *mnuExit;
     QAction *mnuNext;
     QAction *mnuPrevious;
@@ -135,6 +136,7 @@ public:
     QToolButton *tlbPrint;
     QToolButton *tlbWebPage;
     QToolButton *tlbAbout;
+    QToolButton *tlbScan; // the Scan window
 
     // ---- Panes ----
     QLabel *Label1;

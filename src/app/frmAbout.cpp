@@ -9,6 +9,7 @@
 #include "common/Twips.h"
 #include "common/WindowLook.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -77,6 +78,17 @@ frmAbout::frmAbout(AppContext &context, QWidget *parent) : QDialog(parent, fixed
     lblPlatform = new QLabel(platformText(), this);
     lblPlatform->setObjectName(QStringLiteral("lblPlatform"));
     lblPlatform->setGeometry(twipsRect(3120, 1470, 2520, 285));
+
+    // Where the data is kept: beside the program, or in the user's data folder after a package install.
+    lblDataCaption = new QLabel(QStringLiteral("Your data is kept in:"), this);
+    lblDataCaption->setObjectName(QStringLiteral("lblDataCaption"));
+    lblDataCaption->setGeometry(twipsRect(225, 2880, 3600, 285));
+    lblData = new QLabel(this);
+    lblData->setObjectName(QStringLiteral("lblData"));
+    lblData->setGeometry(twipsRect(225, 3165, 3600, 285));
+    const QString root = QDir::toNativeSeparators(m_ctx.paths().dataRoot());
+    lblData->setText(lblData->fontMetrics().elidedText(root, Qt::ElideMiddle, lblData->width()));
+    lblData->setToolTip(root);
 
     // The two-tone separator line.
     addSeparatorLine(this, 225, 2700, 5730 - 2 * 225);

@@ -32,6 +32,8 @@ private:
     QLabel *lblTitleFront;  // the same in red, in front
     QLabel *lblVersion;
     QLabel *lblPlatform;
+    QLabel *lblDataCaption;
+    QLabel *lblData; // where the data is kept, elided in the middle; the whole path in its tip
     QPushButton *cmdOK;
     QPushButton *cmdSysInfo;
 

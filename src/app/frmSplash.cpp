@@ -81,8 +81,8 @@ void frmSplash::load()
 {
     // On the screen first: every message of the load stands over the splash window.
     show();
-    // Only one copy runs at a time: the lock on the application folder stays held until the program ends.
-    auto lock = std::make_unique<QLockFile>(instanceLockPath(m_ctx.paths().appFolder()));
+    // Only one copy runs at a time on the data: the lock stays held until the program ends.
+    auto lock = std::make_unique<QLockFile>(instanceLockPath(m_ctx.paths().dataRoot()));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
         m_ctx.services().message(QStringLiteral("This application is already running."),

@@ -2,6 +2,7 @@
 #include "app/QtServices.h"
 #include "app/frmSplash.h"
 #include "common/AppContext.h"
+#include "common/SafeFiles.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,7 +16,10 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/korvelle.png")));
 
     kvl::QtServices services;
-    kvl::AppContext context(kvl::AppPaths(QCoreApplication::applicationDirPath()), services);
+    // The data lives beside the programs, or in the user's data folder when the programs' folder is
+    // not the user's to write (a package install under /usr).
+    const QString programs = QCoreApplication::applicationDirPath();
+    kvl::AppContext context(kvl::AppPaths(programs, kfs::makeDataRoot(programs)), services);
 
     std::unique_ptr<kvl::MainFrm> mainWindow;
     kvl::frmSplash splash(context);

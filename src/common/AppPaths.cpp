@@ -6,10 +6,14 @@
 
 namespace kvl {
 
-AppPaths::AppPaths(QString applicationFolder) : m_app(QDir::cleanPath(std::move(applicationFolder))) {}
+AppPaths::AppPaths(QString applicationFolder, QString dataRoot)
+    : m_app(QDir::cleanPath(std::move(applicationFolder))),
+      m_root(dataRoot.isEmpty() ? m_app : QDir::cleanPath(std::move(dataRoot)))
+{
+}
 
-QString AppPaths::dataFolder() const { return m_app + QLatin1Char('/') + dataFolderName(); }
-QString AppPaths::categoryListFile() const { return program(QStringLiteral("Config.dll")); }
+QString AppPaths::dataFolder() const { return m_root + QLatin1Char('/') + dataFolderName(); }
+QString AppPaths::categoryListFile() const { return m_root + QStringLiteral("/Config.dll"); }
 QString AppPaths::defaultPicture() const { return program(QStringLiteral("Default.jpg")); }
 QString AppPaths::priceHistoryDb() const { return dataFolder() + QStringLiteral("/Prs.mdb"); }
 QString AppPaths::brandFile() const { return dataFolder() + QStringLiteral("/Brnd.brd"); }
@@ -20,17 +24,17 @@ QString AppPaths::program(const QString &name) const { return m_app + QLatin1Cha
 
 QString AppPaths::restoreJournal() const
 {
-    return program(kfs::restoreJournalName());
+    return m_root + QLatin1Char('/') + kfs::restoreJournalName();
 }
 
 QString AppPaths::restoreStaging() const
 {
-    return program(kfs::restoreStagingName());
+    return m_root + QLatin1Char('/') + kfs::restoreStagingName();
 }
 
 QString AppPaths::fromTreePath(const QString &fullPath) const
 {
-    return m_app + QLatin1Char('/') + treePathToDisk(fullPath);
+    return m_root + QLatin1Char('/') + treePathToDisk(fullPath);
 }
 
 QString treePathToDisk(const QString &fullPath)

@@ -223,6 +223,27 @@ bool isSetAside(const QString &name)
     return name.startsWith(QLatin1Char('.')) && name.contains(QLatin1String(".deleted-"));
 }
 
+QString dataRoot(const QString &programFolder)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    // access() rather than the permission bits: a folder on a read-only mount cannot be written either.
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return folder;
+    QString home = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory specification says.
+    if (home.isEmpty() || QFileInfo(home).isRelative())
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(home + QStringLiteral("/korvelle"));
+}
+
+QString makeDataRoot(const QString &programFolder)
+{
+    const QString root = dataRoot(programFolder);
+    if (!QFileInfo(root).isDir() && QDir().mkpath(root))
+        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return root;
+}
+
 QString instanceLockPath(const QString &appFolder)
 {
     const QString app = QDir::cleanPath(QFileInfo(appFolder).absoluteFilePath());

@@ -47,6 +47,15 @@ inline QString restoreStagingName()
 QString setAsideName(const QString &name, qint64 stamp, int n);
 bool isSetAside(const QString &name);
 
+// The folder the programs keep their data in (the data folder "All Categories", the category list
+// and the restore program's work files): the programs' own folder when the user can write there (a
+// build, a private install, a folder copied from another machine), else $XDG_DATA_HOME/korvelle
+// (~/.local/share/korvelle), as under /usr after a package install. The folder itself is not made.
+QString dataRoot(const QString &programFolder);
+// The data root as above, made (private to the user) when it is not there yet; the programs call this
+// when they start.
+QString makeDataRoot(const QString &programFolder);
+
 // The lock that only one of the main program and the restore program holds at a time, keyed by
 // the application folder. It lies in the user's private runtime folder ($XDG_RUNTIME_DIR, when
 // that is a folder of the user's own that nobody else may enter), else in the application folder;

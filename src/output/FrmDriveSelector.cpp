@@ -76,7 +76,7 @@ FrmDriveSelector::FrmDriveSelector(AppContext &context, MakePage makePage, QWidg
     m_drives = m_ctx.services().drives();
     for (const Drive &d : std::as_const(m_drives))
         Drive1->addItem(d.label.isEmpty() ? d.rootPath : d.label);
-    Drive1->setCurrentIndex(driveOf(m_drives, m_ctx.paths().appFolder()));
+    Drive1->setCurrentIndex(driveOf(m_drives, m_ctx.paths().dataRoot()));
 
     connect(CmdOK, &QPushButton::clicked, this, &FrmDriveSelector::CmdOK_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);

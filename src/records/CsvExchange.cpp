@@ -629,30 +629,16 @@ struct CsvImport::LineCode
 
 bool CsvImport::readCodes(qint64 line, const QString &value, QList<LineCode> &codes)
 {
-    constexpr int MaxPack = 100000;
     codes.clear();
     const QString &column = m_header[m_codesColumn];
     for (const QString &piece : value.split(u';')) {
-        QString typed = piece.trimmed();
-        if (typed.isEmpty())
+        if (piece.trimmed().isEmpty())
             continue;
-        int pack = 1;
-        if (const qsizetype star = typed.lastIndexOf(u'*'); star >= 0) {
-            const QString packText = typed.mid(star + 1).trimmed();
-            typed = typed.left(star).trimmed();
-            bool number = !packText.isEmpty() &&
-                          std::all_of(packText.cbegin(), packText.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-            pack = number ? packText.toInt(&number) : 0;
-            if (!number || pack < 1 || pack > MaxPack)
-                return refuse(line, column,
-                              QStringLiteral("The pack of the code %1 must be a whole number from 1 to %2, not \"%3\".")
-                                  .arg(typed)
-                                  .arg(MaxPack)
-                                  .arg(packText));
-        }
-        const CodeCheck check = checkCode(typed);
-        if (!check.ok())
-            return refuse(line, column, check.problem);
+        const PackedCodeCheck packed = checkPackedCode(piece);
+        if (!packed.ok())
+            return refuse(line, column, packed.problem());
+        const int pack = packed.pack;
+        const CodeCheck &check = packed.check;
         const QString &code = check.code->text;
         if (const qint64 first = m_codeLines.value(code); first > 0)
             return refuse(line, column, QStringLiteral("The code %1 is given on line %2 already.").arg(code).arg(first));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/EntryCodes.h"
+
 #include <QString>
 #include <QStringConverter>
 #include <QHash>
@@ -108,10 +110,6 @@ qint64 exportCsv(const RecordSet &records, const QString &path, const CsvProgres
 // holds a code, the file has one more column, "Codes", with each entry's codes in the order they
 // were given, "code" for a pack of 1 and "code*pack" otherwise, separated by "; ".
 qint64 exportCsv(const RecordSet &records, Database &db, const QString &path, const CsvProgress &progress = {});
-
-// Who holds a code in the data folder: a text that names the entry (to refuse the code with), or
-// an empty text when no entry holds it.
-using CodeHolderOf = std::function<QString(const QString &code)>;
 
 // Where a CSV file was refused: the file's line, the field and why.
 struct CsvProblem

@@ -105,21 +105,26 @@ bool showsTable(DataControl &control, const EntryLocation &entry)
            rs->tableName().compare(entry.table, Qt::CaseInsensitive) == 0;
 }
 
+template <typename Work>
+auto onEntryDatabase(DataControl &control, const EntryLocation &entry, Work &&work)
+{
+    if (control.databaseFile() == entry.databaseFile)
+        return work(control.database());
+    Database db(entry.databaseFile);
+    return work(db);
+}
+
 // Runs a statement on the entry's database: through the data control's connection when it
 // names that file, else on a connection of its own for this one statement.
 int execOnEntryDatabase(DataControl &control, const EntryLocation &entry, const QString &sql, const QVariantList &bound,
                         qint64 *rowid = nullptr)
 {
-    auto run = [&](Database &db) {
+    return onEntryDatabase(control, entry, [&](Database &db) {
         const int changed = db.exec(sql, bound);
         if (rowid)
             *rowid = db.lastInsertRowid();
         return changed;
-    };
-    if (control.databaseFile() == entry.databaseFile)
-        return run(control.database());
-    Database db(entry.databaseFile);
-    return run(db);
+    });
 }
 
 } // namespace
@@ -173,6 +178,16 @@ FieldValues changedFields(const EntryEdit &edit)
             changed.append(field);
     }
     return changed;
+}
+
+QList<EntryCode> readEntryCodes(DataControl &control, const EntryLocation &entry)
+{
+    return onEntryDatabase(control, entry, [&](Database &db) { return entryCodes::of(db, entry.table, entry.rowid); });
+}
+
+void writeEntryCodes(DataControl &control, const EntryLocation &entry, const QList<EntryCode> &codes)
+{
+    onEntryDatabase(control, entry, [&](Database &db) { entryCodes::replace(db, entry.table, entry.rowid, codes); });
 }
 
 void updateEntry(DataControl &control, const EntryLocation &entry, const EntryEdit &edit)

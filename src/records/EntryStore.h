@@ -3,6 +3,7 @@
 #include "pictures/PictureFiles.h"
 
 #include "records/PriceHistory.h"
+#include "store/EntryCodes.h"
 #include "store/RecordSet.h"
 
 #include <QHash>
@@ -72,6 +73,12 @@ qint64 appendEntry(DataControl &control, const EntryLocation &entry, const Field
 // the write goes through it, so the grid follows; otherwise (the view shows a search result)
 // straight into the table. Throws KvlError, RecordDeleted when the entry is gone.
 void writeEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values);
+
+// The codes an entry holds, read from its category database. Throws KvlError.
+QList<EntryCode> readEntryCodes(DataControl &control, const EntryLocation &entry);
+// Makes the entry's codes exactly the list (each checked, and unique in the data folder), in one
+// transaction on its category database. Throws KvlError.
+void writeEntryCodes(DataControl &control, const EntryLocation &entry, const QList<EntryCode> &codes);
 
 // An edited entry as the entry form hands it over for Update: what each field's box held when
 // the form opened, and what the boxes hold now.

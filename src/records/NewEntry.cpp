@@ -13,8 +13,13 @@
 #include "common/WindowLook.h"
 #include "store/CategoryLayout.h"
 #include "store/DataControl.h"
+#include "store/ItemCode.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
 #include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -44,6 +49,23 @@ constexpr int sideLeft = 4170; // the column right of the boxes: "...", Auto Tot
 constexpr int rowGap = 70;
 constexpr int firstLabelTop = 445;
 constexpr int buttonHeight = 375, buttonWidth = 1140;
+constexpr int codeButtonWidth = formWidth - sideLeft - 90; // "Add" and "Remove" right of the codes
+constexpr int codesListHeight = 1140;                       // a heading and three codes
+
+// The pack column of the codes' list: a whole number from 1 to MaxPack.
+class PackDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *spin = new QSpinBox(parent);
+        spin->setObjectName(QStringLiteral("PackEditor"));
+        spin->setRange(1, MaxPack);
+        spin->setFrame(false);
+        return spin;
+    }
+};
 
 void setTop(QWidget *w, int top)
 {
@@ -172,6 +194,8 @@ void NewEntry::buildControls()
     setTwipsGeometry(CmdCalculator, labelLeft + 2 * (buttonWidth + gap), 0, buttonWidth, buttonHeight);
     setTwipsGeometry(CmdVerify, labelLeft + 3 * (buttonWidth + gap), 0, buttonWidth, buttonHeight);
 
+    buildCodeRows();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(50);
@@ -261,9 +285,15 @@ void NewEntry::load()
             ChkAutoTotal->setChecked(false);
         });
     }
+    if (edit) {
+        step([&] {
+            m_loadedCodes = readEntryCodes(m_control, m_entry);
+            setCodes(m_loadedCodes);
+        });
+    }
 
     step([&] {
-        const int buttonsTop = m_label3Top + labelHeight + 200;
+        const int buttonsTop = m_lowerBottom + 200;
         for (QPushButton *b : {CmdOK, CmdCancel, CmdUpdate, CmdCalculator, CmdVerify})
             setTop(b, buttonsTop);
         setFixedSize(px(formWidth), px(buttonsTop + buttonHeight + 400));
@@ -361,6 +391,14 @@ void NewEntry::layoutLowerBlock()
     m_label3Top = minTop;
     setTop(Label3, minTop);
     setTop(TxtMinQty, minTop);
+    const int codesTop = minTop + labelHeight + 160;
+    setTop(LblCodes, codesTop);
+    setTop(TxtCode, codesTop);
+    setTop(CmdAddCode, codesTop);
+    const int listTop = codesTop + boxHeight + 60;
+    setTop(LstCodes, listTop);
+    setTop(CmdRemoveCode, listTop);
+    m_lowerBottom = listTop + codesListHeight;
     if (!picTxtBox)
         CmdOpen->hide();
     if (!fieldBox(QStringLiteral("Quantity"))) {
@@ -415,6 +453,126 @@ void NewEntry::resetControls()
     }
     TxtMinQty->clear();
     TxtMaxQty->clear();
+    TxtCode->clear();
+    setCodes({});
+}
+
+// ---- Codes ----------------------------------------------------------------------------------
+
+void NewEntry::buildCodeRows()
+{
+    LblCodes = new QLabel(QStringLiteral("Codes"), this);
+    LblCodes->setObjectName(QStringLiteral("LblCodes"));
+    setTwipsGeometry(LblCodes, labelLeft, 0, labelWidth, labelHeight);
+    TxtCode = new QLineEdit(this);
+    TxtCode->setObjectName(QStringLiteral("TxtCode"));
+    TxtCode->setMaxLength(MaxFreeCodeLength + 8); // a code and its "*pack"
+    TxtCode->setPlaceholderText(QStringLiteral("Scan or type a code"));
+    TxtCode->setToolTip(QStringLiteral("A code, or code*pack for a pack of several (BOX-6*6); Enter adds it"));
+    setTwipsGeometry(TxtCode, boxLeft, 0, boxWidth, boxHeight);
+    TxtCode->installEventFilter(this);
+    CmdAddCode = new QPushButton(QStringLiteral("Add"), this);
+    CmdAddCode->setObjectName(QStringLiteral("CmdAddCode"));
+    CmdAddCode->setAutoDefault(false);
+    setTwipsGeometry(CmdAddCode, sideLeft, 0, codeButtonWidth, boxHeight);
+
+    LstCodes = new QTableWidget(0, 2, this);
+    LstCodes->setObjectName(QStringLiteral("LstCodes"));
+    LstCodes->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Pack")});
+    LstCodes->verticalHeader()->hide();
+    LstCodes->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    LstCodes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    LstCodes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    LstCodes->horizontalHeader()->resizeSection(1, fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 16);
+    LstCodes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LstCodes->setSelectionMode(QAbstractItemView::SingleSelection);
+    LstCodes->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+    LstCodes->setItemDelegateForColumn(1, new PackDelegate(LstCodes));
+    LstCodes->setTabKeyNavigation(false);
+    setTwipsGeometry(LstCodes, boxLeft, 0, boxWidth, codesListHeight);
+    CmdRemoveCode = new QPushButton(QStringLiteral("Remove"), this);
+    CmdRemoveCode->setObjectName(QStringLiteral("CmdRemoveCode"));
+    CmdRemoveCode->setAutoDefault(false);
+    setTwipsGeometry(CmdRemoveCode, sideLeft, 0, codeButtonWidth, boxHeight);
+
+    connect(CmdAddCode, &QPushButton::clicked, this, &NewEntry::onAddCode);
+    connect(CmdRemoveCode, &QPushButton::clicked, this, &NewEntry::onRemoveCode);
+}
+
+QList<EntryCode> NewEntry::codes() const
+{
+    QList<EntryCode> list;
+    for (int row = 0; row < LstCodes->rowCount(); ++row)
+        list << EntryCode{LstCodes->item(row, 0)->text(), std::clamp(LstCodes->item(row, 1)->data(Qt::EditRole).toInt(), 1, MaxPack)};
+    return list;
+}
+
+void NewEntry::setCodes(const QList<EntryCode> &codes)
+{
+    LstCodes->setRowCount(0);
+    for (const EntryCode &c : codes) {
+        const int row = LstCodes->rowCount();
+        LstCodes->insertRow(row);
+        auto *code = new QTableWidgetItem(c.code);
+        code->setFlags(code->flags() & ~Qt::ItemIsEditable);
+        LstCodes->setItem(row, 0, code);
+        auto *pack = new QTableWidgetItem;
+        pack->setData(Qt::EditRole, c.pack);
+        pack->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        LstCodes->setItem(row, 1, pack);
+    }
+}
+
+QString NewEntry::codeRefusal(const QString &code)
+{
+    for (const EntryCode &c : codes()) {
+        if (c.code == code)
+            return QStringLiteral("This entry holds the code %1 already.").arg(code);
+    }
+    // A code the entry held when the form opened is its own, even when taken off the list and put back.
+    if (std::any_of(m_loadedCodes.cbegin(), m_loadedCodes.cend(), [&](const EntryCode &c) { return c.code == code; }))
+        return {};
+    if (!m_holderOf && m_codeHolderOf)
+        m_holderOf = m_codeHolderOf();
+    return m_holderOf ? m_holderOf(code) : QString();
+}
+
+void NewEntry::onAddCode()
+{
+    const QString typed = TxtCode->text().trimmed();
+    TxtCode->setFocus(Qt::OtherFocusReason);
+    if (typed.isEmpty())
+        return;
+    auto refuse = [this](const QString &why) {
+        m_ctx.services().message(Message{why, QString(), MsgIcon::Exclamation, MsgButtons::Ok});
+        TxtCode->selectAll();
+        TxtCode->setFocus(Qt::OtherFocusReason);
+    };
+    const PackedCodeCheck packed = checkPackedCode(typed);
+    if (!packed.ok())
+        return refuse(packed.problem());
+    const QString code = packed.check.code->text;
+    QString why;
+    try {
+        why = codeRefusal(code);
+    } catch (const KvlError &e) {
+        why = QStringLiteral("The codes of the other categories cannot be read: %1").arg(e.description());
+    }
+    if (!why.isEmpty())
+        return refuse(why);
+    QList<EntryCode> list = codes();
+    list << EntryCode{code, packed.pack};
+    setCodes(list);
+    TxtCode->clear();
+}
+
+void NewEntry::onRemoveCode()
+{
+    const int row = LstCodes->currentRow();
+    if (row < 0 || row >= LstCodes->rowCount())
+        return;
+    LstCodes->removeRow(row);
 }
 
 // ---- Typing ---------------------------------------------------------------------------------
@@ -516,6 +674,15 @@ bool NewEntry::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     if (!box)
         return false;
+    if (box == TxtCode) {
+        // Enter adds the code rather than saving the entry; a scanner that ends with Tab does the same.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter || (key->key() == Qt::Key_Tab && !TxtCode->text().trimmed().isEmpty())) {
+            onAddCode();
+            return true;
+        }
+        return false;
+    }
     if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && key->modifiers() == Qt::NoModifier) {
         arrowKey(box, key->key());
         return true;
@@ -719,7 +886,9 @@ void NewEntry::onOK()
     values.append({QStringLiteral("Price List"), QStringLiteral("N/A")});
     values.append({QStringLiteral("Qty Details"), makeQtyDtls()});
     const bool saved = runSave([&] {
-        appendEntry(m_control, m_entry, values);
+        const qint64 rowid = appendEntry(m_control, m_entry, values);
+        if (const QList<EntryCode> given = codes(); !given.isEmpty())
+            writeEntryCodes(m_control, {m_entry.databaseFile, m_entry.table, rowid}, given);
         if (picTxtBox && picTxtBox->text() != NotSet)
             copyPicture(m_pictureSource, m_pictureTarget);
         saveBrand();
@@ -747,6 +916,8 @@ void NewEntry::onUpdate()
     edit.values.append({QStringLiteral("Qty Details"), makeQtyDtls()});
     const bool saved = runSave([&] {
         updateEntry(m_control, m_entry, edit);
+        if (const QList<EntryCode> now = codes(); now != m_loadedCodes)
+            writeEntryCodes(m_control, m_entry, now);
         saveBrand();
         updatePHistoryComp(m_ctx.paths().priceHistoryDb(), m_opened, m_current);
         refreshMainWindow();

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 class QTimer;
 
 namespace kvl {
@@ -74,6 +75,11 @@ public:
     // Edit mode: the entry the form was opened on.
     const EntryLocation &entry() const { return m_entry; }
 
+    // Who holds a code in the data folder, asked for the first time a code is added in the form.
+    void setCodeHolderOf(std::function<CodeHolderOf()> forCheck) { m_codeHolderOf = std::move(forCheck); }
+    // The codes in the form's list, in order, as a save gives them to the entry.
+    QList<EntryCode> codes() const;
+
     // Closes the form from code (the main window unloads it before some commands), without
     // the steps of Close.
     void unload();
@@ -89,6 +95,8 @@ public:
     void onCalculator();    // CmdCalculator
     void onNarration();     // CmdNarration "N"
     void onVerify();        // CmdVerify: the field labels turn red until one is clicked
+    void onAddCode();       // CmdAddCode, or Enter or Tab in the code box: the typed code joins the list
+    void onRemoveCode();    // CmdRemoveCode: the chosen code leaves the list
 
 signals:
     // The form has been closed by any way; it is deleted next.
@@ -122,6 +130,10 @@ private:
     // A click on field label i (1 ... n).
     void labelClicked(int i);
     void layoutLowerBlock();
+    void buildCodeRows();
+    void setCodes(const QList<EntryCode> &codes);
+    // Why a typed code cannot join the list, or an empty text when it can.
+    QString codeRefusal(const QString &code);
     void placeOnScreen();
     void fieldChanged(int i);
     void completeBrandBox(QLineEdit *box);
@@ -148,11 +160,16 @@ private:
     bool m_loading = false;
     bool m_completing = false;
     bool m_unloading = false;
-    int m_label3Top = 0; // twips
+    int m_label3Top = 0;   // twips
+    int m_lowerBottom = 0; // twips: the bottom of the block below the field rows
     EntryLocation m_entry;
     // Edit mode: the entry's values as the form read them. Update writes only what differs, so a
     // stock operation or a new picture made while the form is open is not undone.
     QHash<QString, QString> m_loaded;
+    // Edit mode: the entry's codes when the form opened. Update writes the list only when it differs.
+    QList<EntryCode> m_loadedCodes;
+    std::function<CodeHolderOf()> m_codeHolderOf;
+    CodeHolderOf m_holderOf; // brought up to the files when the first code is added
 
     Mode m_mode;
     bool AutoTotal = true;     // the Auto Total box is ticked
@@ -185,6 +202,11 @@ private:
     QPushButton *CmdOK;
     QPushButton *CmdUpdate;
     QPushButton *CmdCancel;
+    QLabel *LblCodes;
+    QLineEdit *TxtCode;        // a code typed or scanned, "code" or "code*pack"
+    QPushButton *CmdAddCode;
+    QTableWidget *LstCodes;    // the entry's codes: Code, Pack (the pack can be edited in place)
+    QPushButton *CmdRemoveCode;
     QTimer *Timer1; // 50 ms: places the form at the right edge of the screen once
 };
 

@@ -47,6 +47,7 @@ NewEntry *RecordCommands::openForm(NewEntry::Mode mode, const PriceHistoryKey &o
     if (m_form)
         m_form->unload();
     auto *form = new NewEntry(m_ctx, m_control, mode, opened, m_mainWindow);
+    form->setCodeHolderOf(m_codeHolderOf);
     connect(form, &NewEntry::entrySaved, this, [this] {
         reselectNode();
         emit entrySaved();

@@ -45,6 +45,9 @@ public:
     void unloadNewEntry();
     // Unloads the form when it is open or due (entryFormClosed follows); nothing otherwise.
     void closeEntryForm() override;
+    // Who holds a code in the whole data folder, for the entry form's codes; asked for when a form
+    // opens, so that the look-up is brought up to the files once per form.
+    void setCodeHolderOf(std::function<CodeHolderOf()> forForm) { m_codeHolderOf = std::move(forForm); }
 
 signals:
     // The entry form opened in add mode: the commands that need the table go off while the grid
@@ -71,6 +74,7 @@ private:
     QWidget *m_mainWindow;
     QPointer<NewEntry> m_form;
     bool m_frmNE = false;
+    std::function<CodeHolderOf()> m_codeHolderOf;
 };
 
 } // namespace kvl

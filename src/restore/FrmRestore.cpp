@@ -285,7 +285,7 @@ void FrmRestore::finish()
     unsetCursor();
     // The main program takes the same lock when it starts.
     m_lock.reset();
-    const QString program = m_app + QStringLiteral("/KVL");
+    const QString program = (m_programs.isEmpty() ? m_app : m_programs) + QStringLiteral("/KVL");
     if (!m_desktop.startProgram(program))
         m_desktop.message(QStringLiteral("Korvelle could not be started again (") + program +
                               QStringLiteral("). Please start it yourself."),

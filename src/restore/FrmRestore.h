@@ -61,9 +61,14 @@ class FrmRestore : public QDialog
     Q_OBJECT
 
 public:
-    // watch: told what the restore job does as it goes (RestoreJob::Watch).
+    // appFolder: the folder that holds the data (the data folder and the category list), which is
+    // the programs' folder unless that cannot be written (kfs::dataRoot). watch: told what the
+    // restore job does as it goes (RestoreJob::Watch).
     FrmRestore(Desktop &desktop, QString appFolder, RestoreJob::Watch watch = {}, QWidget *parent = nullptr);
     ~FrmRestore() override;
+
+    // The folder of the main program started when the restore ends, when it is not appFolder.
+    void setProgramFolder(const QString &folder) { m_programs = folder; }
 
     // Before the screen is shown: waits up to lockWaitMs for the main program to end, then puts
     // the leftovers of a killed earlier restore in order. Returns false when the program must end
@@ -97,6 +102,7 @@ private:
 
     Desktop &m_desktop;
     QString m_app;
+    QString m_programs; // empty: m_app
     RestoreJob::Watch m_watch;
     QString m_profile;
     QList<Drive> m_drives;

@@ -1,6 +1,7 @@
 #include "ScanBox.h"
 
 #include "CodeStore.h"
+#include "ScanReading.h"
 #include "common/AppContext.h"
 #include "common/KvlError.h"
 #include "records/RecordCommands.h"
@@ -14,48 +15,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace kvl {
-
-namespace {
-
-// The tree key of the category table that holds a code: main, sub and table, in capitals.
-QString nodeKeyOf(const CodeHolder &holder)
-{
-    const QFileInfo file(holder.file);
-    return (QFileInfo(file.path()).fileName() + file.completeBaseName() + holder.table).toUpper();
-}
-
-} // namespace
-
-QStringList ScanBox::runTogether(const QString &code)
-{
-    if (code.size() < 16 || !std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c.isDigit(); }))
-        return {};
-    try {
-        for (const int first : {8, 12, 13}) {
-            const QString a = code.left(first);
-            const QString b = code.mid(first);
-            const CodeCheck checkA = checkCode(a);
-            const CodeCheck checkB = checkCode(b);
-            if (!checkA.ok() || !checkB.ok() || checkA.code->kind == CodeKind::Code128 ||
-                checkB.code->kind == CodeKind::Code128)
-                continue;
-            if (m_index.find(a) && m_index.find(b))
-                return {a, b};
-        }
-    } catch (const KvlError &) {
-        // The look-up failed: the code is reported as unknown.
-    }
-    return {};
-}
 
 ScanBox::ScanBox(AppContext &context, RecordView &view, RecordCommands &commands, CodeIndex &index,
                  QWidget *parent)
@@ -68,7 +34,6 @@ ScanBox::ScanBox(AppContext &context, RecordView &view, RecordCommands &commands
     m_box->setPlaceholderText(QStringLiteral("Scan or type a code (F8)"));
     m_box->setClearButtonEnabled(true);
     m_box->setMinimumWidth(m_box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
-    m_box->installEventFilter(this);
     m_line->setObjectName(QStringLiteral("lblScan"));
     m_line->setTextFormat(Qt::PlainText);
     // The line never widens the box: a long message is cut at its edge, and its whole text is the
@@ -96,7 +61,7 @@ ScanBox::ScanBox(AppContext &context, RecordView &view, RecordCommands &commands
     layout->addLayout(line);
     setFixedWidth(m_box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 64);
 
-    connect(m_box, &QLineEdit::returnPressed, this, &ScanBox::scan);
+    takeScansFrom(m_box, [this] { scan(); });
     connect(m_addToCurrent, &QToolButton::clicked, this, &ScanBox::addToCurrentEntry);
     connect(m_newWithCode, &QToolButton::clicked, this, &ScanBox::newEntryWithCode);
 }
@@ -117,19 +82,6 @@ QString ScanBox::lineText() const
     return m_line->text();
 }
 
-bool ScanBox::eventFilter(QObject *watched, QEvent *event)
-{
-    // A scanner set to end its codes with Tab: the code is taken, and the box keeps the focus.
-    if (watched == m_box && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_box->text().trimmed().isEmpty()) {
-            scan();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void ScanBox::say(const QString &text, bool problem)
 {
     m_problem = problem;
@@ -148,61 +100,30 @@ void ScanBox::scan()
     m_unknown.clear();
     if (typed.isEmpty())
         return; // an Enter on its own, or the line feed after a scanner's Enter
-    const CodeCheck check = checkCode(typed);
-    if (!check.ok()) {
+    const ScanLookup found = lookUpScan(m_index, typed);
+    if (!found.holder) {
         QApplication::beep();
-        say(check.problem, true);
-        return;
-    }
-    const QString &code = check.code->text;
-    std::optional<CodeHolder> holder;
-    try {
-        holder = m_index.find(code);
-    } catch (const KvlError &e) {
-        QApplication::beep();
-        say(QStringLiteral("The codes cannot be read: %1").arg(e.description()), true);
-        return;
-    }
-    if (!holder) {
-        QApplication::beep();
-        // Two codes a scanner sent without Enter between them: never offered as one new code.
-        const QStringList parts = runTogether(code);
-        if (!parts.isEmpty()) {
-            say(QStringLiteral("Two codes ran together (%1 and %2): scan one at a time.").arg(parts[0], parts[1]), true);
+        say(found.problem, true);
+        if (!found.unknown)
             return;
-        }
-        // A file whose codes could not be read may hold it: the line says so.
-        const QStringList &problems = m_index.problems();
-        say(QStringLiteral("No entry holds the code %1.").arg(code) +
-                (problems.isEmpty() ? QString() : QLatin1Char(' ') + problems.join(QLatin1Char(' '))),
-            true);
-        m_unknown = code;
+        m_unknown = found.code;
         const RecordSet *records = m_view.Adodc1->recordSet();
         const bool table = m_view.isOpen() && records->isUpdatable();
         m_addToCurrent->setVisible(table && !records->isBOF() && !records->isEOF());
         m_newWithCode->setVisible(table && m_view.mode() == RecordView::Mode::Browsing);
         return;
     }
-    bool shown = false;
-    try {
-        shown = m_view.showEntry(nodeKeyOf(*holder), holder->rowid);
-    } catch (const KvlError &e) {
+    const CodeHolder &holder = *found.holder;
+    if (const QString problem = showScannedEntry(m_view, holder, found.code); !problem.isEmpty()) {
         // Said in the line like every other outcome, so that no dialog takes the next scan.
         QApplication::beep();
-        say(QStringLiteral("%1 cannot be opened: %2").arg(holder->categoryPath(), e.description()), true);
-        m_box->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (!shown) {
-        QApplication::beep();
-        say(QStringLiteral("The entry that held the code %1 is no longer in %2.").arg(code, holder->categoryPath()),
-            true);
+        say(problem, true);
     } else {
-        const QString pack = holder->pack > 1 ? QStringLiteral(" (a pack of %1)").arg(holder->pack) : QString();
-        const RecordSet *records = m_view.Adodc1->recordSet();
-        const int column = records->fieldIndex(QStringLiteral("Particulars"));
-        const QString particulars = column < 0 ? QString() : records->valueAt(records->currentRow(), column).toString();
-        say(QStringLiteral("%1%2: \"%3\" in %4").arg(code, pack, particulars, holder->categoryPath()), false);
+        const QString pack = holder.pack > 1 ? QStringLiteral(" (a pack of %1)").arg(holder.pack) : QString();
+        say(QStringLiteral("%1%2: \"%3\" in %4")
+                .arg(found.code, pack, currentText(*m_view.Adodc1->recordSet(), QStringLiteral("Particulars")),
+                     holder.categoryPath()),
+            false);
     }
     m_box->setFocus(Qt::OtherFocusReason);
 }

@@ -41,18 +41,12 @@ public:
     QString lineText() const;
     bool lineIsProblem() const { return m_problem; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void scan();
     void addToCurrentEntry();
     // Opens the entry form to add an entry; the entry it saves gets the code.
     void newEntryWithCode();
     void forgetNewEntry();
-    // The two known EAN or UPC codes that a text of digits is made of, when a scanner sent them
-    // without Enter between them; empty otherwise.
-    QStringList runTogether(const QString &code);
     // Gives an entry the code and says how it went: the given text, or why it was refused.
     void give(Database &db, const QString &file, const QString &table, qint64 rowid, const QString &code,
               const std::function<QString()> &given);

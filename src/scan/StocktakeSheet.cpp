@@ -236,7 +236,10 @@ bool StocktakeSheet::open()
         services.message(m_count.problem(), Title, MsgIcon::Exclamation);
 
     FrmCountScope dialog(m_view.tree(), m_view.openCategoryNode(), window());
-    if (dialog.exec() != QDialog::Accepted)
+    const int answer = dialog.exec();
+    // The keyboard goes back to the window the sheet is in, where the scans come.
+    window()->activateWindow();
+    if (answer != QDialog::Accepted)
         return false;
     const CountScope scope = dialog.scope();
     const bool started = runCommand(services, [&] { m_count.start(scope); });

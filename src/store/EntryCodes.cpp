@@ -58,6 +58,17 @@ void remove(Database &db, const QString &table, qint64 rowid, const QString &cod
         db.exec(QStringLiteral("DELETE FROM kvl_codes WHERE code = ? AND tbl = ? AND entry = ?"), {code, table, rowid});
 }
 
+void replace(Database &db, const QString &table, qint64 rowid, const QList<EntryCode> &codes)
+{
+    if (codes.isEmpty() && !db.hasTable(CodesTable))
+        return;
+    Transaction transaction(db);
+    removeEntry(db, table, rowid);
+    for (const EntryCode &c : codes)
+        add(db, table, rowid, c.code, c.pack);
+    transaction.commit();
+}
+
 void removeEntry(Database &db, const QString &table, qint64 rowid)
 {
     if (db.hasTable(CodesTable))

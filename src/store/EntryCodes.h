@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 
@@ -18,7 +20,12 @@ struct EntryCode
 {
     QString code;
     int pack = 1;
+    bool operator==(const EntryCode &) const = default;
 };
+
+// Who holds a code in the data folder: a text that names the entry (to refuse the code with), or
+// an empty text when no entry holds it.
+using CodeHolderOf = std::function<QString(const QString &code)>;
 
 // The codes of one category file, read and written on its open connection. Writes join the
 // connection's transaction when one is open.
@@ -33,6 +40,9 @@ void add(Database &db, const QString &table, qint64 rowid, const QString &code, 
 // Changes the pack quantity of one of the entry's codes.
 void setPack(Database &db, const QString &table, qint64 rowid, const QString &code, int pack);
 void remove(Database &db, const QString &table, qint64 rowid, const QString &code);
+// Makes the entry's codes exactly the list (each already checked and unique in the data folder), in
+// that order, in one transaction.
+void replace(Database &db, const QString &table, qint64 rowid, const QList<EntryCode> &codes);
 // Every code of an entry that is deleted, or of every entry of a table that is deleted.
 void removeEntry(Database &db, const QString &table, qint64 rowid);
 void removeTable(Database &db, const QString &table);

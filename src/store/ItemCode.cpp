@@ -144,4 +144,25 @@ QString inStoreEan13(qint64 number)
     return body + QString::number(gtinCheckDigit(body));
 }
 
+PackedCodeCheck checkPackedCode(const QString &typed)
+{
+    PackedCodeCheck packed;
+    QString code = typed.trimmed();
+    if (const qsizetype star = code.lastIndexOf(u'*'); star >= 0) {
+        const QString packText = code.mid(star + 1).trimmed();
+        code = code.left(star).trimmed();
+        bool number = allDigits(packText);
+        packed.pack = number ? packText.toInt(&number) : 0;
+        if (!number || packed.pack < 1 || packed.pack > MaxPack) {
+            packed.check.problem = QStringLiteral("The pack of the code %1 must be a whole number from 1 to %2, not \"%3\".")
+                                       .arg(code)
+                                       .arg(MaxPack)
+                                       .arg(packText);
+            return packed;
+        }
+    }
+    packed.check = checkCode(code);
+    return packed;
+}
+
 } // namespace kvl

@@ -43,6 +43,20 @@ constexpr int MaxFreeCodeLength = 48;
 // printable ASCII characters without blanks and without ";" (which parts the codes of a list).
 CodeCheck checkCode(const QString &typed);
 
+// The largest pack quantity a code can stand for.
+constexpr int MaxPack = 100000;
+
+// A code typed with the pack it stands for: "code" for a pack of 1, or "code*pack" (the last "*"
+// begins the pack, a whole number from 1 to MaxPack; a code may hold "*" itself).
+struct PackedCodeCheck
+{
+    CodeCheck check; // the code, or why it is refused
+    int pack = 1;
+    bool ok() const { return check.ok(); }
+    const QString &problem() const { return check.problem; }
+};
+PackedCodeCheck checkPackedCode(const QString &typed);
+
 // The check digit of an EAN or UPC-A code's other digits (12 for EAN-13, 7 for EAN-8, 11 for UPC-A).
 int gtinCheckDigit(QStringView digits);
 

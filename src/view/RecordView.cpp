@@ -190,6 +190,15 @@ bool RecordView::showEntry(const QString &nodeKey, qint64 rowid)
     QTreeWidgetItem *node = m_tree.nodeByKey(nodeKey);
     if (!node)
         return false;
+    // The entry's table is shown whole already: the entry is found among its rows without
+    // reading the table again (a scanner may send the next code at once).
+    if (m_mode == Mode::Browsing && m_tree.currentItem() == node && openCategoryNode() == node) {
+        RecordSet *records = Adodc1->recordSet();
+        if (const int row = records->rowOf(rowid); row >= 0) {
+            records->moveTo(row);
+            return true;
+        }
+    }
     m_tree.setCurrentItem(node);
     {
         // The entry may lie anywhere in the table: every rowid is read as it opens, in the pass

@@ -66,8 +66,8 @@ public:
     CategoryTree &tree() const { return m_tree; }
     // Shows one entry, from wherever it is asked for: the node with that key becomes the current
     // category, its table opens and the entry with that rowid becomes the current one. False
-    // when the node or the entry is no longer there (the category is still opened). Throws
-    // KvlError.
+    // when the node or the entry is no longer there (the category is still opened). A table
+    // open whole already is not read again. Throws KvlError.
     bool showEntry(const QString &nodeKey, qint64 rowid);
 
     // Sorts the entries shown by one field until the record set is opened again; a failure is a

@@ -100,6 +100,7 @@ private slots:
             {"mnuSetPicture", "&Set Picture", "F5", false},
             {"mnuSortCmd", "&Sort", "F6", false},
             {"mnuPictureList", "&Picture List", "F7", false},
+            {"mnuScanWindow", "Scan &Window", "", true},
             {"mnuAbout", "&About", "Ctrl+Ins", true},
             // Tool bar buttons and the Category drop-down.
             {"tlbAddCat", "Category", "", true},
@@ -112,6 +113,7 @@ private slots:
             {"tlbPrint", "Print", "", false},
             {"tlbWebPage", "Make Web", "", false},
             {"tlbAbout", "About", "", true},
+            {"tlbScan", "Scan", "", true},
             // Buttons.
             {"CmdAdd", "&Add", "", false},
             {"CmdDelete", "&Delete", "", false},

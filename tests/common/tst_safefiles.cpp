@@ -1,3 +1,4 @@
+#include "common/AppPaths.h"
 #include "common/SafeFiles.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +132,54 @@ private slots:
         const kfs::TreeListing listing = kfs::listTree(dir.path());
         QCOMPARE(listing.files, QStringList({"copy3", "file"}));
         QCOMPARE(listing.skipped, QStringList({"link", "pipe"}));
+    }
+
+    // The data lives beside the programs when their folder can be written, else in the user's data
+    // folder ($XDG_DATA_HOME, or ~/.local/share when that is unset or not absolute), made private.
+    void dataRootFollowsTheProgramsFolder()
+    {
+        QTemporaryDir home;
+        const QString programs = home.filePath("programs");
+        QVERIFY(QDir().mkpath(programs));
+        QCOMPARE(kfs::dataRoot(programs + "/"), programs);
+
+        const QByteArray oldHome = qgetenv("HOME"), oldXdg = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString absent = home.filePath("not-there/programs"); // nobody can write into it
+        const struct
+        {
+            QByteArray xdg;
+            QString root;
+        } cases[] = {
+            {QFile::encodeName(home.filePath("xdg")), home.filePath("xdg/korvelle")},
+            {"relative/data", home.filePath(".local/share/korvelle")},
+            {"", home.filePath(".local/share/korvelle")},
+        };
+        for (const auto &c : cases) {
+            qputenv("XDG_DATA_HOME", c.xdg);
+            QCOMPARE(kfs::dataRoot(absent), c.root);
+        }
+        QCOMPARE(kfs::makeDataRoot(absent), home.filePath(".local/share/korvelle"));
+        struct stat st{};
+        QVERIFY(::stat(QFile::encodeName(home.filePath(".local/share/korvelle")).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        if (::geteuid() != 0) { // the superuser may write into any folder
+            QVERIFY(QFile::setPermissions(programs, QFile::ReadOwner | QFile::ExeOwner));
+            QCOMPARE(kfs::dataRoot(programs), home.filePath(".local/share/korvelle"));
+            QFile::setPermissions(programs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // Everything the program writes follows the data root; its own files stay with the programs.
+        const kvl::AppPaths paths("/usr/lib/korvelle", home.filePath("data"));
+        QCOMPARE(paths.dataFolder(), home.filePath("data/All Categories"));
+        QCOMPARE(paths.categoryListFile(), home.filePath("data/Config.dll"));
+        QCOMPARE(paths.fromTreePath("All Categories\\Tools"), home.filePath("data/All Categories/Tools"));
+        QCOMPARE(paths.restoreJournal(), home.filePath("data/.restore-journal"));
+        QCOMPARE(paths.defaultPicture(), QString("/usr/lib/korvelle/Default.jpg"));
+        QCOMPARE(paths.program("restore"), QString("/usr/lib/korvelle/restore"));
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldXdg);
+        if (oldXdg.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
     }
 };
 

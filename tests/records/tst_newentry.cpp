@@ -1,6 +1,7 @@
 #include "EntryFixture.h"
 #include "common/Twips.h"
 #include "records/FrmQtyN.h"
+#include "store/EntryCodes.h"
 #include "store/RecordSetModel.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -792,6 +794,93 @@ private slots:
         QVERIFY(f.services().messages.isEmpty());
         QCOMPARE(unloaded.size(), 1);
         QCOMPARE(f.closedCalls, 1);
+    }
+
+    // The Codes row: a code typed or scanned and Enter joins the list (never saves the entry); a
+    // refused code is said and left out; OK gives the entry the list.
+    void codesJoinANewEntry()
+    {
+        EntryFixture f({}, {{}});
+        QPointer<NewEntry> form = f.form();
+        form->setCodeHolderOf([] {
+            return [](const QString &code) {
+                return code == "HELD-1" ? QString("The code HELD-1 is held by \"Nut\" in Tools \\ Hand \\ Nuts.")
+                                        : QString();
+            };
+        });
+        QVERIFY(EntryFixture::show(form));
+        auto *box = child<QLineEdit>(*form, "TxtCode");
+        const struct
+        {
+            QString typed;
+            QString message; // empty: accepted
+        } cases[] = {
+            {"4006381333931", {}},
+            {"BOX-6*6", {}},
+            {"4006381333932", "check digit"},
+            {"HELD-1", "The code HELD-1 is held by \"Nut\" in Tools \\ Hand \\ Nuts."},
+            {"4006381333931", "This entry holds the code 4006381333931 already."},
+            {"BOX-7*0", "The pack of the code BOX-7 must be a whole number"},
+        };
+        for (const auto &c : cases) {
+            f.services().messages.clear();
+            box->setFocus();
+            QTest::keyClicks(box, c.typed);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(f.rs()->recordCount(), 1); // Enter in the code box saves nothing
+            if (c.message.isEmpty()) {
+                QVERIFY2(f.services().messages.isEmpty(), qPrintable(c.typed));
+                QCOMPARE(box->text(), QString());
+            } else {
+                QCOMPARE(f.services().messages.size(), 1);
+                QVERIFY2(f.services().messages[0].text.contains(c.message), qPrintable(f.services().messages[0].text));
+                box->clear();
+            }
+        }
+        QCOMPARE(form->codes(), (QList<EntryCode>{{"4006381333931", 1}, {"BOX-6", 6}}));
+
+        f.services().messages.clear();
+        fillValid(*form);
+        child<QPushButton>(*form, "CmdOK")->click();
+        QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
+        QCOMPARE(f.rs()->recordCount(), 2);
+        QCOMPARE(entryCodes::of(f.Adodc1.database(), f.rs()->tableName(), f.rs()->rowid()),
+                 (QList<EntryCode>{{"4006381333931", 1}, {"BOX-6", 6}}));
+        QCOMPARE(child<QTableWidget>(*form, "LstCodes")->rowCount(), 0); // cleared for the next entry
+        delete form;
+    }
+
+    // Edit: the list shows the entry's codes; Remove, a pack changed in place and a code added are
+    // written by Update. A code the entry held when the form opened may be put back.
+    void codesFollowAnEdit()
+    {
+        EntryFixture f({}, {{}});
+        const QString table = f.rs()->tableName();
+        const qint64 rowid = f.rs()->rowid();
+        entryCodes::add(f.Adodc1.database(), table, rowid, "OLD-1", 1);
+        entryCodes::add(f.Adodc1.database(), table, rowid, "OLD-2", 6);
+        QPointer<NewEntry> form = f.form(Mode::Edit);
+        form->setCodeHolderOf([] {
+            return [](const QString &code) { return code.startsWith("OLD") ? QString("held") : QString(); };
+        });
+        QVERIFY(EntryFixture::show(form));
+        auto *list = child<QTableWidget>(*form, "LstCodes");
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->item(1, 1)->text(), QString("6"));
+
+        list->setCurrentCell(0, 0);
+        child<QPushButton>(*form, "CmdRemoveCode")->click();
+        list->item(0, 1)->setData(Qt::EditRole, 12);
+        auto *box = child<QLineEdit>(*form, "TxtCode");
+        for (const QString typed : {"NEW-1", "OLD-1*2"}) {
+            box->setText(typed);
+            child<QPushButton>(*form, "CmdAddCode")->click();
+        }
+        QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
+        child<QPushButton>(*form, "CmdUpdate")->click();
+        QVERIFY2(f.services().messages.isEmpty(), qPrintable(f.services().messages.value(0).text));
+        QCOMPARE(entryCodes::of(f.Adodc1.database(), table, rowid),
+                 (QList<EntryCode>{{"OLD-2", 12}, {"NEW-1", 1}, {"OLD-1", 2}}));
     }
 };
 

@@ -368,6 +368,16 @@ private slots:
         QCOMPARE(desktop.started, QStringList{shop.app + "/KVL"});
         QVERIFY(!form.isVisible());
         QCOMPARE(snapshot(shop.app), before);
+
+        // Data kept apart from the programs (a package install): the main program is started from
+        // the programs' folder.
+        FakeDesktop again;
+        again.driveList = desktop.driveList;
+        rst::FrmRestore apart(again, shop.app);
+        apart.setProgramFolder("/usr/lib/korvelle");
+        QVERIFY(apart.startUp(0));
+        QTest::mouseClick(child<QPushButton>(apart, "CmdCancel"), Qt::LeftButton);
+        QCOMPARE(again.started, QStringList{"/usr/lib/korvelle/KVL"});
         QVERIFY(shop.noLeftovers());
 
         QDir().mkpath(QCoreApplication::applicationDirPath() + "/screens");
