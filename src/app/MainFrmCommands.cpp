@@ -18,6 +18,7 @@
 #include "scan/PictureCodeOffer.h"
 #include "scan/ScanBox.h"
 #include "scan/ScanWindow.h"
+#include "scan/StocktakeSheet.h"
 #include "search/CategorySearch.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
@@ -102,7 +103,8 @@ void MainFrm::buildCommandObjects()
 void MainFrm::onScanWindow()
 {
     if (!m_scanWindow)
-        m_scanWindow = new ScanWindow(m_ctx, *m_recordView, recordCommands(), *m_codeIndex, nullptr, this);
+        m_scanWindow = new ScanWindow(m_ctx, *m_recordView, recordCommands(), *m_codeIndex,
+                                     new StocktakeSheet(m_ctx, *m_recordView, *m_codeIndex), this);
     m_scanWindow->show();
     m_scanWindow->raise();
     m_scanWindow->activateWindow();

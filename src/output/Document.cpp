@@ -19,6 +19,19 @@
 
 namespace kvl {
 
+Document documentWithColumns(const QString &heading, const QStringList &columns, int rows)
+{
+    Document document;
+    document.heading = heading;
+    document.table = DocTable(rows + 1, int(columns.size()));
+    for (int c = 0; c < columns.size(); ++c) {
+        DocCell &cell = document.table.cell(1, c + 1);
+        cell.text = columns.at(c);
+        cell.bold = true;
+    }
+    return document;
+}
+
 DocTable::DocTable(int rows, int columns)
     : m_rows(std::max(rows, 0)), m_columns(std::max(columns, 0)), m_cells(qsizetype(m_rows) * m_columns)
 {}

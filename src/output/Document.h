@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -58,6 +59,10 @@ struct Document
     QString heading;
     DocTable table;
 };
+
+// A document whose table names its columns in a bold first row, with room below it for `rows`
+// rows of values (rows 2 to rows + 1).
+Document documentWithColumns(const QString &heading, const QStringList &columns, int rows);
 
 // Why the rows of a document are walked: to size its columns or gather its pictures, or to
 // write them.

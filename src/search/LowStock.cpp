@@ -154,14 +154,7 @@ const QStringList &lowStockColumns()
 Document lowStockDocument(const QString &heading, const QVector<LowStockRow> &rows)
 {
     const QStringList &columns = lowStockColumns();
-    Document document;
-    document.heading = heading;
-    document.table = DocTable(int(rows.size()) + 1, int(columns.size()));
-    for (int c = 0; c < columns.size(); ++c) {
-        DocCell &cell = document.table.cell(1, c + 1);
-        cell.text = columns.at(c);
-        cell.bold = true;
-    }
+    Document document = documentWithColumns(heading, columns, int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const LowStockRow &row = rows.at(r);
         const QStringList values{row.categoryPath(), row.particulars, row.brand,  row.bin,

@@ -1,4 +1,5 @@
 #include "../view/Shop.h"
+#include "ModalDialogs.h"
 #include "pictures/ItemPicture.h"
 #include "scan/CountSheet.h"
 #include "scan/CodeStore.h"
@@ -251,6 +252,8 @@ private slots:
         ScanWindow &window = openScanWindow(shop);
         QSignalSpy mainF8(shop.mw->findChild<QAction *>("mnuScanBox"), &QAction::triggered);
         QSignalSpy stockKey(shop.mw->findChild<QAction *>("mnuStock"), &QAction::triggered);
+        ModalScript scopes;
+        scopes.steps = {[](QDialog &d) { d.reject(); }, [](QDialog &d) { d.reject(); }};
         const std::pair<Qt::Key, ScanWindow::Mode> keys[] = {{Qt::Key_F8, ScanWindow::Mode::Count},
                                                              {Qt::Key_F6, ScanWindow::Mode::Receive},
                                                              {Qt::Key_F7, ScanWindow::Mode::Sell},
@@ -259,14 +262,15 @@ private slots:
         for (const auto &[key, mode] : keys) {
             press(window, key);
             QCOMPARE(window.mode(), mode);
-            QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(window, "txtScanCode"));
+            QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>(window, "txtScanCode"));
         }
         QCOMPARE(mainF8.count(), 0);
         QCOMPARE(stockKey.count(), 0);
-        // No sheet here: counting is not available, said in red.
+        // Count mode asks what a new count covers; declined, no count is open, said in red.
         press(window, Qt::Key_F8);
-        QCOMPARE(window.lineText(), QString("Counting is not available."));
+        QCOMPARE(window.lineText(), QString("No count is open: press F8 to start one."));
         QVERIFY(window.lineIsProblem());
+        QCOMPARE(scopes.shown, QStringList(2, "FrmCountScope:Start a Count"));
         // The menu command and the tool bar button raise the one window.
         shop.mw->findChild<QAction *>("mnuScanWindow")->trigger();
         child<QToolButton>(*shop.mw, "tlbScan")->click();
