@@ -230,7 +230,7 @@ QString dataRoot(const QString &programFolder)
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
         return folder;
     QString home = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory specification says.
+    // A relative XDG_DATA_HOME is not a usable base folder: it is ignored, as desktops do.
     if (home.isEmpty() || QFileInfo(home).isRelative())
         home = QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(home + QStringLiteral("/korvelle"));
