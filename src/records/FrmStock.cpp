@@ -315,6 +315,11 @@ void FrmStock::onOK()
                          QStringLiteral("Max.Qty Exceeded"), MsgIcon::Exclamation);
 }
 
+QString FrmStock::typedNarration() const
+{
+    return QNarration == getQtyNarration(QDetails) ? QString() : QNarration;
+}
+
 bool FrmStock::operate(StockOperation operation)
 {
     Services &services = m_ctx.services();
@@ -334,7 +339,8 @@ bool FrmStock::operate(StockOperation operation)
         const StockResult result = writeStockOperation(
             m_adodc, m_ctx.paths().priceHistoryDb(),
             {m_rowid, Part, ODt, Brnd, BN, m_currentPrice, {m_stockQty, m_total, m_priceList}},
-            {operation, typedQty, m_chosenPrice, m_newPrice, m_otherPrice, newQDetails, QDate::currentDate()});
+            {operation, typedQty, m_chosenPrice, m_newPrice, m_otherPrice, newQDetails, QDate::currentDate()},
+            {std::nullopt, typedNarration()});
         switch (result.outcome) {
         case StockOutcome::QuantityBelowZero:
             services.message(QStringLiteral("Quantity can't be less than 0."), QStringLiteral("Invalid Specification"),

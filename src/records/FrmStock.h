@@ -45,6 +45,8 @@ public:
     const QString &particulars() const { return Part; }
     // The narration part of the quantity details, as the Quantity Narration dialog left it.
     const QString &narration() const { return QNarration; }
+    // The narration when the user typed a new one for this operation: the note of its movement.
+    QString typedNarration() const;
     // The quantity-details value written by the last operation.
     const QString &newQtyDetails() const { return newQDetails; }
 

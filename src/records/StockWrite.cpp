@@ -18,57 +18,10 @@ namespace {
 
 const QString prsSchema = QStringLiteral("prs");
 
-// The price history database attached to a category database's connection for the length of
-// one operation, so the entry and its history change in one transaction.
-class AttachedDatabase
-{
-public:
-    AttachedDatabase(Database &db, const QString &path, const QString &schema) : m_db(db), m_schema(schema)
-    {
-        const auto attached = db.rows(QStringLiteral("PRAGMA database_list"));
-        for (const auto &row : attached) {
-            if (row.value(1).toString() == schema)
-                return; // already there: left as it was found
-        }
-        // The file path is bound like any value, but it may be longer than a field's text.
-        QSqlQuery q(db.connection());
-        if (!q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(schema)))
-            fail(q.lastError());
-        q.addBindValue(path);
-        if (!q.exec())
-            fail(q.lastError());
-        m_owned = true;
-    }
-    ~AttachedDatabase()
-    {
-        if (!m_owned)
-            return;
-        try {
-            m_db.exec(QStringLiteral("DETACH DATABASE ") + quoteName(m_schema));
-        } catch (...) {
-            // The connection keeps it attached; the next attach finds it there.
-        }
-    }
-    AttachedDatabase(const AttachedDatabase &) = delete;
-    AttachedDatabase &operator=(const AttachedDatabase &) = delete;
-
-private:
-    [[noreturn]] static void fail(const QSqlError &error)
-    {
-        bool ok = false;
-        const int number = error.nativeErrorCode().toInt(&ok);
-        throw KvlError(ok ? number : KvlError::Unexpected, error.text());
-    }
-
-    Database &m_db;
-    QString m_schema;
-    bool m_owned = false;
-};
-
 } // namespace
 
 StockResult writeStockOperation(DataControl &control, const QString &priceHistoryFile, const StockEntry &entry,
-                                const StockOrder &order)
+                                const StockOrder &order, const StockJournalling &journalling)
 {
     const StockResult result =
         computeStockOperation(entry.values, order.operation, order.quantity, order.price, order.newPrice);
@@ -85,7 +38,19 @@ StockResult writeStockOperation(DataControl &control, const QString &priceHistor
         prs.emplace(db, priceHistoryFile, prsSchema);
     }
 
-    Transaction transaction(db);
+    journal::Session journal(db, control.databaseFile()); // the transaction of both files
+    Movement movement;
+    movement.kind = journalling.kind.value_or(order.operation == StockOperation::Increase ? MovementKind::StockIn
+                                                                                     : MovementKind::StockOut);
+    movement.entry = entry.rowid;
+    movement.particulars = entry.particulars;
+    movement.brand = entry.brand;
+    movement.bin = entry.bin;
+    movement.before = entry.values.quantity;
+    movement.change = result.values.quantity - entry.values.quantity;
+    movement.price = order.price;
+    movement.note = journalling.note;
+    journal.append(rs->tableName(), movement);
     if (dropsPrice)
         performFIFO(db, entry, result.droppedPrice, prsSchema);
     rs->update(entry.rowid, {{QStringLiteral("Qty Details"), order.qtyDetails},
@@ -99,7 +64,7 @@ StockResult writeStockOperation(DataControl &control, const QString &priceHistor
                            decimalText(order.quantity)},
                           prsSchema);
     }
-    transaction.commit();
+    journal.commit();
     return result;
 }
 

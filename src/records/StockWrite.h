@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/StockLogic.h"
+#include "store/Journal.h"
 
 #include <QDate>
 #include <QString>
@@ -31,14 +32,23 @@ struct StockOrder
     QDate date;              // the day of the operation, for the history record
 };
 
+// How the stock journal files an operation: Stock in / Stock out unless a kind is given (Receive or
+// Sell for a scan), with a note (the narration the user typed, if any).
+struct StockJournalling
+{
+    std::optional<MovementKind> kind;
+    QString note;
+};
+
 // Computes the operation on the entry (computeStockOperation) and, unless it is refused, writes
 // it to the entry of the data control's record set: its "Qty Details", "Price List", "Quantity" and
 // "Total"; the history of the price dropped from a full price list deleted (first in, first out);
 // and the history record of an operation made at another price. All of it is one transaction on
 // the category database, with the price history database (made when missing) attached to it for
-// that time, so a failure writes nothing; it throws KvlError. Gives back what was computed.
+// that time, so a failure writes nothing; it throws KvlError. The movement goes into the stock
+// journal in the same transaction: a journal that cannot take it refuses the operation. Gives back what was computed.
 StockResult writeStockOperation(DataControl &control, const QString &priceHistoryFile, const StockEntry &entry,
-                                const StockOrder &order);
+                                const StockOrder &order, const StockJournalling &journalling = {});
 
 // Deletes the price history of the entry's price dropped from its list. `schema` names the price
 // history database on the connection.

@@ -417,7 +417,8 @@ bool ScanWindow::operate(bool raise, double units, const QString &particulars, Q
     order.qtyDetails = currentText(records, QStringLiteral("Qty Details"));
     order.date = QDate::currentDate();
     try {
-        const StockResult result = writeStockOperation(*m_view.Adodc1, m_ctx.paths().priceHistoryDb(), entry, order);
+        const StockResult result = writeStockOperation(*m_view.Adodc1, m_ctx.paths().priceHistoryDb(), entry, order,
+                                                        {raise ? MovementKind::Receive : MovementKind::Sell, {}});
         switch (result.outcome) {
         case StockOutcome::QuantityBelowZero:
             *problem = QStringLiteral("\"%1\" has %2 in stock, %3 cannot be taken.")

@@ -490,4 +490,32 @@ void Transaction::rollback()
     }
 }
 
+AttachedDatabase::AttachedDatabase(Database &db, const QString &path, const QString &schema)
+    : m_db(db), m_schema(schema)
+{
+    for (const auto &row : db.rows(QStringLiteral("PRAGMA database_list"))) {
+        if (row.value(1).toString() == schema)
+            return; // already there: left as it was found
+    }
+    // The file path is bound like any value: it may be longer than a field's text.
+    QSqlQuery q(db.connection());
+    if (!q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(schema)))
+        db.fail(q.lastError());
+    q.addBindValue(path);
+    if (!q.exec())
+        db.fail(q.lastError());
+    m_owned = true;
+}
+
+AttachedDatabase::~AttachedDatabase()
+{
+    if (!m_owned)
+        return;
+    try {
+        m_db.exec(QStringLiteral("DETACH DATABASE ") + quoteName(m_schema));
+    } catch (...) {
+        // The connection keeps it attached; the next attach finds it there.
+    }
+}
+
 } // namespace kvl

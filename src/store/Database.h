@@ -117,6 +117,7 @@ public:
 private:
     friend class Transaction;
     friend class PreparedStatement;
+    friend class AttachedDatabase;
     QSqlQuery prepare(const QString &sql, const QVariantList &values);
     // Runs a query straight on the engine: onPrepared (when given) gets the statement before its
     // first step, onRow each row.
@@ -153,6 +154,24 @@ private:
     void *m_connection;
     void *m_statement = nullptr;
     QStringList m_texts;
+};
+
+// Another database file attached to a connection under a schema name for the length of one piece
+// of work, so that changes to both files go in one transaction (ATTACH cannot run inside one:
+// attach first). A schema attached already is left as it was found; one attached here is detached
+// again at the end. Failures throw KvlError with SQLite's extended result code and message.
+class AttachedDatabase
+{
+public:
+    AttachedDatabase(Database &db, const QString &path, const QString &schema);
+    ~AttachedDatabase();
+    AttachedDatabase(const AttachedDatabase &) = delete;
+    AttachedDatabase &operator=(const AttachedDatabase &) = delete;
+
+private:
+    Database &m_db;
+    QString m_schema;
+    bool m_owned = false;
 };
 
 // A transaction that rolls back unless committed. Transactions nest: an inner one becomes a

@@ -3,7 +3,9 @@
 #include "records/PriceHistory.h"
 #include "records/StockWrite.h"
 #include "store/Database.h"
+#include "store/Journal.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace kvl;
@@ -58,6 +60,16 @@ struct Stock : CategoryApp
         names.removeAll("main");
         names.removeAll("temp");
         return names;
+    }
+    // The journal's movements: kind, entry, before, change, after, price, value, note.
+    QVector<QVector<QVariant>> movements() const
+    {
+        const QString file = journal::fileIn(app.paths().dataFolder());
+        if (!QFile::exists(file))
+            return {};
+        Database db(file);
+        return db.rows("SELECT kind, entry, qty_before, qty_change, qty_after, price, value, note FROM movements "
+                       "ORDER BY id");
     }
 
 private:
@@ -124,6 +136,50 @@ private slots:
             QCOMPARE(history.first(), (PriceRecord{"Bolt", "01/02/2024", "05/03/2024", "Acme", "B1", "12",
                                                    QString::number(price), QString::number(quantity)}));
         QCOMPARE(s.attached(), QStringList()); // the price history is attached only while it is written
+
+        // The journal holds the movement exactly when the entry changed.
+        const auto moves = s.movements();
+        const bool written = outcome == int(StockOutcome::Written);
+        QCOMPARE(moves.size(), written ? 1 : 0);
+        if (written) {
+            const double after = fields.first().toDouble();
+            QCOMPARE(moves[0][0].toString(), QString(operation == int(StockOperation::Increase) ? "Stock in" : "Stock out"));
+            QCOMPARE(moves[0][1].toLongLong(), s.rs()->rowid());
+            QCOMPARE(moves[0][2].toDouble(), 10.0);
+            QCOMPARE(moves[0][3].toDouble(), after - 10.0);
+            QCOMPARE(moves[0][4].toDouble(), after);
+            QCOMPARE(moves[0][5].toDouble(), price);
+            QCOMPARE(moves[0][6].toDouble(), (after - 10.0) * price);
+        }
+    }
+
+    // A scan books under its own kind with the note it is given.
+    void scanKindAndNote()
+    {
+        Stock s;
+        writeStockOperation(s.Adodc1, s.app.paths().priceHistoryDb(), s.entry(),
+                            {StockOperation::Decrease, 2, 12, false, false, "0:0;", today},
+                            {MovementKind::Sell, "for the counter"});
+        const auto moves = s.movements();
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves[0][0].toString(), QString("Sell"));
+        QCOMPARE(moves[0][7].toString(), QString("for the counter"));
+    }
+
+    // A journal that cannot take the movement refuses the operation: the entry and the price
+    // history stay as they were.
+    void damagedJournalRefusesTheOperation()
+    {
+        Stock s(sevenPrices);
+        s.addHistory(boltAt12, "1");
+        QFile f(journal::fileIn(s.app.paths().dataFolder()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, '\x7f'));
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(KvlError, s.write({StockOperation::Increase, 1, 8, true, true, "0:0;", today}));
+        QCOMPARE(s.fields(), (QStringList{"10", "120", sevenPrices, "0:0;"}));
+        QCOMPARE(s.history("1").size(), 1);
+        QCOMPARE(s.attached(), QStringList());
     }
 
     void fullListDropsTheOldestPriceAndItsHistory()
@@ -161,6 +217,7 @@ private slots:
         QCOMPARE(s.history("1").size(), 1);
         QCOMPARE(s.history("8").size(), 0);
         QCOMPARE(s.attached(), QStringList());
+        QCOMPARE(s.movements().size(), 0);
     }
 
     // The price history database is made when it is missing.
