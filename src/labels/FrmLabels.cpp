@@ -217,7 +217,7 @@ FrmLabels::FrmLabels(AppContext &context, const QList<LabelSource> &entries, con
     buttons->addWidget(CmdClose);
     auto *all = new QVBoxLayout(this);
     all->addLayout(top, 1);
-    all->addWidget(new QLabel(QStringLiteral("Not as asked:"), this));
+    all->addWidget(new QLabel(QStringLiteral("Please note:"), this));
     all->addWidget(LstProblems);
     all->addLayout(buttons);
 
@@ -238,7 +238,7 @@ FrmLabels::FrmLabels(AppContext &context, const QList<LabelSource> &entries, con
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { onLayoutEdited(); });
     for (QSpinBox *s : {SpnRows, SpnColumns})
         connect(s, &QSpinBox::valueChanged, this, [this] { onLayoutEdited(); });
-    for (QCheckBox *c : {ChkBorder, ChkParticulars, ChkBrand, ChkBin, ChkPrice})
+    for (QCheckBox *c : {ChkBorder, ChkParticulars, ChkBrand, ChkBin, ChkPrice, ChkGiveCodes})
         connect(c, &QCheckBox::toggled, this, [this] { refresh(); });
     connect(CboUserField, &QComboBox::currentIndexChanged, this, [this] {
         readEntries();
@@ -507,8 +507,11 @@ void FrmLabels::refresh()
             LstProblems->addItem(QStringLiteral("%1 %2 no code: %3")
                                      .arg(without)
                                      .arg(without == 1 ? QStringLiteral("entry has") : QStringLiteral("entries have"))
-                                     .arg(m_giveCodes ? QStringLiteral("tick \"Give codes first\" to give them one.")
-                                                      : QStringLiteral("their labels show no code.")));
+                                     .arg(!m_giveCodes ? QStringLiteral("their labels show no code.")
+                                          : ChkGiveCodes->isChecked()
+                                              ? QStringLiteral("%1 given an in-store code when the labels are made.")
+                                                    .arg(without == 1 ? QStringLiteral("it is") : QStringLiteral("each is"))
+                                              : QStringLiteral("tick \"Give codes first\" to give them one.")));
     }
 
     const LabelSheet preview(l, firstPage, m_start);

@@ -214,9 +214,15 @@ private slots:
         });
         auto *tick = child<QCheckBox>(w, "ChkGiveCodes");
         QVERIFY(!tick->isHidden());
+        const auto note = [&w] {
+            const auto items = child<QListWidget>(w, "LstProblems")->findItems("no code", Qt::MatchContains);
+            return items.isEmpty() ? QString() : items.first()->text();
+        };
+        QCOMPARE(note(), QString("1 entry has no code: tick \"Give codes first\" to give them one."));
         // Unticked, nothing is given.
         QVERIFY(w.writePdf(shop.pdfPath("a.pdf")));
         tick->setChecked(true);
+        QCOMPARE(note(), QString("1 entry has no code: it is given an in-store code when the labels are made."));
         shop.app.services().saveFiles.enqueue(shop.pdfPath("b.pdf"));
         w.onPdf();
         QCOMPARE(given, QList<LabelSource>{shop.entries[2]});
