@@ -121,6 +121,11 @@ void LabelCommands::onLowStockLabels()
     open(entries, QStringLiteral("the entries below their minimum stock"));
 }
 
+void LabelCommands::onStocktakeLabels(const QList<LabelSource> &entries)
+{
+    open(entries, QStringLiteral("the differences of the stocktake"));
+}
+
 int LabelCommands::giveCodes(const QList<LabelSource> &entries)
 {
     // Grouped by file and table; the file the record view has open is written on its connection.

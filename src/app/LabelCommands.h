@@ -32,6 +32,8 @@ public:
     void onLabels();
     void onEntryLabels();
     void onLowStockLabels();
+    // Labels for the counted entries of a stocktake whose count differs from the book.
+    void onStocktakeLabels(const QList<LabelSource> &entries);
 
     // What the Labels window is given: the grid's chosen rows when more than one is chosen, else
     // every entry shown; with a caption of where they come from.

@@ -89,6 +89,7 @@ void MainFrm::buildCommandObjects()
     codeCommands->setObjectName(QStringLiteral("codeCommands"));
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
     auto *labelCommands = new LabelCommands(m_ctx, *m_recordView, *m_codeIndex, *ui->DG1, *ui->mnuFile, *ui->mnuPdf, this);
+    labelCommands->setObjectName(QStringLiteral("labelCommands"));
     codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes, labelCommands->entryItem()});
     // A picture set for an entry, by Set Picture or with a new entry, is read for the codes printed
     // on it, which are offered to the entry.
@@ -102,9 +103,12 @@ void MainFrm::buildCommandObjects()
 // The one Scan window: made the first time, shown, raised and given the keyboard.
 void MainFrm::onScanWindow()
 {
-    if (!m_scanWindow)
-        m_scanWindow = new ScanWindow(m_ctx, *m_recordView, recordCommands(), *m_codeIndex,
-                                     new StocktakeSheet(m_ctx, *m_recordView, *m_codeIndex), this);
+    if (!m_scanWindow) {
+        auto *sheet = new StocktakeSheet(m_ctx, *m_recordView, *m_codeIndex);
+        connect(sheet, &StocktakeSheet::labelsRequested, findChild<LabelCommands *>(QStringLiteral("labelCommands")),
+                &LabelCommands::onStocktakeLabels);
+        m_scanWindow = new ScanWindow(m_ctx, *m_recordView, recordCommands(), *m_codeIndex, sheet, this);
+    }
     m_scanWindow->show();
     m_scanWindow->raise();
     m_scanWindow->activateWindow();

@@ -200,6 +200,8 @@ StocktakeSheet::StocktakeSheet(AppContext &context, RecordView &view, CodeIndex 
     ChkZero->setObjectName(QStringLiteral("ChkZero"));
     CmdReport = new QPushButton(QStringLiteral("Report..."), this);
     CmdReport->setObjectName(QStringLiteral("CmdReport"));
+    CmdLabels = new QPushButton(QStringLiteral("Labels..."), this);
+    CmdLabels->setObjectName(QStringLiteral("CmdLabels"));
     CmdApply = new QPushButton(QStringLiteral("Apply..."), this);
     CmdApply->setObjectName(QStringLiteral("CmdApply"));
     CmdAbandon = new QPushButton(QStringLiteral("Abandon..."), this);
@@ -207,16 +209,18 @@ StocktakeSheet::StocktakeSheet(AppContext &context, RecordView &view, CodeIndex 
     buttons->addWidget(ChkZero);
     buttons->addStretch(1);
     buttons->addWidget(CmdReport);
+    buttons->addWidget(CmdLabels);
     buttons->addWidget(CmdApply);
     buttons->addWidget(CmdAbandon);
     layout->addLayout(buttons);
     // Scans go to the Scan window's box, never to a button of the sheet.
-    for (QWidget *w : std::initializer_list<QWidget *>{ChkZero, CmdReport, CmdApply, CmdAbandon})
+    for (QWidget *w : std::initializer_list<QWidget *>{ChkZero, CmdReport, CmdLabels, CmdApply, CmdAbandon})
         w->setFocusPolicy(Qt::NoFocus);
 
     connect(ChkZero, &QCheckBox::toggled, this, &StocktakeSheet::showTotals);
     connect(CmdApply, &QPushButton::clicked, this, &StocktakeSheet::onApply);
     connect(CmdReport, &QPushButton::clicked, this, &StocktakeSheet::onReport);
+    connect(CmdLabels, &QPushButton::clicked, this, &StocktakeSheet::onLabels);
     connect(CmdAbandon, &QPushButton::clicked, this, &StocktakeSheet::onAbandon);
     showCount();
 }
@@ -328,6 +332,23 @@ void StocktakeSheet::onApply()
         emit countClosed();
 }
 
+void StocktakeSheet::onLabels()
+{
+    if (!m_count.isOpen())
+        return;
+    QList<LabelSource> entries;
+    for (const CountEntry &e : m_count.entries()) {
+        if (e.isCounted() && e.difference() != 0)
+            entries.append({e.file, e.table, e.rowid});
+    }
+    if (entries.isEmpty()) {
+        m_ctx.services().message(QStringLiteral("No counted entry differs from its book quantity."), Title,
+                                 MsgIcon::Information);
+        return;
+    }
+    emit labelsRequested(entries);
+}
+
 void StocktakeSheet::onReport()
 {
     if (!m_count.isOpen())
@@ -399,7 +420,7 @@ void StocktakeSheet::showCount()
         open ? QStringLiteral("Count of %1, begun %2")
                    .arg(m_count.scope().text(), m_count.started().toString(QStringLiteral("dd/MM/yyyy hh:mm")))
              : QStringLiteral("No count is open."));
-    for (QWidget *w : std::initializer_list<QWidget *>{ChkZero, CmdReport, CmdApply, CmdAbandon})
+    for (QWidget *w : std::initializer_list<QWidget *>{ChkZero, CmdReport, CmdLabels, CmdApply, CmdAbandon})
         w->setEnabled(open);
     showTotals();
 }

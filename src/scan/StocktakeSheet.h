@@ -3,6 +3,8 @@
 #include "CountSheet.h"
 #include "Stocktake.h"
 
+#include "labels/LabelEntries.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -36,6 +38,8 @@ public:
     void onApply();
     void onReport();
     void onAbandon();
+    // Labels for the counted entries whose count differs from the book (labelsRequested).
+    void onLabels();
 
     const Stocktake &stocktake() const { return m_count; }
     // The totals line as shown.
@@ -44,6 +48,8 @@ public:
 signals:
     // The count was applied or abandoned: no count is open any more.
     void countClosed();
+    // Labels are asked for these entries.
+    void labelsRequested(const QList<LabelSource> &entries);
 
 private:
     void showCount();
@@ -59,6 +65,7 @@ private:
     QLabel *LblTotals;
     QCheckBox *ChkZero;
     QPushButton *CmdReport;
+    QPushButton *CmdLabels;
     QPushButton *CmdApply;
     QPushButton *CmdAbandon;
 };

@@ -77,11 +77,18 @@ private slots:
         QVERIFY(shop.sheet.open());
         QVERIFY(shop.sheet.isOpen());
         QCOMPARE(shownRows(shop.sheet), (QStringList{"Long nose|||", "Combination|||", "Diagonal|||"}));
+        QSignalSpy labels(&shop.sheet, &StocktakeSheet::labelsRequested);
+        child<QPushButton>(shop.sheet, "CmdLabels")->click();
+        QCOMPARE(shop.services().messages.last().text, QString("No counted entry differs from its book quantity."));
 
         const CountSheet::Step step = shop.sheet.count(pliers(2), 3);
         QCOMPARE(step.line, QString("\"Combination\" counted 3 (book 5, -2)"));
         QVERIFY(!step.problem);
         shop.sheet.count(pliers(1), 6);
+        child<QPushButton>(shop.sheet, "CmdLabels")->click();
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0][0].value<QList<LabelSource>>(),
+                 (QList<LabelSource>{{"Tools/Hand.mdb", "Pliers", 1}, {"Tools/Hand.mdb", "Pliers", 2}}));
         QCOMPARE(shownRows(shop.sheet), (QStringList{"Diagonal|||", "Long nose|6|+1|2.00", "Combination|3|-2|-4.00"}));
         QCOMPARE(shop.sheet.totalsText(), QString("Counted 2 of 3 entries; value of the differences -2.00"));
         child<QCheckBox>(shop.sheet, "ChkZero")->setChecked(true);
