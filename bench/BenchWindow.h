@@ -71,8 +71,8 @@ public:
     void quit(int) override {}
 };
 
-// A widget of the main window, by its object name.
-template<typename T> T *part(const MainFrm &mw, const char *name)
+// A widget of the main window (or of one of its windows), by its object name.
+template<typename T> T *part(const QObject &mw, const char *name)
 {
     return mw.findChild<T *>(QString::fromLatin1(name));
 }

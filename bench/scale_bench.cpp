@@ -25,15 +25,21 @@
 #include "output/RtfWriter.h"
 #include "scan/CodeStore.h"
 #include "scan/ScanBox.h"
+#include "scan/ScanWindow.h"
 #include "store/EntryCodes.h"
 #include "store/CategoryLayout.h"
 #include "store/DBCreate.h"
 
+#include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -459,6 +465,76 @@ void scanRows(const QString &folder, const QString &scratch)
                     QByteArray::number(firstScan, 'f', 1) + " ms");
 }
 
+// The Scan window in Receive mode fed 100 scans of one code at 20 a second, as a hand scanner on the
+// counter would: every scan must be booked once (Quantity up by exactly 100, and 100 movements in the
+// journal), and the window must not stall: the longest gap between the ticks of a 5 ms timer, less
+// those 5 ms, is the longest time the window did not answer. Once in the 200-entry table, once in the
+// 1,000,000-entry one (the first scan there opens it; the other 99 find the row among those read).
+void receiveRows(const QString &folder, const QString &scratch)
+{
+    setScanCodes(folder, true);
+    BenchWindow window(folder, scratch + QStringLiteral("/receive-settings.ini"));
+    part<QAction>(window.mw, "mnuScanWindow")->trigger();
+    auto *scanWindow = part<ScanWindow>(window.mw, "ScanWindow");
+    scanWindow->setMode(ScanWindow::Mode::Receive);
+    auto *box = part<QLineEdit>(*scanWindow, "txtScanCode");
+    const char *const names[] = {"scan Receive at 20/s, 200-entry table", nullptr, "scan Receive at 20/s, 1M table"};
+    for (size_t i : {size_t(0), size_t(2)}) {
+        const ScanTarget &t = scanTargets[i];
+        const QString file = categoryDatabaseFile(fileBase(folder, mainCategories[t.mainCategory], t.section));
+        const auto quantity = [&] {
+            Database db(file);
+            return db.scalar(QStringLiteral("SELECT Quantity FROM %1 WHERE rowid = ?").arg(quoteName(rackName(t.table))),
+                             {t.rowid})
+                .toString()
+                .toDouble();
+        };
+        const double before = quantity();
+        constexpr int scans = 100;
+        int sent = 0;
+        double longestStall = 0, longestScan = 0;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = clock.nsecsElapsed();
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestStall = std::max(longestStall, (now - lastTick) / 1e6 - 5);
+            lastTick = now;
+        });
+        QTimer scanner;
+        scanner.setTimerType(Qt::PreciseTimer);
+        QEventLoop loop;
+        QObject::connect(&scanner, &QTimer::timeout, [&] {
+            if (sent == scans) {
+                loop.quit();
+                return;
+            }
+            ++sent;
+            longestScan = std::max(longestScan, timeMs([&] {
+                                       box->setText(QString::fromLatin1(t.code()));
+                                       QMetaObject::invokeMethod(box, "returnPressed", Qt::DirectConnection);
+                                   }));
+        });
+        ticker.start(5);
+        scanner.start(50);
+        loop.exec();
+        ticker.stop();
+        const double booked = quantity() - before;
+        if (booked != scans) {
+            std::fprintf(stderr, "%s: %d scans sent, Quantity moved by %.0f: %s\n", names[i], scans, booked,
+                         qPrintable(part<QLabel>(*scanWindow, "lblScanLine")->text()));
+            std::exit(2);
+        }
+        report(names[i], longestStall, 0, "ms", "100 of 100, stall <= 50 ms", longestStall <= 50);
+        notes.push_back(QByteArray(names[i]) + ": 100 of 100 scans booked; the longest scan took " +
+                        QByteArray::number(longestScan, 'f', 1) + " ms, the window's longest stall " +
+                        QByteArray::number(longestStall, 'f', 1) + " ms");
+    }
+    setScanCodes(folder, false);
+}
+
 void printTable()
 {
     std::printf("\n%-44s %12s %12s %8s  %-22s %s\n", "", "Korvelle", "bare SQLite", "ratio", "budget", "");
@@ -502,7 +578,7 @@ int main(int argc, char **argv)
                     slowRounds);
         const Category big(folder, 0), medium(folder, 1);
         setScanCodes(folder, false); // left by a run that was broken off
-        // KVL_BENCH_ONLY=open (walk, csv, print, memory, scan, labels) runs that group of rows alone, for profiling.
+        // KVL_BENCH_ONLY=open (walk, csv, print, memory, scan, receive, labels) runs that group of rows alone, for profiling.
         const QByteArray only = qgetenv("KVL_BENCH_ONLY");
         const auto runs = [&only](const char *group) { return only.isEmpty() || only == group; };
         // The memory figure first, while the process holds the least; printed last.
@@ -518,6 +594,8 @@ int main(int argc, char **argv)
             printRows(scratch.path(), medium);
         if (runs("scan"))
             scanRows(folder, scratch.path());
+        if (runs("receive"))
+            receiveRows(folder, scratch.path());
         if (runs("labels"))
             labelRows(folder, scratch.path(), medium);
         if (only.isEmpty())

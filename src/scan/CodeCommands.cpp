@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace kvl {
 
 CodeCommands::CodeCommands(AppContext &context, RecordView &view, CodeIndex &index, QObject *parent)
@@ -29,16 +31,23 @@ void CodeCommands::onGiveCodes()
         return;
     }
     const bool current = !records->isBOF() && !records->isEOF();
+    const QList<int> chosen = chosenRows();
     const MsgAnswer answer = services.message(
         QStringLiteral("Give a new in-store code to every entry of %1 that has none?\n\n"
-                       "Yes: every entry shown.\nNo: the current entry only.")
-            .arg(m_ctx.current.categoryTable),
-        QStringLiteral("Give Codes"), MsgIcon::Question, current ? MsgButtons::YesNoCancel : MsgButtons::OkCancel);
+                       "Yes: every entry shown.\nNo: %2.")
+            .arg(m_ctx.current.categoryTable,
+                 chosen.isEmpty() ? QStringLiteral("the current entry only")
+                                  : QStringLiteral("the %1 entries chosen").arg(chosen.size())),
+        QStringLiteral("Give Codes"), MsgIcon::Question,
+        current || !chosen.isEmpty() ? MsgButtons::YesNoCancel : MsgButtons::OkCancel);
     if (answer == MsgAnswer::Cancel)
         return;
     QList<qint64> rowids;
     if (answer == MsgAnswer::No) {
-        rowids << records->rowid();
+        if (chosen.isEmpty())
+            rowids << records->rowid();
+        for (int row : chosen)
+            rowids << records->rowidAt(row);
     } else {
         rowids.reserve(records->recordCount());
         for (int row = 0; row < records->recordCount(); ++row)
@@ -53,8 +62,22 @@ void CodeCommands::onGiveCodes()
     });
 }
 
+QList<int> CodeCommands::chosenRows() const
+{
+    QList<int> rows;
+    if (!m_grid || !m_grid->selectionModel())
+        return rows;
+    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    if (rows.size() < 2)
+        rows.clear();
+    return rows;
+}
+
 void CodeCommands::attachToGrid(QTableView *grid, const QList<QAction *> &items)
 {
+    m_grid = grid;
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, items](const QPoint &pos) {
         const QModelIndex at = grid->indexAt(pos);

@@ -34,9 +34,13 @@ public:
     QMenu *entryMenu(QWidget *parent, const QList<QAction *> &items);
 
 private:
+    // The rows chosen in the grid, when more than one is.
+    QList<int> chosenRows() const;
+
     AppContext &m_ctx;
     RecordView &m_view;
     CodeIndex &m_index;
+    QTableView *m_grid = nullptr;
 };
 
 } // namespace kvl

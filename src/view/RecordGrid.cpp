@@ -185,7 +185,8 @@ void configureRecordGrid(QTableView *grid)
     grid->setItemDelegate(new GridCellDelegate(grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl+click and Shift+click choose several rows (for labels and codes); a click chooses one.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setWordWrap(false);
     grid->setTextElideMode(Qt::ElideRight);
     grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -59,6 +59,7 @@ RecordView::RecordView(AppContext &context, CategoryTree &TV1, QTableView &DG1, 
             return;
         runCommand(m_ctx.services(), [this, row = current.row()] {
             RecordSet *records = Adodc1->recordSet();
+            const QScopedValueRollback following(m_followingGrid, true);
             if (row != records->currentRow() && row < records->recordCount())
                 records->moveTo(row);
         });
@@ -79,13 +80,18 @@ void RecordView::followRecordSet(int row)
 {
     const QScopedValueRollback following(m_followingRecordSet, true);
     QItemSelectionModel *selection = m_grid.selectionModel();
+    if (m_followingGrid && row >= 0 && m_grid.currentIndex().row() == row)
+        return; // the grid chooses its rows itself (Ctrl+click, Shift+click)
     if (row < 0 || row >= DG1Model->rowCount() || DG1Model->columnCount() == 0) {
         selection->clear();
         return;
     }
     const int column = std::clamp(m_grid.currentIndex().column(), 0, DG1Model->columnCount() - 1);
     const QModelIndex index = DG1Model->index(row, column);
-    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // A move to a row among several chosen ones keeps the choice; any other move chooses that row alone.
+    const bool amongChosen = selection->isRowSelected(row) && selection->selectedRows().size() > 1;
+    selection->setCurrentIndex(index, amongChosen ? QItemSelectionModel::NoUpdate
+                                                  : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_grid.scrollTo(index);
 }
 

@@ -147,6 +147,7 @@ private:
     QString m_currentKey;  // key of the node that last became the current category
     QString m_changingKey; // key of the node whose table is being changed (closeView/reopenView)
     bool m_followingRecordSet = false;
+    bool m_followingGrid = false; // the grid moved the record set: its current row and choice stand
     Mode m_mode = Mode::Closed;
     QStringList m_searchFields; // in search mode, the fields shown when not all are
 };

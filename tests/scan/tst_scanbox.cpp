@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -227,6 +228,36 @@ private slots:
         // Nothing open: nothing to give codes to.
         shop.open("TOOLSHAND");
         QVERIFY(!give->isEnabled());
+    }
+
+    // Rows chosen in the grid (Ctrl+click) are offered instead of the current entry alone; a move
+    // within the choice keeps it, a move elsewhere chooses that row alone.
+    void giveCodesToChosenRows()
+    {
+        Shop shop;
+        shop.mw->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shop.mw.get()));
+        shop.open("TOOLSHANDPLIERS");
+        auto *grid = child<QTableView>(*shop.mw, "DG1");
+        RecordSet *records = shop.mw->recordView().Adodc1->recordSet();
+        const auto chosen = [grid] { return grid->selectionModel()->selectedRows().size(); };
+        records->moveTo(0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          grid->visualRect(grid->model()->index(2, 0)).center());
+        QCOMPARE(chosen(), 2);
+        QCOMPARE(records->currentRow(), 2);
+        records->moveTo(0);
+        QCOMPARE(chosen(), 2);
+        shop.app.services().setNextAnswer(MsgAnswer::No);
+        shop.mw->findChild<QAction *>("mnuGiveCodes")->trigger();
+        const auto &asked = shop.app.services().messages;
+        QVERIFY2(asked[asked.size() - 2].text.endsWith("No: the 2 entries chosen."), qPrintable(asked[asked.size() - 2].text));
+        QCOMPARE(shop.app.services().lastMessage().text, QString("2 entries were given codes."));
+        Database db(shop.handFile());
+        QCOMPARE(db.scalar("SELECT group_concat(entry) FROM (SELECT entry FROM kvl_codes ORDER BY entry)").toString(),
+                 QString("1,3"));
+        records->moveTo(1);
+        QCOMPARE(chosen(), 1);
     }
 
     // F8 and Ctrl+B reach the box from anywhere in the window; while a dialog of the program is
