@@ -44,7 +44,7 @@ HistoryLine broughtForward(double quantity)
     HistoryLine line;
     line.type = HistoryLine::Type::BroughtForward;
     line.after = quantity;
-    line.note = QStringLiteral("Held before the journal recorded this entry");
+    line.note = QStringLiteral("Held before its first movement");
     return line;
 }
 

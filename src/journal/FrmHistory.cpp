@@ -92,7 +92,7 @@ FrmHistory::FrmHistory(AppContext &context, DataControl &control, const EntryLoc
     int width = 0;
     for (int column = 0; column < EntryHistoryModel::Note; ++column)
         width += tblHistory->columnWidth(column);
-    width += std::max(tblHistory->columnWidth(EntryHistoryModel::Note), 240);
+    width += std::max(static_cast<const QAbstractItemView *>(tblHistory)->sizeHintForColumn(EntryHistoryModel::Note), 240);
     width += tblHistory->frameWidth() * 2 + tblHistory->verticalScrollBar()->sizeHint().width() +
              layout->contentsMargins().left() + layout->contentsMargins().right();
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
