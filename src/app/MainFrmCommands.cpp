@@ -7,6 +7,7 @@
 #include "backup/BackupCommands.h"
 #include "LabelCommands.h"
 #include "common/AppContext.h"
+#include "journal/FrmHistory.h"
 #include "output/OutputCommands.h"
 #include "password/PasswordCommands.h"
 #include "pictures/PictureCommands.h"
@@ -23,6 +24,7 @@
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
 #include "store/CategoryEdits.h"
+#include "store/CategoryLayout.h"
 #include "store/DataControl.h"
 #include "store/FieldCommands.h"
 #include "store/RecordSet.h"
@@ -90,7 +92,23 @@ void MainFrm::buildCommandObjects()
     connect(ui->mnuGiveCodes, &QAction::triggered, codeCommands, &CodeCommands::onGiveCodes);
     auto *labelCommands = new LabelCommands(m_ctx, *m_recordView, *m_codeIndex, *ui->DG1, *ui->mnuFile, *ui->mnuPdf, this);
     labelCommands->setObjectName(QStringLiteral("labelCommands"));
-    codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes, labelCommands->entryItem()});
+    // The stock history of an entry: from the grid's menu for the entry under the pointer, and from
+    // the entry form's History button.
+    auto *entryHistory = new QAction(QStringLiteral("&History..."), this);
+    entryHistory->setObjectName(QStringLiteral("mnuEntryHistory"));
+    connect(entryHistory, &QAction::triggered, this, [this] {
+        const RecordSet *records = m_recordView->Adodc1->recordSet();
+        if (!m_recordView->isOpen() || !records->isUpdatable() || records->isBOF() || records->isEOF())
+            return;
+        FrmHistory::showFor(m_ctx, *m_recordView->Adodc1,
+                            {categoryDatabaseFile(m_ctx.current.categoryDbPath), records->tableName(), records->rowid()},
+                            this);
+    });
+    recordCommands().setHistoryOpener([this](const EntryLocation &entry, QWidget *over) {
+        return FrmHistory::showFor(m_ctx, *m_recordView->Adodc1, entry, over);
+    });
+    codeCommands->attachToGrid(ui->DG1, {ui->mnuEdit, ui->mnuStock, ui->mnuGiveCodes, labelCommands->entryItem(),
+                                         entryHistory});
     // A picture set for an entry, by Set Picture or with a new entry, is read for the codes printed
     // on it, which are offered to the entry.
     auto *pictureCodes = new PictureCodeOffer(m_ctx, *m_codeIndex, this);

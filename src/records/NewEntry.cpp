@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -193,6 +194,10 @@ void NewEntry::buildControls()
     setTwipsGeometry(CmdCancel, labelLeft + buttonWidth + gap, 0, buttonWidth, buttonHeight);
     setTwipsGeometry(CmdCalculator, labelLeft + 2 * (buttonWidth + gap), 0, buttonWidth, buttonHeight);
     setTwipsGeometry(CmdVerify, labelLeft + 3 * (buttonWidth + gap), 0, buttonWidth, buttonHeight);
+    CmdHistory = button(QStringLiteral("CmdHistory"), QStringLiteral("&History"));
+    CmdHistory->setToolTip(QStringLiteral("The stock movements of this entry"));
+    setTwipsGeometry(CmdHistory, formWidth - labelLeft - buttonWidth, 0, buttonWidth, boxHeight);
+    CmdHistory->hide();
 
     buildCodeRows();
 
@@ -222,6 +227,7 @@ void NewEntry::buildControls()
     connect(CmdCalculator, &QPushButton::clicked, this, &NewEntry::onCalculator);
     connect(CmdNarration, &QPushButton::clicked, this, &NewEntry::onNarration);
     connect(CmdVerify, &QPushButton::clicked, this, &NewEntry::onVerify);
+    connect(CmdHistory, &QPushButton::clicked, this, &NewEntry::onHistory);
     connect(Timer1, &QTimer::timeout, this, [this] {
         Timer1->stop();
         placeOnScreen();
@@ -391,6 +397,7 @@ void NewEntry::layoutLowerBlock()
     m_label3Top = minTop;
     setTop(Label3, minTop);
     setTop(TxtMinQty, minTop);
+    setTop(CmdHistory, minTop);
     const int codesTop = minTop + labelHeight + 160;
     setTop(LblCodes, codesTop);
     setTop(TxtCode, codesTop);
@@ -411,6 +418,36 @@ void NewEntry::showModeButtons()
 {
     CmdOK->setVisible(m_mode == Mode::Add);
     CmdUpdate->setVisible(m_mode == Mode::Edit);
+}
+
+void NewEntry::setHistoryOpener(HistoryOpener open)
+{
+    m_historyOpener = std::move(open);
+    CmdHistory->setVisible(m_mode == Mode::Edit && m_historyOpener);
+}
+
+void NewEntry::onHistory()
+{
+    if (m_historyOpener && m_historyOpener(m_entry, this))
+        refreshStockBoxes();
+}
+
+void NewEntry::refreshStockBoxes()
+{
+    const RecordSet *rs = m_control.recordSet();
+    const int row = rs->isUpdatable() ? rs->rowOf(m_entry.rowid) : -1;
+    if (row < 0)
+        return;
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    for (const QString field : {QStringLiteral("Quantity"), QStringLiteral("Total")}) {
+        QLineEdit *box = fieldBox(field);
+        const int column = rs->fieldIndex(field);
+        if (!box || column < 0 || box->text() != m_loaded.value(field))
+            continue;
+        const QString now = rs->valueAt(row, column).toString();
+        box->setText(now);
+        m_loaded.insert(field, now);
+    }
 }
 
 void NewEntry::removeFromCol(const QString &name)

@@ -77,6 +77,11 @@ public:
 
     // Who holds a code in the data folder, asked for the first time a code is added in the form.
     void setCodeHolderOf(std::function<CodeHolderOf()> forCheck) { m_codeHolderOf = std::move(forCheck); }
+    // Edit mode: shows the stock history of the entry over the form (the History button, shown
+    // once an opener is set). The opener answers true when the entry's stock changed in it; the
+    // Quantity and Total boxes then show the entry's new values, unless they were edited.
+    using HistoryOpener = std::function<bool(const EntryLocation &entry, QWidget *over)>;
+    void setHistoryOpener(HistoryOpener open);
     // The codes in the form's list, in order, as a save gives them to the entry.
     QList<EntryCode> codes() const;
 
@@ -97,6 +102,7 @@ public:
     void onVerify();        // CmdVerify: the field labels turn red until one is clicked
     void onAddCode();       // CmdAddCode, or Enter or Tab in the code box: the typed code joins the list
     void onRemoveCode();    // CmdRemoveCode: the chosen code leaves the list
+    void onHistory();       // CmdHistory: the entry's stock history
 
 signals:
     // The form has been closed by any way; it is deleted next.
@@ -144,6 +150,8 @@ private:
     bool checksPass(QStringView limitChars);
     FieldValues rowValues() const;
     void fillLimitBoxes();
+    // Shows the entry's Quantity and Total as the record set holds them now in the boxes not edited.
+    void refreshStockBoxes();
     void saveBrand();
     void refreshMainWindow();
     bool runSave(const std::function<void()> &steps);
@@ -172,6 +180,7 @@ private:
     QList<EntryCode> m_loadedCodes;
     std::function<CodeHolderOf()> m_codeHolderOf;
     CodeHolderOf m_holderOf; // brought up to the files when the first code is added
+    HistoryOpener m_historyOpener;
 
     Mode m_mode;
     bool AutoTotal = true;     // the Auto Total box is ticked
@@ -209,6 +218,7 @@ private:
     QPushButton *CmdAddCode;
     QTableWidget *LstCodes;    // the entry's codes: Code, Pack (the pack can be edited in place)
     QPushButton *CmdRemoveCode;
+    QPushButton *CmdHistory; // edit mode, beside Min. Qty
     QTimer *Timer1; // 50 ms: places the form at the right edge of the screen once
 };
 

@@ -48,6 +48,7 @@ NewEntry *RecordCommands::openForm(NewEntry::Mode mode, const PriceHistoryKey &o
         m_form->unload();
     auto *form = new NewEntry(m_ctx, m_control, mode, opened, m_mainWindow);
     form->setCodeHolderOf(m_codeHolderOf);
+    form->setHistoryOpener(m_historyOpener);
     connect(form, &NewEntry::entrySaved, this, [this] {
         reselectNode();
         emit entrySaved();

@@ -48,6 +48,8 @@ public:
     // Who holds a code in the whole data folder, for the entry form's codes; asked for when a form
     // opens, so that the look-up is brought up to the files once per form.
     void setCodeHolderOf(std::function<CodeHolderOf()> forForm) { m_codeHolderOf = std::move(forForm); }
+    // What the entry form's History button opens.
+    void setHistoryOpener(NewEntry::HistoryOpener open) { m_historyOpener = std::move(open); }
 
 signals:
     // The entry form opened in add mode: the commands that need the table go off while the grid
@@ -77,6 +79,7 @@ private:
     QPointer<NewEntry> m_form;
     bool m_frmNE = false;
     std::function<CodeHolderOf()> m_codeHolderOf;
+    NewEntry::HistoryOpener m_historyOpener;
 };
 
 } // namespace kvl

@@ -10,10 +10,12 @@
 #include "records/StockWrite.h"
 #include "search/LowStock.h"
 #include "common/Validation.h"
+#include "journal/FrmHistory.h"
 #include "store/DataControl.h"
 #include "view/RecordView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDate>
 #include <QEvent>
 #include <QGridLayout>
@@ -92,7 +94,8 @@ ScanWindow::ScanWindow(AppContext &context, RecordView &view, RecordCommands &co
       m_sheet(sheet), m_box(new QLineEdit(this)), m_quantity(new QLabel(this)), m_line(new QLabel(this)),
       m_picture(new QLabel(this)), m_particulars(new QLabel(this)), m_brand(new QLabel(this)),
       m_bin(new QLabel(this)), m_price(new QLabel(this)), m_stock(new QLabel(this)),
-      m_listArea(new QStackedWidget(this)), m_list(new QTreeWidget(this)), m_undo(new QPushButton(this))
+      m_listArea(new QStackedWidget(this)), m_list(new QTreeWidget(this)), m_undo(new QPushButton(this)),
+      m_history(new QPushButton(this))
 {
     setObjectName(QStringLiteral("ScanWindow"));
     setWindowTitle(QStringLiteral("Scan"));
@@ -192,7 +195,16 @@ ScanWindow::ScanWindow(AppContext &context, RecordView &view, RecordCommands &co
     connect(m_undo, &QPushButton::clicked, this, &ScanWindow::undoLast);
     auto *undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, &ScanWindow::undoLast);
+    m_history->setObjectName(QStringLiteral("cmdScanHistory"));
+    m_history->setText(QStringLiteral("&History (F9)"));
+    m_history->setToolTip(QStringLiteral("The stock movements of the entry scanned last"));
+    m_history->setFocusPolicy(Qt::NoFocus);
+    m_history->setEnabled(false);
+    connect(m_history, &QPushButton::clicked, this, &ScanWindow::showHistory);
+    auto *historyKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    connect(historyKey, &QShortcut::activated, this, &ScanWindow::showHistory);
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_history);
     bottom->addStretch();
     bottom->addWidget(m_undo);
 
@@ -338,8 +350,27 @@ void ScanWindow::scan()
         say(problem, true);
         return;
     }
+    m_shown = *found.holder;
+    m_history->setEnabled(true);
     book(found.code, *found.holder, quantity);
     m_box->setFocus(Qt::OtherFocusReason);
+}
+
+void ScanWindow::showHistory()
+{
+    if (!m_shown) {
+        say(QStringLiteral("Scan an entry first: F9 shows the history of the entry scanned last."), true);
+        takeFocus();
+        return;
+    }
+    const EntryLocation entry{QDir(m_ctx.paths().dataFolder()).filePath(m_shown->file), m_shown->table,
+                              m_shown->rowid};
+    if (FrmHistory::showFor(m_ctx, *m_view.Adodc1, entry, this)) {
+        const RecordSet &records = *m_view.Adodc1->recordSet();
+        if (!records.isBOF() && !records.isEOF() && records.rowid() == m_shown->rowid)
+            showEntryValues();
+    }
+    takeFocus();
 }
 
 void ScanWindow::book(const QString &code, const CodeHolder &holder, int quantity)

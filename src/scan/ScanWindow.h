@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,8 @@ public:
     void takeFocus();
     // Takes back the last booked scan that is not taken back yet.
     void undoLast();
+    // F9: the stock history of the entry scanned last, over the window.
+    void showHistory();
 
     // What the line says now, and whether it tells of a problem (shown in red).
     QString lineText() const;
@@ -112,6 +115,7 @@ private:
     int m_pending = 0; // a quantity typed on its own for the next scan
     QList<Booked> m_booked;
     bool m_problem = false;
+    std::optional<CodeHolder> m_shown; // the entry scanned last
 
     QList<QToolButton *> m_modeButtons;
     QLineEdit *m_box;
@@ -126,6 +130,7 @@ private:
     QStackedWidget *m_listArea;
     QTreeWidget *m_list;
     QPushButton *m_undo;
+    QPushButton *m_history;
     std::unique_ptr<ItemPictureLoader> m_pictureLoader;
 };
 
