@@ -161,10 +161,11 @@ void FrmHistory::onUndo()
         return;
     Services &services = m_ctx.services();
     const QString change = EntryHistoryModel::text(line, EntryHistoryModel::Change);
-    const QString question =
-        QStringLiteral("Undo the %1 of %2 booked on %3?\n\nThe Quantity moves by %4.")
-            .arg(line.kind, change, movementTimeText(line.when),
-                 EntryHistoryModel::text(HistoryLine{.change = -line.change}, EntryHistoryModel::Change));
+    HistoryLine opposite;
+    opposite.change = -line.change;
+    const QString question = QStringLiteral("Undo the %1 of %2 booked on %3?\n\nThe Quantity moves by %4.")
+                                 .arg(line.kind, change, movementTimeText(line.when),
+                                      EntryHistoryModel::text(opposite, EntryHistoryModel::Change));
     if (services.message(question, QStringLiteral("Undo"), MsgIcon::Question, MsgButtons::YesNo, 1) != MsgAnswer::Yes)
         return;
     QString refusal;

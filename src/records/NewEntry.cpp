@@ -439,7 +439,7 @@ void NewEntry::refreshStockBoxes()
     if (row < 0)
         return;
     const QScopedValueRollback<bool> loading(m_loading, true);
-    for (const QString field : {QStringLiteral("Quantity"), QStringLiteral("Total")}) {
+    for (const QString &field : {QStringLiteral("Quantity"), QStringLiteral("Total")}) {
         QLineEdit *box = fieldBox(field);
         const int column = rs->fieldIndex(field);
         if (!box || column < 0 || box->text() != m_loaded.value(field))
