@@ -3,12 +3,15 @@
 #include "common/KvlError.h"
 #include "common/TextLines.h"
 #include "records/EntryValues.h"
+#include "records/StockLogic.h"
 #include "store/Database.h"
 #include "store/EntryCodes.h"
 #include "store/ItemCode.h"
+#include "store/Journal.h"
 #include "store/RecordSet.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -671,13 +674,22 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
 
     const qint64 total = m_open->file.size();
     CsvReader &reader = m_open->reader;
-    Transaction transaction(db);
+    // The entries and their movements in the stock journal: one transaction.
+    std::optional<journal::Session> journal;
     std::optional<PreparedStatement> insert;
     try {
+        journal.emplace(db, db.path());
         insert.emplace(db, sql);
     } catch (const KvlError &e) {
         return refuse(0, {}, e.description());
     }
+    // Each entry is booked in with what it holds.
+    Movement movement;
+    movement.kind = MovementKind::Import;
+    movement.note = QStringLiteral("Imported from %1").arg(QFileInfo(m_path).fileName());
+    const auto fieldAt = [this](const char *name) { return int(m_fields.indexOf(QLatin1String(name))); };
+    const int particularsAt = fieldAt("Particulars"), brandAt = fieldAt("Brand"), binAt = fieldAt("Bin"),
+              quantityAt = fieldAt("Quantity"), priceAt = fieldAt("Price");
 
     const int headerColumns = int(m_fields.size() - std::count(m_columnOf.cbegin(), m_columnOf.cend(), -1) +
                                   m_unknown.size() + (m_codesColumn >= 0 ? 1 : 0));
@@ -701,16 +713,26 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
             if (!refusal.isEmpty())
                 return refuse(line, m_fields[i], refusal);
             insert->bind(i, value);
+            if (i == particularsAt)
+                movement.particulars = value;
+            else if (i == brandAt)
+                movement.brand = value;
+            else if (i == binAt)
+                movement.bin = value;
+            else if (i == quantityAt)
+                movement.change = leadingNumber(value);
+            else if (i == priceAt)
+                movement.price = leadingNumber(value);
         }
         if (m_codesColumn >= 0 && !readCodes(line, unguardFormula(record[m_codesColumn]), codes))
             return false;
         try {
             insert->run();
-            if (!codes.isEmpty()) {
-                const qint64 rowid = db.lastInsertRowid();
-                for (const LineCode &code : std::as_const(codes))
-                    entryCodes::add(db, table, rowid, code.text, code.pack);
-            }
+            const qint64 rowid = db.lastInsertRowid();
+            for (const LineCode &code : std::as_const(codes))
+                entryCodes::add(db, table, rowid, code.text, code.pack);
+            movement.entry = rowid;
+            journal->append(table, movement);
         } catch (const KvlError &e) {
             return refuse(line, {}, e.description());
         }
@@ -726,7 +748,7 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
         return refuse(0, {}, reader.error());
     insert.reset();
     try {
-        transaction.commit();
+        journal->commit();
     } catch (const KvlError &e) {
         return refuse(0, {}, e.description());
     }
