@@ -267,6 +267,7 @@ Session::Session(Database &db, const QString &categoryFile)
 
 void Session::commit()
 {
+    m_booker.reset(); // its statement is finalized: the connection may close once the work is done
     try {
         m_transaction->commit();
     } catch (const KvlError &e) {
