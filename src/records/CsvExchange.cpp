@@ -3,7 +3,6 @@
 #include "common/KvlError.h"
 #include "common/TextLines.h"
 #include "records/EntryValues.h"
-#include "records/StockLogic.h"
 #include "store/Database.h"
 #include "store/EntryCodes.h"
 #include "store/ItemCode.h"
@@ -683,13 +682,13 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
     } catch (const KvlError &e) {
         return refuse(0, {}, e.description());
     }
-    // Each entry is booked in with what it holds.
-    Movement movement;
-    movement.kind = MovementKind::Import;
-    movement.note = QStringLiteral("Imported from %1").arg(QFileInfo(m_path).fileName());
-    const auto fieldAt = [this](const char *name) { return int(m_fields.indexOf(QLatin1String(name))); };
-    const int particularsAt = fieldAt("Particulars"), brandAt = fieldAt("Brand"), binAt = fieldAt("Bin"),
-              quantityAt = fieldAt("Quantity"), priceAt = fieldAt("Price");
+    // The entries added are those after the last one the table holds now.
+    qint64 lastBefore = 0;
+    try {
+        lastBefore = db.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(table))).toLongLong();
+    } catch (const KvlError &e) {
+        return refuse(0, {}, e.description());
+    }
 
     const int headerColumns = int(m_fields.size() - std::count(m_columnOf.cbegin(), m_columnOf.cend(), -1) +
                                   m_unknown.size() + (m_codesColumn >= 0 ? 1 : 0));
@@ -713,26 +712,16 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
             if (!refusal.isEmpty())
                 return refuse(line, m_fields[i], refusal);
             insert->bind(i, value);
-            if (i == particularsAt)
-                movement.particulars = value;
-            else if (i == brandAt)
-                movement.brand = value;
-            else if (i == binAt)
-                movement.bin = value;
-            else if (i == quantityAt)
-                movement.change = leadingNumber(value);
-            else if (i == priceAt)
-                movement.price = leadingNumber(value);
         }
         if (m_codesColumn >= 0 && !readCodes(line, unguardFormula(record[m_codesColumn]), codes))
             return false;
         try {
             insert->run();
-            const qint64 rowid = db.lastInsertRowid();
-            for (const LineCode &code : std::as_const(codes))
-                entryCodes::add(db, table, rowid, code.text, code.pack);
-            movement.entry = rowid;
-            journal->append(table, movement);
+            if (!codes.isEmpty()) {
+                const qint64 rowid = db.lastInsertRowid();
+                for (const LineCode &code : std::as_const(codes))
+                    entryCodes::add(db, table, rowid, code.text, code.pack);
+            }
         } catch (const KvlError &e) {
             return refuse(line, {}, e.description());
         }
@@ -748,6 +737,9 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
         return refuse(0, {}, reader.error());
     insert.reset();
     try {
+        // Each entry is booked in with what it holds.
+        journal->appendIncoming(table, MovementKind::Import, lastBefore,
+                                QStringLiteral("Imported from %1").arg(QFileInfo(m_path).fileName()));
         journal->commit();
     } catch (const KvlError &e) {
         return refuse(0, {}, e.description());

@@ -72,6 +72,10 @@ void createTables(Database &db, const QString &in)
              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))});
 }
 
+// The columns of a movement in the order of the statements that write them.
+const char *const movementColumns = "local_time, utc_time, kind, category, path, entry, particulars, brand, bin, "
+                                    "qty_before, qty_change, qty_after, price, value, note, undoes";
+
 // Reads the journal under the schema: a damaged or foreign file fails here. Throws KvlError.
 void requireJournal(Database &db, const QString &in)
 {
@@ -116,14 +120,11 @@ public:
     {
         if (!m_insert) {
             m_insert = std::make_unique<PreparedStatement>(
-                m_db, QStringLiteral("INSERT INTO %1movements (local_time, utc_time, kind, category, path, entry, "
-                                     "particulars, brand, bin, qty_before, qty_change, qty_after, price, value, note, "
-                                     "undoes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(m_in));
-            const QDateTime now = QDateTime::currentDateTime();
-            m_localTime = localText(now);
-            m_utcTime = utcText(now);
+                m_db, QStringLiteral("INSERT INTO %1movements (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(m_in, QLatin1String(movementColumns)));
         }
+        if (m_localTime.isEmpty())
+            startClock();
         // Numbers go in as texts that the columns' REAL and INTEGER affinity stores as numbers.
         const auto number = [](double v) { return QString::number(v, 'g', 17); };
         const qint64 category = this->category(path);
@@ -149,6 +150,27 @@ public:
         return m_db.lastInsertRowid();
     }
 
+    // Books every entry of a table of the connection's main database whose rowid is above
+    // afterRowid as coming in whole (before 0, its Quantity the change), in one statement.
+    void appendIncoming(const QString &path, const QString &table, MovementKind kind, qint64 afterRowid,
+                        const QString &note)
+    {
+        if (m_localTime.isEmpty())
+            startClock();
+        const auto column = [&](const char *name, bool number) {
+            const QString field = QLatin1String(name);
+            if (!m_db.hasColumn(table, field))
+                return number ? QStringLiteral("0") : QStringLiteral("NULL");
+            return number ? QStringLiteral("ifnull(CAST(%1 AS REAL), 0)").arg(quoteName(field)) : quoteName(field);
+        };
+        const QString quantity = column("Quantity", true), price = column("Price", true);
+        m_db.exec(QStringLiteral("INSERT INTO %1movements (%2) SELECT ?, ?, ?, ?, ?, rowid, %3, %4, %5, 0, %6, %6, %7, "
+                                 "round(%6 * %7, 2), ?, NULL FROM main.%8 WHERE rowid > ? ORDER BY rowid")
+                      .arg(m_in, QLatin1String(movementColumns), column("Particulars", false), column("Brand", false),
+                           column("Bin", false), quantity, price, quoteName(table)),
+                  {m_localTime, m_utcTime, movementKindText(kind), category(path), path, note, afterRowid});
+    }
+
     void followRename(const QString &oldPath, const QString &newPath)
     {
         m_db.exec(QStringLiteral("UPDATE %1categories SET path = ? || substr(path, length(?) + 1) WHERE retired = 0 "
@@ -168,6 +190,13 @@ public:
     }
 
 private:
+    // The moment of the movements without a time of their own.
+    void startClock()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_localTime = localText(now);
+        m_utcTime = utcText(now);
+    }
     static QString localText(const QDateTime &when)
     {
         return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -282,15 +311,34 @@ void Session::refuse(const KvlError &error) const
     throw KvlError(error.number(), refusalText(m_file, error.description()));
 }
 
+Booker &Session::booker()
+{
+    if (!m_booker)
+        m_booker = std::make_unique<Booker>(m_db, schema);
+    return *m_booker;
+}
+
+const QString &Session::pathOf(const QString &table)
+{
+    auto path = m_paths.constFind(table);
+    if (path == m_paths.cend())
+        path = m_paths.insert(table, categoryPath(m_categoryFile, table));
+    return *path;
+}
+
 qint64 Session::append(const QString &table, const Movement &m)
 {
     try {
-        auto path = m_paths.constFind(table);
-        if (path == m_paths.cend())
-            path = m_paths.insert(table, categoryPath(m_categoryFile, table));
-        if (!m_booker)
-            m_booker = std::make_unique<Booker>(m_db, schema);
-        return m_booker->append(*path, m);
+        return booker().append(pathOf(table), m);
+    } catch (const KvlError &e) {
+        refuse(e);
+    }
+}
+
+void Session::appendIncoming(const QString &table, MovementKind kind, qint64 afterRowid, const QString &note)
+{
+    try {
+        booker().appendIncoming(pathOf(table), table, kind, afterRowid, note);
     } catch (const KvlError &e) {
         refuse(e);
     }

@@ -109,6 +109,9 @@ public:
 
     // Appends a movement of an entry of the table; gives its id.
     qint64 append(const QString &table, const Movement &movement);
+    // Books every entry of the table whose rowid is above afterRowid as come in whole (before 0, its
+    // Quantity the change, at its Price), in one statement: the entries a bulk insert has just added.
+    void appendIncoming(const QString &table, MovementKind kind, qint64 afterRowid, const QString &note);
     // Gives a movement appended before its entry was written the entry's rowid.
     void setEntry(qint64 movementId, qint64 rowid);
     // Commits the work and its movements together.
@@ -118,6 +121,8 @@ public:
 
 private:
     [[noreturn]] void refuse(const KvlError &error) const;
+    Booker &booker();
+    const QString &pathOf(const QString &table);
 
     Database &m_db;
     QString m_categoryFile;
