@@ -14,6 +14,7 @@
 #include "store/RecordSet.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -82,7 +83,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Bench.mdb"));
+    // A category file as the data folder holds one (<data folder>/<Main>/<Sub>.mdb), so that the
+    // import's stock journal is the folder's own.
+    QDir(dir.path()).mkpath(QStringLiteral("Bench"));
+    const QString file = dir.filePath(QStringLiteral("Bench/Bench.mdb"));
     const QString source = QStringLiteral("Source");
     createTable(file, source, true);
     bareInsert(file, source, entries);

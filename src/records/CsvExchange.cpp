@@ -6,9 +6,11 @@
 #include "store/Database.h"
 #include "store/EntryCodes.h"
 #include "store/ItemCode.h"
+#include "store/Journal.h"
 #include "store/RecordSet.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -671,10 +673,19 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
 
     const qint64 total = m_open->file.size();
     CsvReader &reader = m_open->reader;
-    Transaction transaction(db);
+    // The entries and their movements in the stock journal: one transaction.
+    std::optional<journal::Session> journal;
     std::optional<PreparedStatement> insert;
     try {
+        journal.emplace(db, db.path());
         insert.emplace(db, sql);
+    } catch (const KvlError &e) {
+        return refuse(0, {}, e.description());
+    }
+    // The entries added are those after the last one the table holds now.
+    qint64 lastBefore = 0;
+    try {
+        lastBefore = db.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(table))).toLongLong();
     } catch (const KvlError &e) {
         return refuse(0, {}, e.description());
     }
@@ -726,7 +737,10 @@ bool CsvImport::run(Database &db, const QString &table, const CsvProgress &progr
         return refuse(0, {}, reader.error());
     insert.reset();
     try {
-        transaction.commit();
+        // Each entry is booked in with what it holds.
+        journal->appendIncoming(table, MovementKind::Import, lastBefore,
+                                QStringLiteral("Imported from %1").arg(QFileInfo(m_path).fileName()));
+        journal->commit();
     } catch (const KvlError &e) {
         return refuse(0, {}, e.description());
     }

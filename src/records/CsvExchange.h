@@ -127,7 +127,8 @@ struct CsvProblem
 // case ignored; after a field of that name, the second such column) holds the codes to give each
 // entry: "code" or "code*pack" (a pack of 1 to 100000), separated by ";". Each code must pass
 // checkCode, be held by no entry of the data folder and stand only once in the file. Either every
-// line is added with its codes, in one transaction, or nothing is.
+// line is added with its codes and its Import movement in the stock journal, in one transaction,
+// or nothing is (also when the journal cannot take the movements).
 class CsvImport
 {
 public:

@@ -7,6 +7,7 @@
 #include "records/StockLogic.h"
 #include "store/DataControl.h"
 #include "store/Database.h"
+#include "store/Journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,16 +115,85 @@ auto onEntryDatabase(DataControl &control, const EntryLocation &entry, Work &&wo
     return work(db);
 }
 
-// Runs a statement on the entry's database: through the data control's connection when it
-// names that file, else on a connection of its own for this one statement.
-int execOnEntryDatabase(DataControl &control, const EntryLocation &entry, const QString &sql, const QVariantList &bound,
-                        qint64 *rowid = nullptr)
+} // namespace
+
+namespace {
+
+// An entry's values as the journal books them.
+struct BookedValues
+{
+    QString particulars, brand, bin;
+    double quantity = 0, price = 0;
+};
+
+QString fieldText(const FieldValues &values, QLatin1String field)
+{
+    for (const auto &[name, value] : values) {
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return value.toString();
+    }
+    return {};
+}
+
+const FieldValues::value_type *findField(const FieldValues &values, QLatin1String field)
+{
+    for (const auto &value : values) {
+        if (value.first.compare(field, Qt::CaseInsensitive) == 0)
+            return &value;
+    }
+    return nullptr;
+}
+
+BookedValues bookedValues(const FieldValues &values)
+{
+    return {fieldText(values, QLatin1String("Particulars")), fieldText(values, QLatin1String("Brand")),
+            fieldText(values, QLatin1String("Bin")), leadingNumber(fieldText(values, QLatin1String("Quantity"))),
+            leadingNumber(fieldText(values, QLatin1String("Price")))};
+}
+
+// The entry as its table holds it now; nullopt when it is gone. A field the table lacks reads empty.
+std::optional<BookedValues> storedValues(Database &db, const QString &table, qint64 rowid)
+{
+    QStringList columns;
+    for (const char *field : {"Particulars", "Brand", "Bin", "Quantity", "Price"}) {
+        const QString name = QLatin1String(field);
+        columns << (db.hasColumn(table, name) ? quoteName(name) : QStringLiteral("NULL"));
+    }
+    const auto rows = db.rows(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(columns.join(QStringLiteral(", ")), quoteName(table)),
+        {rowid});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const auto &row = rows.front();
+    return BookedValues{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                        leadingNumber(row.value(3).toString()), leadingNumber(row.value(4).toString())};
+}
+
+Movement movementOf(MovementKind kind, qint64 rowid, const BookedValues &entry, double change)
+{
+    Movement m;
+    m.kind = kind;
+    m.entry = rowid;
+    m.particulars = entry.particulars;
+    m.brand = entry.brand;
+    m.bin = entry.bin;
+    m.before = kind == MovementKind::Opening ? 0 : entry.quantity;
+    m.change = change;
+    m.price = entry.price;
+    return m;
+}
+
+// Runs a change of the entry's table in one transaction with its movements in the stock journal.
+// When the record set shows the entry its own steps commit the session (BeforeShown), so that a
+// failure leaves the grid as it was.
+template <typename Work>
+auto journalled(DataControl &control, const EntryLocation &entry, Work &&work)
 {
     return onEntryDatabase(control, entry, [&](Database &db) {
-        const int changed = db.exec(sql, bound);
-        if (rowid)
-            *rowid = db.lastInsertRowid();
-        return changed;
+        journal::Session session(db, entry.databaseFile);
+        auto result = work(db, session);
+        session.commit(); // done already where the record set's steps committed it
+        return result;
     });
 }
 
@@ -131,42 +201,84 @@ int execOnEntryDatabase(DataControl &control, const EntryLocation &entry, const 
 
 qint64 appendEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values)
 {
-    if (showsTable(control, entry))
-        return control.recordSet()->addNew(values);
-    QStringList names, marks;
-    QVariantList bound;
-    for (const auto &[field, value] : values) {
-        names << quoteName(field);
-        marks << QStringLiteral("?");
-        bound << value;
-    }
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(quoteName(entry.table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    qint64 rowid = -1;
-    execOnEntryDatabase(control, entry, sql, bound, &rowid);
-    return rowid;
+    const BookedValues booked = bookedValues(values);
+    return journalled(control, entry, [&](Database &db, journal::Session &session) {
+        const qint64 opening =
+            session.append(entry.table, movementOf(MovementKind::Opening, -1, booked, booked.quantity));
+        const auto written = [&](qint64 rowid) {
+            session.setEntry(opening, rowid);
+            session.commit();
+        };
+        // A search result shown takes no new entries: the entry goes straight into its table.
+        if (showsTable(control, entry) && !control.recordSet()->isQuery())
+            return control.recordSet()->addNew(values, written);
+        QStringList names, marks;
+        QVariantList bound;
+        for (const auto &[field, value] : values) {
+            names << quoteName(field);
+            marks << QStringLiteral("?");
+            bound << value;
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoteName(entry.table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                bound);
+        const qint64 rowid = db.lastInsertRowid();
+        written(rowid);
+        return rowid;
+    });
 }
 
-void writeEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values)
+void writeEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values,
+                const Journalling &journalling)
 {
-    if (showsTable(control, entry)) {
-        control.recordSet()->update(entry.rowid, values);
-        return;
-    }
     if (values.isEmpty())
         return;
-    QStringList set;
-    QVariantList bound;
-    for (const auto &[field, value] : values) {
-        set << quoteName(field) + QStringLiteral(" = ?");
-        bound << value;
+    journalled(control, entry, [&](Database &db, journal::Session &session) {
+        // A change of Quantity is booked against the entry as it stood.
+        if (const auto *quantity = findField(values, QLatin1String("Quantity"))) {
+            if (const auto stored = storedValues(db, entry.table, entry.rowid)) {
+                const double change = leadingNumber(quantity->second.toString()) - stored->quantity;
+                if (change != 0) {
+                    Movement m = movementOf(journalling.kind.value_or(MovementKind::Edit), entry.rowid, *stored, change);
+                    m.note = journalling.note;
+                    m.undoes = journalling.undoes;
+                    session.append(entry.table, m);
+                }
+            }
+        }
+        if (showsTable(control, entry)) {
+            control.recordSet()->update(entry.rowid, values, [&](qint64) { session.commit(); });
+            return 0;
+        }
+        QStringList set;
+        QVariantList bound;
+        for (const auto &[field, value] : values) {
+            set << quoteName(field) + QStringLiteral(" = ?");
+            bound << value;
+        }
+        bound << entry.rowid;
+        if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                        .arg(quoteName(entry.table), set.join(QStringLiteral(", "))),
+                    bound) == 0)
+            throw KvlError(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
+        return 0;
+    });
+}
+
+void deleteCurrentEntry(DataControl &control)
+{
+    RecordSet *rs = control.recordSet();
+    if (!rs->isUpdatable()) {
+        rs->deleteCurrent(); // refused, as a record set that cannot be changed refuses it
+        return;
     }
-    bound << entry.rowid;
-    const QString sql =
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteName(entry.table), set.join(QStringLiteral(", ")));
-    if (execOnEntryDatabase(control, entry, sql, bound) == 0)
-        throw KvlError(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
+    const EntryLocation entry{control.databaseFile(), rs->tableName(), rs->rowid()};
+    journalled(control, entry, [&](Database &db, journal::Session &session) {
+        if (const auto stored = storedValues(db, entry.table, entry.rowid))
+            session.append(entry.table, movementOf(MovementKind::Closing, entry.rowid, *stored, -stored->quantity));
+        rs->deleteRow(entry.rowid, [&](qint64) { session.commit(); });
+        return 0;
+    });
 }
 
 FieldValues changedFields(const EntryEdit &edit)

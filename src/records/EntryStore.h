@@ -4,6 +4,7 @@
 
 #include "records/PriceHistory.h"
 #include "store/EntryCodes.h"
+#include "store/Journal.h"
 #include "store/RecordSet.h"
 
 #include <QHash>
@@ -64,15 +65,26 @@ struct EntryLocation
     qint64 rowid = -1;
 };
 
+// Every write below goes into the stock journal with the change, in one transaction: a journal
+// that cannot take the movement refuses the change (KvlError), and the table and the grid stay as
+// they were.
+
 // Appends a new entry with all its values in one statement and returns its rowid. When the data
 // control's record set shows that table the entry goes in through it and becomes the current
-// record, so the grid follows; otherwise straight into the table. Throws KvlError.
+// record, so the grid follows; otherwise (a search result is shown) straight into the table. The entry's history begins with
+// its Opening movement of the Quantity given (also of 0). Throws KvlError.
 qint64 appendEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values);
 
 // Rewrites the named fields of one entry. When the data control's record set shows that table
 // the write goes through it, so the grid follows; otherwise (the view shows a search result)
-// straight into the table. Throws KvlError, RecordDeleted when the entry is gone.
-void writeEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values);
+// straight into the table. A Quantity that differs in number from the stored one is booked as an
+// Edit movement, or as the journalling says. Throws KvlError, RecordDeleted when the entry is gone.
+void writeEntry(DataControl &control, const EntryLocation &entry, const FieldValues &values,
+                const Journalling &journalling = {});
+
+// Deletes the current entry of the data control's record set with its codes (RecordSet::deleteCurrent),
+// its Quantity booked out with a Closing movement. Throws KvlError.
+void deleteCurrentEntry(DataControl &control);
 
 // The codes an entry holds, read from its category database. Throws KvlError.
 QList<EntryCode> readEntryCodes(DataControl &control, const EntryLocation &entry);

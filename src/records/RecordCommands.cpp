@@ -135,7 +135,7 @@ void RecordCommands::onDelete()
         }
         // The record goes first: a picture that cannot be deleted must not leave a record
         // pointing at a file that has gone.
-        rs->deleteCurrent();
+        deleteCurrentEntry(m_control);
         reselectNode();
         if (!pictureFile.isEmpty())
             deletePictureFile(pictureFile);

@@ -42,6 +42,7 @@ struct StockResult
     StockOutcome outcome = StockOutcome::Written;
     StockValues values;   // what is to be written (the entry's own values when refused)
     QString droppedPrice; // the oldest price dropped to make room, if any
+    qint64 movement = 0;  // once written: the id of its movement in the stock journal
 };
 
 // Raises or lowers the stock by the typed quantity valued at the chosen price. A decrease that

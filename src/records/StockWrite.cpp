@@ -23,7 +23,7 @@ const QString prsSchema = QStringLiteral("prs");
 StockResult writeStockOperation(DataControl &control, const QString &priceHistoryFile, const StockEntry &entry,
                                 const StockOrder &order, const StockJournalling &journalling)
 {
-    const StockResult result =
+    StockResult result =
         computeStockOperation(entry.values, order.operation, order.quantity, order.price, order.newPrice);
     if (result.outcome != StockOutcome::Written)
         return result;
@@ -50,13 +50,10 @@ StockResult writeStockOperation(DataControl &control, const QString &priceHistor
     movement.change = result.values.quantity - entry.values.quantity;
     movement.price = order.price;
     movement.note = journalling.note;
-    journal.append(rs->tableName(), movement);
+    movement.undoes = journalling.undoes;
+    result.movement = journal.append(rs->tableName(), movement);
     if (dropsPrice)
         performFIFO(db, entry, result.droppedPrice, prsSchema);
-    rs->update(entry.rowid, {{QStringLiteral("Qty Details"), order.qtyDetails},
-                             {QStringLiteral("Price List"), result.values.priceList},
-                             {QStringLiteral("Quantity"), decimalText(result.values.quantity)},
-                             {QStringLiteral("Total"), totalText(result.values.total)}});
     if (order.otherPrice) {
         priceHistory::add(db,
                           {entry.particulars, entry.date, order.date.toString(QStringLiteral("dd/MM/yyyy")),
@@ -64,7 +61,13 @@ StockResult writeStockOperation(DataControl &control, const QString &priceHistor
                            decimalText(order.quantity)},
                           prsSchema);
     }
-    journal.commit();
+    // The entry last, committing all of it before the grid shows it: a failure leaves the grid as it was.
+    rs->update(entry.rowid,
+               {{QStringLiteral("Qty Details"), order.qtyDetails},
+                {QStringLiteral("Price List"), result.values.priceList},
+                {QStringLiteral("Quantity"), decimalText(result.values.quantity)},
+                {QStringLiteral("Total"), totalText(result.values.total)}},
+               [&](qint64) { journal.commit(); });
     return result;
 }
 

@@ -33,12 +33,9 @@ struct StockOrder
 };
 
 // How the stock journal files an operation: Stock in / Stock out unless a kind is given (Receive or
-// Sell for a scan), with a note (the narration the user typed, if any).
-struct StockJournalling
-{
-    std::optional<MovementKind> kind;
-    QString note;
-};
+// Sell for a scan, Undo for a scan taken back, with the movement it takes back), with a note (the
+// narration the user typed, if any).
+using StockJournalling = Journalling;
 
 // Computes the operation on the entry (computeStockOperation) and, unless it is refused, writes
 // it to the entry of the data control's record set: its "Qty Details", "Price List", "Quantity" and
@@ -46,7 +43,8 @@ struct StockJournalling
 // and the history record of an operation made at another price. All of it is one transaction on
 // the category database, with the price history database (made when missing) attached to it for
 // that time, so a failure writes nothing; it throws KvlError. The movement goes into the stock
-// journal in the same transaction: a journal that cannot take it refuses the operation. Gives back what was computed.
+// journal in the same transaction: a journal that cannot take it refuses the operation. Gives back what was computed,
+// with the movement's id.
 StockResult writeStockOperation(DataControl &control, const QString &priceHistoryFile, const StockEntry &entry,
                                 const StockOrder &order, const StockJournalling &journalling = {});
 

@@ -6,6 +6,7 @@
 #include "common/KvlError.h"
 #include "common/NumberText.h"
 #include "pictures/ItemPicture.h"
+#include "records/EntryStore.h"
 #include "records/RecordCommands.h"
 #include "records/StockWrite.h"
 #include "search/LowStock.h"
@@ -377,7 +378,7 @@ void ScanWindow::book(const QString &code, const CodeHolder &holder, int quantit
 {
     const RecordSet &records = *m_view.Adodc1->recordSet();
     const QString particulars = currentText(records, QStringLiteral("Particulars"));
-    Booked booked{m_mode, code, holder, double(holder.pack) * quantity, {}, {}};
+    Booked booked{m_mode, code, holder, double(holder.pack) * quantity, {}, {}, 0};
     switch (m_mode) {
     case Mode::Find:
         say(QStringLiteral("%1: \"%2\" in %3").arg(code, particulars, holder.categoryPath()), false);
@@ -400,7 +401,8 @@ void ScanWindow::sell(Booked &booked, bool receive)
     const QString particulars = currentText(records, QStringLiteral("Particulars"));
     booked.before = stockFields(records);
     QString problem;
-    if (!operate(receive, booked.units, particulars, &problem)) {
+    booked.movement = operate(receive, booked.units, particulars, &problem);
+    if (!booked.movement) {
         QApplication::beep();
         say((receive ? QStringLiteral("Not received: ") : QStringLiteral("Not sold: ")) + problem, true);
         return;
@@ -417,7 +419,7 @@ void ScanWindow::sell(Booked &booked, bool receive)
     addToList(booked.mode, false, booked.code, particulars, signedUnits(receive ? booked.units : -booked.units), stock);
 }
 
-bool ScanWindow::operate(bool raise, double units, const QString &particulars, QString *problem)
+qint64 ScanWindow::operate(bool raise, double units, const QString &particulars, QString *problem, qint64 undoes)
 {
     RecordSet &records = *m_view.Adodc1->recordSet();
     StockEntry entry;
@@ -439,7 +441,7 @@ bool ScanWindow::operate(bool raise, double units, const QString &particulars, Q
     if (!number(QStringLiteral("Price"), &entry.price) ||
         !number(QStringLiteral("Quantity"), &entry.values.quantity) ||
         !number(QStringLiteral("Total"), &entry.values.total))
-        return false;
+        return 0;
     entry.values.priceList = currentText(records, QStringLiteral("Price List"));
     StockOrder order;
     order.operation = raise ? StockOperation::Increase : StockOperation::Decrease;
@@ -447,30 +449,33 @@ bool ScanWindow::operate(bool raise, double units, const QString &particulars, Q
     order.price = entry.price;
     order.qtyDetails = currentText(records, QStringLiteral("Qty Details"));
     order.date = QDate::currentDate();
+    qint64 movement = 0;
     try {
+        const MovementKind kind = undoes ? MovementKind::Undo : raise ? MovementKind::Receive : MovementKind::Sell;
         const StockResult result = writeStockOperation(*m_view.Adodc1, m_ctx.paths().priceHistoryDb(), entry, order,
-                                                        {raise ? MovementKind::Receive : MovementKind::Sell, {}});
+                                                        {kind, {}, undoes});
         switch (result.outcome) {
         case StockOutcome::QuantityBelowZero:
             *problem = QStringLiteral("\"%1\" has %2 in stock, %3 cannot be taken.")
                            .arg(particulars, decimalText(entry.values.quantity), decimalText(units));
-            return false;
+            return 0;
         case StockOutcome::TotalBelowZero:
             *problem = QStringLiteral("the Total of \"%1\" would fall below 0.").arg(particulars);
-            return false;
+            return 0;
         case StockOutcome::Written:
+            movement = result.movement;
             break;
         }
     } catch (const KvlError &e) {
         *problem = QStringLiteral("\"%1\" could not be written: %2").arg(particulars, e.description());
-        return false;
+        return 0;
     }
     try {
         m_index.written(m_view.Adodc1->databaseFile());
     } catch (const KvlError &) {
         // The index reads the file again before its next look-up.
     }
-    return true;
+    return movement;
 }
 
 QString ScanWindow::limitsWarning() const
@@ -554,7 +559,8 @@ void ScanWindow::takeBackStock(const Booked &booked)
     if (stockFields(records) == booked.after) {
         // Nothing changed the entry since the scan: its values go back exactly as they were.
         try {
-            records.update(records.rowid(), booked.before);
+            writeEntry(*m_view.Adodc1, {m_view.Adodc1->databaseFile(), records.tableName(), records.rowid()},
+                       booked.before, {MovementKind::Undo, {}, booked.movement});
         } catch (const KvlError &e) {
             QApplication::beep();
             say(QStringLiteral("Not taken back: \"%1\" could not be written: %2").arg(particulars, e.description()),
@@ -570,7 +576,7 @@ void ScanWindow::takeBackStock(const Booked &booked)
     } else {
         // The entry changed since: the opposite operation.
         QString problem;
-        if (!operate(!received, booked.units, particulars, &problem)) {
+        if (!operate(!received, booked.units, particulars, &problem, booked.movement)) {
             QApplication::beep();
             say(QStringLiteral("Not taken back: ") + problem, true);
             m_booked.append(booked);

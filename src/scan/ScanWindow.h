@@ -85,6 +85,7 @@ private:
         double units = 0;   // the quantity added (Receive, Count) or taken (Sell)
         FieldValues before; // the stock fields as the scan found them (Receive and Sell)
         FieldValues after;  // and as it left them
+        qint64 movement = 0; // its movement in the stock journal (Receive and Sell)
     };
 
     void scan();
@@ -93,9 +94,10 @@ private:
     void count(Booked &booked);
     void takeBack(const Booked &booked);
     void takeBackStock(const Booked &booked);
-    // Raises or lowers the current entry's stock by units at its current price; the outcome's
-    // problem is said (and false given back) when it was refused.
-    bool operate(bool raise, double units, const QString &particulars, QString *problem);
+    // Raises or lowers the current entry's stock by units at its current price, booked as a
+    // Receive or Sell, or as the Undo of the movement `undoes`; gives the id of its movement in
+    // the stock journal, or 0 with the outcome's problem said when it was refused.
+    qint64 operate(bool raise, double units, const QString &particulars, QString *problem, qint64 undoes = 0);
     // The limits of the current entry's "Qty Details" that its Quantity is outside, as a warning.
     QString limitsWarning() const;
     void showEntryValues();

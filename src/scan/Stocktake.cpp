@@ -7,6 +7,7 @@
 #include "records/StockLogic.h"
 #include "search/CategoryWalk.h"
 #include "store/Database.h"
+#include "store/Journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,7 @@ struct Change
     qint64 rowid = -1;
     QString quantity, total; // as written; total empty when the table has no Total
     double value = 0;
+    Movement movement; // the change as the stock journal books it
 };
 
 // The changes Apply makes in one file, read from the file as it is now; entries gone from it (or
@@ -159,8 +161,9 @@ std::map<QString, QVector<Change>> changesIn(Database &db, const QVector<const C
         const bool hasTotal = db.hasColumn(table, QStringLiteral("Total"));
         QHash<qint64, const CountEntry *> left = wanted;
         QVector<Change> &out = changes[table];
-        db.walk(QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5")
-                    .arg(column("Particulars"), column("Quantity"), column("Total"), column("Price"), quoteName(table)),
+        db.walk(QStringLiteral("SELECT rowid, %1, %2, %3, %4, %5, %6 FROM %7")
+                    .arg(column("Particulars"), column("Quantity"), column("Total"), column("Price"), column("Brand"),
+                         column("Bin"), quoteName(table)),
                 {}, [&](const RowView &row) {
                     const auto it = left.constFind(row.integer(0));
                     if (it == left.cend())
@@ -175,11 +178,20 @@ std::map<QString, QVector<Change>> changesIn(Database &db, const QVector<const C
                     const double target = e.isCounted() ? e.counted : 0;
                     if (target == now)
                         return true;
-                    const double value = (target - now) * leadingNumber(QString::fromUtf8(row.text(4)));
+                    const double price = leadingNumber(QString::fromUtf8(row.text(4)));
+                    const double value = (target - now) * price;
                     Change c;
                     c.rowid = e.rowid;
                     c.quantity = decimalText(target);
                     c.value = value;
+                    c.movement.kind = MovementKind::Stocktake;
+                    c.movement.entry = e.rowid;
+                    c.movement.particulars = e.particulars;
+                    c.movement.brand = QString::fromUtf8(row.text(5));
+                    c.movement.bin = QString::fromUtf8(row.text(6));
+                    c.movement.before = now;
+                    c.movement.change = target - now;
+                    c.movement.price = price;
                     if (hasTotal)
                         c.total = totalText(std::max(0.0, leadingNumber(QString::fromUtf8(row.text(3))) + value));
                     out.append(c);
@@ -508,6 +520,7 @@ ApplyOutcome Stocktake::apply(bool setUncountedToZero)
     std::map<QString, QVector<const CountEntry *>> byFile;
     for (const CountEntry &e : m_entries)
         byFile[e.file].append(&e);
+    const QString note = QStringLiteral("Count of %1").arg(m_started.toString(QStringLiteral("dd/MM/yyyy")));
     for (const auto &[file, entries] : byFile) {
         const QString path = m_dataFolder + QLatin1Char('/') + file;
         if (!QFileInfo::exists(path)) {
@@ -521,7 +534,7 @@ ApplyOutcome Stocktake::apply(bool setUncountedToZero)
         }
         try {
             Database db(path);
-            Transaction transaction(db);
+            journal::Session journal(db, path); // the file's one transaction, with its movements
             QStringList passed;
             int written = 0;
             double value = 0;
@@ -535,6 +548,9 @@ ApplyOutcome Stocktake::apply(bool setUncountedToZero)
                                         .arg(quoteName(table))
                                   : QStringLiteral("UPDATE %1 SET Quantity = ? WHERE rowid = ?").arg(quoteName(table)));
                 for (const Change &c : changes) {
+                    Movement movement = c.movement;
+                    movement.note = note;
+                    journal.append(table, movement);
                     int n = 0;
                     update.bind(n++, c.quantity);
                     if (withTotal)
@@ -545,7 +561,7 @@ ApplyOutcome Stocktake::apply(bool setUncountedToZero)
                     value += c.value;
                 }
             }
-            transaction.commit();
+            journal.commit();
             db.close();
             if (m_index)
                 m_index->written(path);

@@ -5,6 +5,7 @@
 #include "CategoryNames.h"
 #include "DBCreate.h"
 #include "FrmRename.h"
+#include "Journal.h"
 #include "common/AppContext.h"
 #include "common/EntryFormHolder.h"
 #include "common/KvlError.h"
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace kvl {
 
@@ -83,6 +85,15 @@ bool isWithin(const QTreeWidgetItem *node, const QTreeWidgetItem *top)
 int levelOf(const QTreeWidgetItem *node)
 {
     return CategoryTree::getLevelByPath(CategoryTree::fullPath(node));
+}
+
+// A category's path as the stock journal keeps it: its names below the root, "Main\Sub\Table".
+QString journalPath(const QTreeWidgetItem *node)
+{
+    QStringList names;
+    for (const QTreeWidgetItem *n = node; n && n->parent(); n = n->parent())
+        names.prepend(n->text(0));
+    return names.join(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -161,6 +172,7 @@ bool CategoryEdits::renameTo(QTreeWidgetItem *node, QLineEdit *box)
     const QString oldName = node->text(0);
     if (name == oldName)
         return true;
+    const QString oldJournalPath = journalPath(node);
 
     const int level = levelOf(node);
     const QString path = m_commands.context().paths().fromTreePath(CategoryTree::fullPath(node));
@@ -218,6 +230,17 @@ bool CategoryEdits::renameTo(QTreeWidgetItem *node, QLineEdit *box)
         return false;
     }
 
+    // The journal follows; when it cannot, the rename stands and its history keeps the old name.
+    const QString dataFolder = m_commands.context().paths().dataFolder();
+    try {
+        journal::followRename(dataFolder, oldJournalPath, journalPath(node));
+    } catch (const KvlError &e) {
+        services.message(QStringLiteral("The category has been renamed, but the stock journal %1 could not follow it "
+                                        "(%2). Its movements until now are kept under the old name %3.")
+                             .arg(QDir::toNativeSeparators(journal::fileIn(dataFolder)), e.description(),
+                                  oldJournalPath),
+                         QStringLiteral("Stock Journal"), MsgIcon::Exclamation);
+    }
     m_view.followRename(level, level == 3 ? oldName : path, level == 3 ? name : newPath);
     showNode();
     return true;
@@ -243,6 +266,25 @@ bool CategoryEdits::performDeleteTask(QTreeWidgetItem *node)
     m_view.releaseDatabase();
     if (dbc.isOpen())
         dbc.discard();
+
+    // The journal books the entries out and retires the category, kept back until the category
+    // is gone; a journal that cannot take it refuses the delete before anything changed.
+    std::optional<journal::CategoryClosing> closing;
+    const bool journalled = m_commands.reportFailure([&] {
+        QStringList files{store};
+        if (level == 1) {
+            files.clear();
+            const QDir folder(store);
+            for (const QString &file : folder.entryList({QStringLiteral("*.mdb")}, QDir::Files))
+                files << folder.filePath(file);
+        }
+        closing.emplace(m_commands.context().paths().dataFolder(), journalPath(node), files,
+                        level == 3 ? node->text(0) : QString());
+    });
+    if (!journalled) {
+        show(node);
+        return false;
+    }
 
     // The store first moves aside (a folder or file) or is dropped in the editor (a table, applied
     // by its update): until the category list file no longer names the category, it can come back.
@@ -313,6 +355,7 @@ bool CategoryEdits::performDeleteTask(QTreeWidgetItem *node)
     }
 
     taken.reset();
+    m_commands.reportFailure([&] { closing->commit(); });
     show(parent);
     return true;
 }

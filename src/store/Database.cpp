@@ -216,6 +216,8 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values)
 
 qint64 Database::lastInsertRowid()
 {
+    if (sqlite3 *h = nativeHandle(m_db))
+        return sqlite3_last_insert_rowid(h);
     return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 

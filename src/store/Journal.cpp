@@ -72,10 +72,148 @@ void createTables(Database &db, const QString &in)
              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))});
 }
 
+// The columns of a movement in the order of the statements that write them.
+const char *const movementColumns = "local_time, utc_time, kind, category, path, entry, particulars, brand, bin, "
+                                    "qty_before, qty_change, qty_after, price, value, note, undoes";
+
+// Reads the journal under the schema: a damaged or foreign file fails here. Throws KvlError.
+void requireJournal(Database &db, const QString &in)
+{
+    const QVariant version = db.scalar(
+        QStringLiteral("SELECT value FROM %1.journal_info WHERE name = 'version'").arg(quoteName(in)));
+    if (version.isNull() || version.toInt() < 1)
+        throw KvlError(KvlError::Unexpected, QStringLiteral("it holds no journal"));
+}
+
 // Every category at or below a path, compared as the program compares names; binds the path three times.
 const char *const atOrBelow = "(path = ? COLLATE FOLDED OR substr(path, 1, length(?) + 1) = ? || '\\' COLLATE FOLDED)";
 
 } // namespace
+
+namespace journal {
+
+// Writes movements and category changes into the journal's tables under a schema of a connection:
+// the category ids looked up once, the movements through one prepared statement.
+class Booker
+{
+public:
+    Booker(Database &db, const QString &schema) : m_db(db), m_in(quoteName(schema) + QLatin1Char('.')) {}
+
+    qint64 category(const QString &path)
+    {
+        if (const auto known = m_categories.constFind(path); known != m_categories.cend())
+            return *known;
+        const QVariant found = m_db.scalar(
+            QStringLiteral("SELECT id FROM %1categories WHERE retired = 0 AND path = ? COLLATE FOLDED ORDER BY id")
+                .arg(m_in),
+            {path});
+        qint64 id = found.toLongLong();
+        if (found.isNull()) {
+            m_db.exec(QStringLiteral("INSERT INTO %1categories (path) VALUES (?)").arg(m_in), {path});
+            id = m_db.lastInsertRowid();
+        }
+        m_categories.insert(path, id);
+        return id;
+    }
+
+    qint64 append(const QString &path, const Movement &m)
+    {
+        if (!m_insert) {
+            m_insert = std::make_unique<PreparedStatement>(
+                m_db, QStringLiteral("INSERT INTO %1movements (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(m_in, QLatin1String(movementColumns)));
+        }
+        if (m_localTime.isEmpty())
+            startClock();
+        // Numbers go in as texts that the columns' REAL and INTEGER affinity stores as numbers.
+        const auto number = [](double v) { return QString::number(v, 'g', 17); };
+        const qint64 category = this->category(path);
+        PreparedStatement &insert = *m_insert;
+        int n = 0;
+        insert.bind(n++, m.when.isValid() ? localText(m.when) : m_localTime);
+        insert.bind(n++, m.when.isValid() ? utcText(m.when) : m_utcTime);
+        insert.bind(n++, movementKindText(m.kind));
+        insert.bind(n++, QString::number(category));
+        insert.bind(n++, path);
+        insert.bind(n++, m.entry >= 0 ? QString::number(m.entry) : QString());
+        insert.bind(n++, m.particulars);
+        insert.bind(n++, m.brand);
+        insert.bind(n++, m.bin);
+        insert.bind(n++, number(m.before));
+        insert.bind(n++, number(m.change));
+        insert.bind(n++, number(m.before + m.change));
+        insert.bind(n++, number(m.price));
+        insert.bind(n++, number(money(m.change * m.price)));
+        insert.bind(n++, m.note);
+        insert.bind(n++, m.undoes > 0 ? QString::number(m.undoes) : QString());
+        insert.run();
+        return m_db.lastInsertRowid();
+    }
+
+    // Books every entry of a table of the connection's main database whose rowid is above
+    // afterRowid as coming in whole (before 0, its Quantity the change), in one statement.
+    void appendIncoming(const QString &path, const QString &table, MovementKind kind, qint64 afterRowid,
+                        const QString &note)
+    {
+        if (m_localTime.isEmpty())
+            startClock();
+        const auto column = [&](const char *name, bool number) {
+            const QString field = QLatin1String(name);
+            if (!m_db.hasColumn(table, field))
+                return number ? QStringLiteral("0") : QStringLiteral("NULL");
+            return number ? QStringLiteral("ifnull(CAST(%1 AS REAL), 0)").arg(quoteName(field)) : quoteName(field);
+        };
+        const QString quantity = column("Quantity", true), price = column("Price", true);
+        m_db.exec(QStringLiteral("INSERT INTO %1movements (%2) SELECT ?, ?, ?, ?, ?, rowid, %3, %4, %5, 0, %6, %6, %7, "
+                                 "round(%6 * %7, 2), ?, NULL FROM main.%8 WHERE rowid > ? ORDER BY rowid")
+                      .arg(m_in, QLatin1String(movementColumns), column("Particulars", false), column("Brand", false),
+                           column("Bin", false), quantity, price, quoteName(table)),
+                  {m_localTime, m_utcTime, movementKindText(kind), category(path), path, note, afterRowid});
+    }
+
+    void followRename(const QString &oldPath, const QString &newPath)
+    {
+        m_db.exec(QStringLiteral("UPDATE %1categories SET path = ? || substr(path, length(?) + 1) WHERE retired = 0 "
+                                 "AND ")
+                          .arg(m_in) +
+                      QLatin1String(atOrBelow),
+                  {newPath, oldPath, oldPath, oldPath, oldPath});
+        m_categories.clear();
+    }
+
+    void retire(const QString &path)
+    {
+        m_db.exec(QStringLiteral("UPDATE %1categories SET retired = 1 WHERE retired = 0 AND ").arg(m_in) +
+                      QLatin1String(atOrBelow),
+                  {path, path, path});
+        m_categories.clear();
+    }
+
+private:
+    // The moment of the movements without a time of their own.
+    void startClock()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_localTime = localText(now);
+        m_utcTime = utcText(now);
+    }
+    static QString localText(const QDateTime &when)
+    {
+        return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    static QString utcText(const QDateTime &when)
+    {
+        return when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    }
+
+    Database &m_db;
+    QString m_in; // the schema and its dot
+    QHash<QString, qint64> m_categories;
+    QString m_localTime, m_utcTime; // the moment of the first movement
+    std::unique_ptr<PreparedStatement> m_insert;
+};
+
+} // namespace journal
 
 QString movementKindText(MovementKind kind)
 {
@@ -147,11 +285,7 @@ Session::Session(Database &db, const QString &categoryFile)
     try {
         ensure(m_file);
         m_attached.emplace(db, m_file, schema);
-        // Read now, before any change: a damaged or foreign file is found here.
-        const QVariant version =
-            db.scalar(QStringLiteral("SELECT value FROM jnl.journal_info WHERE name = 'version'"));
-        if (version.isNull() || version.toInt() < 1)
-            throw KvlError(KvlError::Unexpected, QStringLiteral("it holds no journal"));
+        requireJournal(db, schema); // before any change: a damaged or foreign file is found here
         m_transaction.emplace(db); // both files locked for writing, or neither
     } catch (const KvlError &e) {
         m_transaction.reset();
@@ -162,6 +296,7 @@ Session::Session(Database &db, const QString &categoryFile)
 
 void Session::commit()
 {
+    m_booker.reset(); // its statement is finalized: the connection may close once the work is done
     try {
         m_transaction->commit();
     } catch (const KvlError &e) {
@@ -176,34 +311,34 @@ void Session::refuse(const KvlError &error) const
     throw KvlError(error.number(), refusalText(m_file, error.description()));
 }
 
-qint64 Session::categoryId(const QString &table)
+Booker &Session::booker()
 {
-    const QString path = categoryPath(m_categoryFile, table);
-    const QVariant id = m_db.scalar(
-        QStringLiteral("SELECT id FROM jnl.categories WHERE retired = 0 AND path = ? COLLATE FOLDED ORDER BY id"),
-        {path});
-    if (!id.isNull())
-        return id.toLongLong();
-    m_db.exec(QStringLiteral("INSERT INTO jnl.categories (path) VALUES (?)"), {path});
-    return m_db.lastInsertRowid();
+    if (!m_booker)
+        m_booker = std::make_unique<Booker>(m_db, schema);
+    return *m_booker;
+}
+
+const QString &Session::pathOf(const QString &table)
+{
+    auto path = m_paths.constFind(table);
+    if (path == m_paths.cend())
+        path = m_paths.insert(table, categoryPath(m_categoryFile, table));
+    return *path;
 }
 
 qint64 Session::append(const QString &table, const Movement &m)
 {
     try {
-        const QDateTime when = m.when.isValid() ? m.when : QDateTime::currentDateTime();
-        const qint64 category = categoryId(table);
-        const double after = m.before + m.change;
-        m_db.exec(QStringLiteral("INSERT INTO jnl.movements (local_time, utc_time, kind, category, path, entry, "
-                                 "particulars, brand, bin, qty_before, qty_change, qty_after, price, value, note, "
-                                 "undoes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                   when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")), movementKindText(m.kind),
-                   category, categoryPath(m_categoryFile, table),
-                   m.entry >= 0 ? QVariant(m.entry) : QVariant(), m.particulars,
-                   m.brand, m.bin, m.before, m.change, after, m.price, money(m.change * m.price), m.note,
-                   m.undoes > 0 ? QVariant(m.undoes) : QVariant()});
-        return m_db.lastInsertRowid();
+        return booker().append(pathOf(table), m);
+    } catch (const KvlError &e) {
+        refuse(e);
+    }
+}
+
+void Session::appendIncoming(const QString &table, MovementKind kind, qint64 afterRowid, const QString &note)
+{
+    try {
+        booker().appendIncoming(pathOf(table), table, kind, afterRowid, note);
     } catch (const KvlError &e) {
         refuse(e);
     }
@@ -224,9 +359,7 @@ void followRename(const QString &dataFolder, const QString &oldPath, const QStri
     if (!QFileInfo::exists(file))
         return;
     Database db(file);
-    db.exec(QStringLiteral("UPDATE categories SET path = ? || substr(path, length(?) + 1) WHERE retired = 0 AND ") +
-                QLatin1String(atOrBelow),
-            {newPath, oldPath, oldPath, oldPath, oldPath});
+    Booker(db, QStringLiteral("main")).followRename(oldPath, newPath);
 }
 
 void retire(const QString &dataFolder, const QString &path)
@@ -235,8 +368,83 @@ void retire(const QString &dataFolder, const QString &path)
     if (!QFileInfo::exists(file))
         return;
     Database db(file);
-    db.exec(QStringLiteral("UPDATE categories SET retired = 1 WHERE retired = 0 AND ") + QLatin1String(atOrBelow),
-            {path, path, path});
+    Booker(db, QStringLiteral("main")).retire(path);
+}
+
+CategoryClosing::CategoryClosing(const QString &dataFolder, const QString &path, const QStringList &categoryFiles,
+                                 const QString &table)
+    : m_file(fileIn(dataFolder))
+{
+    if (!QFileInfo::exists(m_file))
+        return; // no journal: no history to close
+    // The entries first, each file read and let go before the journal is locked.
+    struct Closing
+    {
+        QString path;
+        Movement movement;
+    };
+    QList<Closing> closings;
+    for (const QString &categoryFile : categoryFiles) {
+        try {
+            Database db(categoryFile);
+            const QStringList tables = table.isEmpty() ? db.tables() : QStringList{db.tableName(table)};
+            for (const QString &t : tables) {
+                if (t.isEmpty())
+                    continue;
+                const auto column = [&](const char *name, bool number) {
+                    const QString field = QLatin1String(name);
+                    if (!db.hasColumn(t, field))
+                        return QStringLiteral("NULL");
+                    return number ? QStringLiteral("CAST(%1 AS REAL)").arg(quoteName(field)) : quoteName(field);
+                };
+                const QString where = categoryPath(categoryFile, t);
+                db.walk(QStringLiteral("SELECT rowid, %1, %2, %3, %4, %5 FROM %6 ORDER BY rowid")
+                            .arg(column("Particulars", false), column("Brand", false), column("Bin", false),
+                                 column("Quantity", true), column("Price", true), quoteName(t)),
+                        {}, [&](const RowView &row) {
+                            Movement m;
+                            m.kind = MovementKind::Closing;
+                            m.entry = row.integer(0);
+                            m.particulars = QString::fromUtf8(row.text(1));
+                            m.brand = QString::fromUtf8(row.text(2));
+                            m.bin = QString::fromUtf8(row.text(3));
+                            m.before = QString::fromUtf8(row.text(4)).toDouble();
+                            m.change = -m.before;
+                            m.price = QString::fromUtf8(row.text(5)).toDouble();
+                            closings.append({where, m});
+                            return true;
+                        });
+            }
+        } catch (const KvlError &) {
+            // A file that cannot be read has no entries to book out; its category is retired all the same.
+        }
+    }
+    try {
+        m_db = std::make_unique<Database>(m_file);
+        requireJournal(*m_db, QStringLiteral("main"));
+        m_transaction.emplace(*m_db);
+        Booker booker(*m_db, QStringLiteral("main"));
+        for (const Closing &c : std::as_const(closings))
+            booker.append(c.path, c.movement);
+        booker.retire(path);
+    } catch (const KvlError &e) {
+        m_transaction.reset();
+        m_db.reset();
+        throw KvlError(e.number(), refusalText(m_file, e.description()));
+    }
+}
+
+CategoryClosing::~CategoryClosing() = default;
+
+void CategoryClosing::commit()
+{
+    if (!m_transaction)
+        return;
+    try {
+        m_transaction->commit();
+    } catch (const KvlError &e) {
+        throw KvlError(e.number(), refusalText(m_file, e.description()));
+    }
 }
 
 } // namespace journal

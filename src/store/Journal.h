@@ -3,8 +3,10 @@
 #include "store/Database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kvl {
@@ -59,10 +61,21 @@ struct Movement
     double price = 0;  // the price it was booked at
     QString note;
     qint64 undoes = 0;
-    QDateTime when; // invalid: now
+    QDateTime when; // invalid: the moment the session books its first movement
+};
+
+// How a writer files its change when it is not its usual movement: another kind (a scan's Receive
+// or Sell, an Undo), a note, and the movement it takes back.
+struct Journalling
+{
+    std::optional<MovementKind> kind;
+    QString note;
+    qint64 undoes = 0;
 };
 
 namespace journal {
+
+class Booker;
 
 QString fileName(); // "Journal.mdb"
 QString fileIn(const QString &dataFolder);
@@ -83,7 +96,9 @@ QString refusalText(const QString &journalFile, const QString &reason);
 // connection must not be in a transaction yet: an attach cannot happen inside one) and rolls back
 // unless commit() is called; the caller's own Transactions inside it become savepoints. A journal
 // that cannot be made, read, locked or written (damaged, held by another program, a full disk)
-// throws KvlError with refusalText, so nothing is half written.
+// throws KvlError with refusalText, so nothing is half written. Movements go in through one
+// prepared statement, so a session may book many thousands of them (an import) at little cost;
+// those without a time of their own share the moment the first was booked.
 class Session
 {
 public:
@@ -94,6 +109,9 @@ public:
 
     // Appends a movement of an entry of the table; gives its id.
     qint64 append(const QString &table, const Movement &movement);
+    // Books every entry of the table whose rowid is above afterRowid as come in whole (before 0, its
+    // Quantity the change, at its Price), in one statement: the entries a bulk insert has just added.
+    void appendIncoming(const QString &table, MovementKind kind, qint64 afterRowid, const QString &note);
     // Gives a movement appended before its entry was written the entry's rowid.
     void setEntry(qint64 movementId, qint64 rowid);
     // Commits the work and its movements together.
@@ -102,14 +120,17 @@ public:
     const QString &file() const { return m_file; }
 
 private:
-    qint64 categoryId(const QString &table);
     [[noreturn]] void refuse(const KvlError &error) const;
+    Booker &booker();
+    const QString &pathOf(const QString &table);
 
     Database &m_db;
     QString m_categoryFile;
     QString m_file;
     std::optional<AttachedDatabase> m_attached;
     std::optional<Transaction> m_transaction; // ends before the journal is detached
+    QHash<QString, QString> m_paths;          // each table booked, by its path
+    std::unique_ptr<Booker> m_booker;         // its statements end before the transaction
 };
 
 // The schema name a Session attaches the journal under.
@@ -121,6 +142,34 @@ QString schemaName();
 void followRename(const QString &dataFolder, const QString &oldPath, const QString &newPath);
 // A category deleted at any level: the categories at or below the path are retired.
 void retire(const QString &dataFolder, const QString &path);
+
+// The journal's side of deleting a category at any level ("Main", "Main\Sub" or "Main\Sub\Table"):
+// every entry of its tables booked out with a Closing movement, and the categories at or below
+// the path retired. It is made before the category files change, reading their entries, and is
+// kept in a transaction of the journal until commit(), once the category is gone; destroyed
+// without it, nothing of it is kept. A category file that cannot be read has no entries to book;
+// a journal that is missing is left missing.
+// A journal that cannot take it throws KvlError (refusalText) from the constructor, so the
+// delete can be refused before anything changed.
+class CategoryClosing
+{
+public:
+    // The category files of the category (one, or every file of a main category's folder), and
+    // for a third-level category its table (empty: every table of the files).
+    CategoryClosing(const QString &dataFolder, const QString &path, const QStringList &categoryFiles,
+                    const QString &table = {});
+    ~CategoryClosing();
+    CategoryClosing(const CategoryClosing &) = delete;
+    CategoryClosing &operator=(const CategoryClosing &) = delete;
+
+    // Commits the closings and the retirement. Throws KvlError.
+    void commit();
+
+private:
+    QString m_file;
+    std::unique_ptr<Database> m_db;
+    std::optional<Transaction> m_transaction;
+};
 
 } // namespace journal
 

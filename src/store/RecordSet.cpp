@@ -614,7 +614,7 @@ QString RecordSet::assignments(const FieldValues &values, QVariantList &bound, c
     return parts.join(QStringLiteral(", "));
 }
 
-qint64 RecordSet::addNew(const FieldValues &values)
+qint64 RecordSet::addNew(const FieldValues &values, const BeforeShown &beforeShown)
 {
     requireUpdatable();
     ensureKeys(-1); // the new row goes after every one the table holds
@@ -629,6 +629,8 @@ qint64 RecordSet::addNew(const FieldValues &values)
     else
         m_db->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names, marks), bound);
     const qint64 id = m_db->lastInsertRowid();
+    if (beforeShown)
+        beforeShown(id);
 
     const int row = recordCount();
     emit rowAboutToBeInserted(row);
@@ -638,7 +640,7 @@ qint64 RecordSet::addNew(const FieldValues &values)
     return id;
 }
 
-void RecordSet::update(qint64 rowid, const FieldValues &values)
+void RecordSet::update(qint64 rowid, const FieldValues &values, const BeforeShown &beforeShown)
 {
     requireUpdatable();
     if (values.isEmpty())
@@ -648,15 +650,19 @@ void RecordSet::update(qint64 rowid, const FieldValues &values)
     bound << rowid;
     const int changed =
         m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteName(m_table), set), bound);
-    m_cache.remove(rowid);
-    if (changed == 0)
+    if (changed == 0) {
+        m_cache.remove(rowid);
         recordDeleted();
+    }
+    if (beforeShown)
+        beforeShown(rowid);
+    m_cache.remove(rowid);
     const int row = rowOf(rowid);
     if (row >= 0)
         emit rowChanged(row);
 }
 
-void RecordSet::deleteRow(qint64 rowid)
+void RecordSet::deleteRow(qint64 rowid, const BeforeShown &beforeShown)
 {
     requireUpdatable();
     ensureKeys(-1);
@@ -665,6 +671,8 @@ void RecordSet::deleteRow(qint64 rowid)
     entryCodes::removeEntry(*m_db, m_table, rowid);
     const int deleted = m_db->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), {rowid});
     transaction.commit();
+    if (deleted > 0 && beforeShown)
+        beforeShown(rowid);
     m_cache.remove(rowid);
     const int row = rowOf(rowid);
     if (row >= 0)
@@ -673,10 +681,10 @@ void RecordSet::deleteRow(qint64 rowid)
         recordDeleted();
 }
 
-void RecordSet::deleteCurrent()
+void RecordSet::deleteCurrent(const BeforeShown &beforeShown)
 {
     requireCurrent();
-    deleteRow(rowidAt(m_pos));
+    deleteRow(rowidAt(m_pos), beforeShown);
 }
 
 void RecordSet::removeKeyAt(int row)

@@ -130,14 +130,19 @@ public:
     // The current record and the rows kept for the grid are left alone. Throws KvlError.
     bool walk(const std::function<bool(const WalkedRecord &)> &onRecord) const;
 
+    // What a change is to do once the table holds it and before the record set shows it, such as
+    // committing the caller's transaction that the change is part of. When it throws, the record
+    // set is left as it was (and the caller's transaction rolls the table back).
+    using BeforeShown = std::function<void(qint64 rowid)>;
+
     // Appends a record with one INSERT and makes it current; returns its rowid.
-    qint64 addNew(const FieldValues &values);
+    qint64 addNew(const FieldValues &values, const BeforeShown &beforeShown = {});
     // Rewrites the named fields of one record.
-    void update(qint64 rowid, const FieldValues &values);
-    void deleteRow(qint64 rowid);
+    void update(qint64 rowid, const FieldValues &values, const BeforeShown &beforeShown = {});
+    void deleteRow(qint64 rowid, const BeforeShown &beforeShown = {});
     // Deletes the current record; the record after it becomes current (the one before it when
     // it was the last).
-    void deleteCurrent();
+    void deleteCurrent(const BeforeShown &beforeShown = {});
 
     // Orders the records by one field, ascending, as a person reads it (sortKeyKind): numbers by
     // value, dates DD/MM/YYYY by year, month and day, texts letter case ignored in the order of

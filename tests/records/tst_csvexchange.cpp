@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "JournalRows.h"
 #include "FileSizeLimit.h"
 #include "common/KvlError.h"
 #include "records/CsvCommands.h"
@@ -93,6 +94,7 @@ private slots:
     void failedWriteSaysWhy();
     void oneEntryIsSingular();
     void badDateRefusesTheWholeFile();
+    void damagedJournalRefusesTheImport();
     void unknownAndMissingColumns();
     void malformedImportAddsNothing();
     void exportWritesTheEntriesCodes();
@@ -526,6 +528,22 @@ void TestCsvExchange::badDateRefusesTheWholeFile()
     QCOMPARE(f.rs()->recordCount(), 0);
 }
 
+// A journal that cannot take the entries' movements refuses the import: nothing is added.
+void TestCsvExchange::damagedJournalRefusesTheImport()
+{
+    EntryFixture f;
+    f.app.writeFile(QStringLiteral("in.csv"), Header + "Bolt,01/02/2024,Acme,B1,Number,0:0;,N/A,4,12.00,48,Not Set\r\n");
+    const QByteArray damaged = damageJournal(f.app.paths().dataFolder());
+    CsvCommands commands(f.ctx(), f.view, nullptr);
+    f.services().openFiles.enqueue(f.app.path(QStringLiteral("in.csv")));
+    commands.onImportCsv();
+    QVERIFY2(f.services().lastMessage().text.startsWith(QStringLiteral("Nothing was imported.\r\n\r\nThe stock journal ")),
+             qPrintable(f.services().lastMessage().text));
+    f.Adodc1.refresh();
+    QCOMPARE(f.rs()->recordCount(), 0);
+    QCOMPARE(journalBytes(f.app.paths().dataFolder()), damaged);
+}
+
 void TestCsvExchange::unknownAndMissingColumns()
 {
     EntryFixture f;
@@ -561,6 +579,12 @@ void TestCsvExchange::unknownAndMissingColumns()
     QCOMPARE(f.column("Price List"), (QStringList{"N/A", "N/A"}));
     QCOMPARE(f.column("Qty Details"), (QStringList{"0:0;", "0:0;"}));
     QCOMPARE(f.column("Quantity Measurement"), (QStringList{"Number", "Number"}));
+    // Each entry is booked in with what it holds.
+    const QString note = QStringLiteral("Imported from short.csv");
+    QCOMPARE(journalRows(f.app.paths().dataFolder(), QStringLiteral("kind, entry, particulars, brand, bin, qty_before, "
+                                                                    "qty_change, qty_after, price, value, note")),
+             (QList<QStringList>{{"Import", "1", "Bolt", "Acme", "B1", "0", "4", "4", "12", "48", note},
+                                 {"Import", "2", "Nut", "Acme", "B2", "0", "1", "1", "1", "1", note}}));
 
     // A missing field that every entry needs refuses the file.
     f.app.writeFile(QStringLiteral("noname.csv"), "Brand,Bin,Quantity,Price,Total\r\nAcme,B1,4,12.00,48\r\n");
@@ -593,6 +617,7 @@ void TestCsvExchange::malformedImportAddsNothing()
              QStringLiteral("The quoted value that begins on line %1 is not closed.").arg(badLine));
     f.Adodc1.refresh();
     QCOMPARE(f.rs()->recordCount(), 0);
+    QCOMPARE(journalRows(f.app.paths().dataFolder()), QList<QStringList>());
 
     // A wrong number of values names its line.
     f.app.writeFile(QStringLiteral("short.csv"), Header + good + "Nut,01/02/2024\r\n");

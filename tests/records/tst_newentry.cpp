@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "JournalRows.h"
 #include "common/Twips.h"
 #include "records/FrmQtyN.h"
 #include "store/EntryCodes.h"
@@ -563,35 +564,39 @@ private slots:
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("journalDamaged");
 
         QTest::newRow("empty field") << "Bin"
                                      << "" << Mode::Add << "Please provide a valid entry."
-                                     << "";
+                                     << "" << false;
         QTest::newRow("empty total") << "Total"
                                      << "" << Mode::Add << "Please provide a valid entry."
-                                     << "";
+                                     << "" << false;
         QTest::newRow("bracket") << "Brand"
                                  << "a(b<" << Mode::Add << "< not allowed."
-                                 << "";
+                                 << "" << false;
         QTest::newRow("bracket on update") << "Particulars"
                                            << "(x" << Mode::Edit << "( not allowed."
-                                           << "";
+                                           << "" << false;
         QTest::newRow("blanks are an entry") << "Bin"
                                              << "   " << Mode::Add << ""
-                                             << "   ";
+                                             << "   " << false;
         QTest::newRow("point in the maximum") << "TxtMaxQty"
                                               << "2.5" << Mode::Add << ". not allowed."
-                                              << "";
+                                              << "" << false;
         QTest::newRow("point accepted on update") << "TxtMaxQty"
                                                   << "2.5" << Mode::Edit << ""
-                                                  << "2.5";
+                                                  << "2.5" << false;
         QTest::newRow("too long for the field")
             << "Particulars" << QString(300, 'x') << Mode::Add
             << "Entry could not be completed because the following error has occurred.\r\n\r\nError Number : 3163"
-            << QString(300, 'x');
+            << QString(300, 'x') << false;
         QTest::newRow("stored empty picture on update") << "Picture"
                                                         << "" << Mode::Edit << "Please provide a valid entry."
-                                                        << "";
+                                                        << "" << false;
+        const QString failed = "Entry could not be completed because the following error has occurred.";
+        QTest::newRow("journal cannot take the new entry") << "Quantity" << "9" << Mode::Add << failed << "9" << true;
+        QTest::newRow("journal cannot take the edit") << "Quantity" << "9" << Mode::Edit << failed << "9" << true;
     }
 
     void refusedValuesWriteNothing()
@@ -601,8 +606,11 @@ private slots:
         QFETCH(Mode, mode);
         QFETCH(QString, message);
         QFETCH(QString, left);
+        QFETCH(bool, journalDamaged);
         EntryFixture f({}, {{{"Particulars", "Kept"}}});
-        const QStringList before = f.column("Particulars") + f.column("Qty Details");
+        if (journalDamaged)
+            QVERIFY(!test::damageJournal(f.app.paths().dataFolder()).isEmpty());
+        const QStringList before = f.column("Particulars") + f.column("Qty Details") + f.column("Quantity");
 
         QPointer<NewEntry> form = f.form(mode);
         QVERIFY(EntryFixture::show(form));
@@ -623,7 +631,8 @@ private slots:
         QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
         QVERIFY(form && form->isVisible());
         QCOMPARE(target->text(), left);
-        QCOMPARE(f.column("Particulars") + f.column("Qty Details"), before);
+        QCOMPARE(f.column("Particulars") + f.column("Qty Details") + f.column("Quantity"), before);
+        QCOMPARE(shown.text.contains("Error Description : The stock journal "), journalDamaged);
         QVERIFY(!QFileInfo::exists(f.app.path("All Categories/Brnd.brd")));
         QCOMPARE(f.refreshCalls, 0);
         if (message.startsWith("Entry")) {

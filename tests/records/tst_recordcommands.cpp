@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "JournalRows.h"
 #include "app/MainFrm.h"
 #include "store/DataControl.h"
 #include "store/RecordSetModel.h"
@@ -318,6 +319,38 @@ private slots:
         QCOMPARE(f.column("Particulars"), left);
         QCOMPARE(QFileInfo::exists(f.ctx().current.picturesPath + "PHOTO.JPG"), fileKept);
         QCOMPARE(f.screwsNode()->isSelected(), left.size() == 2); // the node is marked again
+    }
+
+    // Delete books the entry's stock out; a journal that cannot take it keeps the entry, and the
+    // error report says why.
+    void deleteGoesIntoTheJournal_data()
+    {
+        QTest::addColumn<bool>("journalDamaged");
+        QTest::newRow("journal") << false;
+        QTest::newRow("damaged journal") << true;
+    }
+    void deleteGoesIntoTheJournal()
+    {
+        QFETCH(bool, journalDamaged);
+        EntryFixture f({}, threeEntries());
+        const QString folder = f.app.paths().dataFolder();
+        if (journalDamaged)
+            QVERIFY(!test::damageJournal(folder).isEmpty());
+        f.services().setNextAnswer(MsgAnswer::Yes);
+        RecordCommands commands(f.ctx(), f.view, nullptr);
+        f.rs()->moveTo(1);
+        const qint64 nut = f.rs()->rowid();
+        commands.onDelete();
+        if (journalDamaged) {
+            QCOMPARE(f.services().errors.size(), 1);
+            QVERIFY(f.services().errors.at(0).description().startsWith("The stock journal "));
+            QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Nut", "Washer"}));
+            QCOMPARE(f.rs()->rowid(), nut);
+            return;
+        }
+        QVERIFY(f.services().errors.isEmpty());
+        QCOMPARE(f.column("Particulars"), QStringList({"Bolt", "Washer"}));
+        QCOMPARE(test::journalRows(folder), QList<QStringList>({{"Closing", QString::number(nut), "4", "-4", "0"}}));
     }
 
     void startUpCreatesThePriceHistory()

@@ -8,6 +8,7 @@
 #include "common/AppPaths.h"
 #include "common/BackupManifest.h"
 #include "store/Database.h"
+#include "store/Journal.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -273,11 +274,24 @@ private slots:
             kvl::Database prices(app.paths().priceHistoryDb(), kvl::Database::OpenMode::Create);
             prices.exec("CREATE TABLE \"Details\" (\"Item\" TEXT)");
         }
+        // The stock journal, with the movement of the entry, goes with the data.
+        const auto book = [&](double change) {
+            kvl::Database shop(data + "/Tools/Hand.mdb");
+            kvl::journal::Session journal(shop, data + "/Tools/Hand.mdb");
+            kvl::Movement movement;
+            movement.kind = kvl::MovementKind::StockIn;
+            movement.entry = 1;
+            movement.change = change;
+            journal.append("Spanners", movement);
+            journal.commit();
+        };
+        book(4);
         app.writeFile("All Categories/Tools/Pictures/SPANNER.JPG", "picture");
         app.writeFile("Config.dll", "All Categories\\Tools\r\nAll Categories\\Tools\\Hand\r\n");
         QTemporaryDir drive;
         const QString backup = drive.filePath("KVLFBackup");
         QVERIFY(kvl::makeBackup(app.services(), app.paths(), backup));
+        QVERIFY(QFileInfo(backup + "/Data/Journal.tyy").isFile());
         const Snapshot before = snapshot(app.path());
 
         {
@@ -285,6 +299,7 @@ private slots:
             shop.exec("INSERT INTO \"Spanners\" VALUES (?, ?)", {"12 mm", "2"}); // a new entry
             shop.exec("ALTER TABLE \"Spanners\" ADD COLUMN \"Colour\" TEXT");    // a new field
         }
+        book(2);
         QVERIFY(QFile::remove(data + "/Tools/Paint.mdb")); // a deleted category
         app.writeFile("Config.dll", "All Categories\\Tools\r\n");
         app.writeFile("All Categories/New/Extra.mdb", "new");
@@ -310,6 +325,8 @@ private slots:
         kvl::Database check(data + "/Tools/Hand.mdb");
         QCOMPARE(check.scalar("SELECT count(*) FROM \"Spanners\"").toInt(), 1);
         QCOMPARE(check.columns("Spanners"), QStringList({"Particulars", "Quantity"}));
+        kvl::Database journal(kvl::journal::fileIn(data));
+        QCOMPARE(journal.rows("SELECT qty_change FROM movements"), QVector<QVector<QVariant>>({{4.0}}));
     }
 
     void answersBeforeTheRestore_data()

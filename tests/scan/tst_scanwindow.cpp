@@ -1,4 +1,5 @@
 #include "../view/Shop.h"
+#include "JournalRows.h"
 #include "ModalDialogs.h"
 #include "pictures/ItemPicture.h"
 #include "scan/CountSheet.h"
@@ -197,6 +198,25 @@ private slots:
         press(window, QKeySequence::Undo);
         QCOMPARE(shop.stock(), QStringList({"11", "27.50", "20:3;keep a box", "N/A"}));
         QCOMPARE(shop.app.services().messages.size(), 0);
+
+        // Each scan is a movement of the entry, and each Undo one that names the scan it takes back.
+        QCOMPARE(journalRows(shop.data(), "id, kind, entry, qty_before, qty_change, qty_after, undoes"),
+                 QList<QStringList>({{"1", "Receive", "2", "5", "6", "11", ""},
+                                     {"2", "Sell", "2", "11", "-1", "10", ""},
+                                     {"3", "Undo", "2", "10", "1", "11", "2"},
+                                     {"4", "Undo", "2", "11", "-6", "5", "1"},
+                                     {"5", "Sell", "2", "5", "-1", "4", ""},
+                                     {"6", "Undo", "2", "10", "1", "11", "5"}}));
+
+        // A journal that cannot take the Undo leaves the scan booked, to be taken back later.
+        type(window, "4006381333931");
+        QVERIFY(!damageJournal(shop.data()).isEmpty());
+        press(window, QKeySequence::Undo);
+        QVERIFY(window.lineIsProblem());
+        QVERIFY2(window.lineText().startsWith("Not taken back: \"Combination\" could not be written: The stock journal "),
+                 qPrintable(window.lineText()));
+        QCOMPARE(shop.stock()[0], QString("10"));
+        QVERIFY(child<QWidget>(window, "cmdUndoScan")->isEnabled());
     }
 
     // A quantity typed on its own counts for the next scan; the limits of "Qty Details" warn in

@@ -1,4 +1,5 @@
 #include "CategoryApp.h"
+#include "JournalRows.h"
 #include "TestApp.h"
 #include "common/KvlError.h"
 #include "output/Document.h"
@@ -6,6 +7,7 @@
 #include "scan/Stocktake.h"
 #include "store/Database.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -212,12 +214,20 @@ private slots:
         QTest::addColumn<QStringList>("spanners");
         QTest::addColumn<int>("changed");
         QTest::addColumn<double>("value");
+        QTest::addColumn<QList<QStringList>>("movements");
         // Long nose: sold one since the count began (4 left, total 10), counted 7: +3 at 2.5.
         // Combination: counted as booked. Diagonal (total 2.00) and the spanners: not counted.
+        const QStringList longNose{"Tools\\Hand\\Pliers", "1", "Long nose", "4", "3", "7", "7.5"};
         QTest::newRow("uncounted left alone")
-            << false << QStringList{"7/17.50", "5/12.50", "5/2.00"} << QStringList{"5/12.50", "5/12.50"} << 1 << 7.5;
-        QTest::newRow("uncounted set to 0") << true << QStringList{"7/17.50", "5/12.50", "0/00.00"}
-                                            << QStringList{"0/00.00", "0/00.00"} << 4 << 7.5 - 3 * 12.5;
+            << false << QStringList{"7/17.50", "5/12.50", "5/2.00"} << QStringList{"5/12.50", "5/12.50"} << 1 << 7.5
+            << QList<QStringList>{longNose};
+        QTest::newRow("uncounted set to 0")
+            << true << QStringList{"7/17.50", "5/12.50", "0/00.00"} << QStringList{"0/00.00", "0/00.00"} << 4
+            << 7.5 - 3 * 12.5
+            << QList<QStringList>{longNose,
+                                  {"Tools\\Hand\\Pliers", "3", "Diagonal", "5", "-5", "0", "-12.5"},
+                                  {"Tools\\Hand\\Spanners", "1", "Open 10", "5", "-5", "0", "-12.5"},
+                                  {"Tools\\Hand\\Spanners", "2", "Ring 12", "5", "-5", "0", "-12.5"}};
     }
     void applyWritesWhatDiffers()
     {
@@ -226,6 +236,7 @@ private slots:
         QFETCH(QStringList, spanners);
         QFETCH(int, changed);
         QFETCH(double, value);
+        QFETCH(QList<QStringList>, movements);
         Counted shop;
         {
             Database db(shop.hand);
@@ -249,6 +260,12 @@ private slots:
         QCOMPARE(Counted::stock(shop.hand, "Pliers"), pliers);
         QCOMPARE(Counted::stock(shop.hand, "Spanners"), spanners);
         QCOMPARE(Counted::stock(shop.paint, "Flat"), (QStringList{"5/12.50", "5/12.50"}));
+        // Each entry changed is a Stocktake movement of its difference, noted with the count's day.
+        const QString note = "Count of " + QDate::currentDate().toString("dd/MM/yyyy");
+        for (QStringList &m : movements)
+            m = QStringList{"Stocktake"} + m + QStringList{note};
+        QCOMPARE(journalRows(shop.data, "kind, path, entry, particulars, qty_before, qty_change, qty_after, value, note"),
+                 movements);
         QVERIFY(!count.isOpen());
         QVERIFY(!QFileInfo::exists(count.countFile()));
         QVERIFY(QFileInfo(count.archive()).fileName().startsWith("Stocktake applied "));
@@ -288,6 +305,7 @@ private slots:
         QCOMPARE(outcome.passed, (QStringList{"\"Leaf rake\" in Garden \\ Tools \\ Rakes is no longer there.",
                                               "\"Ring 12\" in Tools \\ Hand \\ Spanners is no longer there."}));
         QCOMPARE(outcome.entries, 1);
+        QCOMPARE(journalRows(shop.data, "path, entry"), (QList<QStringList>{{"Tools\\Hand\\Pliers", "1"}}));
         QCOMPARE(Counted::stock(shop.paint, "Flat"), (QStringList{"5/12.50", "5/12.50"}));
         QCOMPARE(Counted::stock(shop.hand, "Pliers"), (QStringList{"9/22.50", "5/12.50", "5/12.50"}));
         QVERIFY(count.isOpen());
@@ -300,9 +318,29 @@ private slots:
         outcome = count.apply(false);
         QVERIFY(outcome.ok());
         QCOMPARE(outcome.entries, 2);
+        QCOMPARE(journalRows(shop.data, "path, entry"),
+                 (QList<QStringList>{{"Tools\\Hand\\Pliers", "1"}, {"Paint\\Brushes\\Flat", "1"},
+                                     {"Paint\\Brushes\\Flat", "2"}}));
         QCOMPARE(Counted::stock(shop.paint, "Flat"), (QStringList{"9/22.50", "9/22.50"}));
         QCOMPARE(Counted::stock(shop.hand, "Pliers"), (QStringList{"9/22.50", "5/12.50", "5/12.50"}));
         QVERIFY(!count.isOpen());
+    }
+
+    // A journal that cannot take the count's movements leaves every file as it was, and the count
+    // open to be applied once the journal is mended.
+    void damagedJournalLeavesTheFiles()
+    {
+        Counted shop;
+        Stocktake count(shop.data);
+        count.start(CountScope::ofTreePath("All Categories\\Tools\\Hand"));
+        count.count(Counted::holder("Tools/Hand.mdb", "Pliers", 1), 7);
+        QVERIFY(!damageJournal(shop.data).isEmpty());
+        const ApplyOutcome outcome = count.apply(false);
+        QCOMPARE(outcome.failed.size(), 1);
+        QVERIFY2(outcome.failed.first().startsWith("Tools/Hand.mdb: The stock journal "),
+                 qPrintable(outcome.failed.first()));
+        QCOMPARE(Counted::stock(shop.hand, "Pliers"), (QStringList{"5/12.50", "5/12.50", "5/12.50"}));
+        QVERIFY(count.isOpen());
     }
 
     // The count report lists the entries whose count differs from the book, then those not

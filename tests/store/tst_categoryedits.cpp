@@ -1,4 +1,5 @@
 #include "../view/Shop.h"
+#include "JournalRows.h"
 #include "ModalDialogs.h"
 #include "Widgets.h"
 #include "backup/FileBackup.h"
@@ -228,6 +229,105 @@ private slots:
         shop.restart();
         QVERIFY(!shop.node(key));
         QCOMPARE(shop.listFile(), crlf(lines));
+    }
+
+    // The stock journal follows a rename at any level; a delete books every entry of the category
+    // out and retires it, so a new category of that name starts a history of its own.
+    void journalFollows_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QStringList>("categories"); // "path|retired" by id
+        QTest::addColumn<bool>("pliersClosed");
+
+        const QString toolshed = "Toolshed\\Hand\\Saws|0"; // begins like Tools, and is left alone
+        QTest::newRow("rename main") << "TOOLS" << true
+                                     << QStringList{"Gear\\Hand\\Pliers|0", "Gear\\Hand\\Empty|0",
+                                                    "Gear\\Power\\Drills|0", toolshed}
+                                     << false;
+        QTest::newRow("rename sub") << "TOOLSHAND" << true
+                                    << QStringList{"Tools\\Gear\\Pliers|0", "Tools\\Gear\\Empty|0",
+                                                   "Tools\\Power\\Drills|0", toolshed}
+                                    << false;
+        QTest::newRow("rename third") << "TOOLSHANDPLIERS" << true
+                                      << QStringList{"Tools\\Hand\\Gear|0", "Tools\\Hand\\Empty|0",
+                                                     "Tools\\Power\\Drills|0", toolshed}
+                                      << false;
+        QTest::newRow("delete main") << "TOOLS" << false
+                                     << QStringList{"Tools\\Hand\\Pliers|1", "Tools\\Hand\\Empty|1",
+                                                    "Tools\\Power\\Drills|1", toolshed}
+                                     << true;
+        QTest::newRow("delete sub") << "TOOLSHAND" << false
+                                    << QStringList{"Tools\\Hand\\Pliers|1", "Tools\\Hand\\Empty|1",
+                                                   "Tools\\Power\\Drills|0", toolshed}
+                                    << true;
+        QTest::newRow("delete third") << "TOOLSHANDPLIERS" << false
+                                      << QStringList{"Tools\\Hand\\Pliers|1", "Tools\\Hand\\Empty|0",
+                                                     "Tools\\Power\\Drills|0", toolshed}
+                                      << true;
+    }
+    void journalFollows()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, rename);
+        QFETCH(QStringList, categories);
+        QFETCH(bool, pliersClosed);
+        EditShop shop;
+        const QString file = journal::fileIn(shop.data());
+        journal::ensure(file);
+        {
+            Database db(file);
+            for (const char *path : {"Tools\\Hand\\Pliers", "Tools\\Hand\\Empty", "Tools\\Power\\Drills",
+                                     "Toolshed\\Hand\\Saws"})
+                db.exec("INSERT INTO categories (path) VALUES (?)", {QString(path)});
+        }
+        rename ? shop.rename(key, "Gear") : shop.remove(key);
+        QVERIFY(rename == bool(shop.node(key)));
+        QVERIFY2(shop.app.services().errors.isEmpty(), qPrintable(firstError(shop)));
+        QStringList stored;
+        Database db(file);
+        for (const auto &row : db.rows("SELECT path, retired FROM categories ORDER BY id"))
+            stored << row.value(0).toString() + "|" + row.value(1).toString();
+        QCOMPARE(stored, categories);
+        const QList<QStringList> closings{{"Closing", "Tools\\Hand\\Pliers", "1", "1", "5", "-5", "0", "Long nose"},
+                                          {"Closing", "Tools\\Hand\\Pliers", "1", "2", "5", "-5", "0", "Combination"},
+                                          {"Closing", "Tools\\Hand\\Pliers", "1", "3", "5", "-5", "0", "Diagonal"}};
+        QCOMPARE(test::journalRows(shop.data(), "kind, path, category, entry, qty_before, qty_change, qty_after, "
+                                                "particulars"),
+                 pliersClosed ? closings : QList<QStringList>());
+    }
+
+    // A journal that cannot take a delete refuses it, with nothing changed; a rename stands, and
+    // the user is told that the journal keeps the old name.
+    void damagedJournal_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("rename") << true;
+        QTest::newRow("delete") << false;
+    }
+    void damagedJournal()
+    {
+        QFETCH(bool, rename);
+        EditShop shop;
+        QVERIFY(!test::damageJournal(shop.data()).isEmpty());
+        const QStringList disk = shop.onDisk();
+        rename ? shop.rename("TOOLSHAND", "Gear") : shop.remove("TOOLSHAND");
+        QCOMPARE(shop.node("TOOLSHAND")->text(0), rename ? "Gear" : "Hand");
+        if (rename) {
+            QVERIFY(shop.app.services().errors.isEmpty());
+            const Message &said = shop.app.services().lastMessage();
+            QVERIFY2(said.text.startsWith("The category has been renamed, but the stock journal " +
+                                          journal::fileIn(shop.data()) + " could not follow it ("),
+                     qPrintable(said.text));
+            QVERIFY(said.text.endsWith(" Its movements until now are kept under the old name Tools\\Hand."));
+            QCOMPARE(said.title, "Stock Journal");
+            QVERIFY(QFileInfo::exists(shop.data("Tools/Gear.mdb")));
+            return;
+        }
+        QCOMPARE(shop.app.services().errors.size(), 1);
+        QVERIFY(shop.app.services().errors.first().description().startsWith("The stock journal "));
+        QCOMPARE(shop.onDisk(), disk);
+        QCOMPARE(shop.tables(shop.handFile()), (QStringList{"Empty", "Pliers"}));
     }
 
     // Right after a rename, Delete removes the store under its new name; a node chosen with the

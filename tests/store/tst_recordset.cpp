@@ -130,6 +130,51 @@ private slots:
         QCOMPARE(StoreFixture::rowsOf(path, "Hand"), QStringList{"bolt|15/12/2023|10|12.5 pcs"});
     }
 
+
+    // A change is part of the caller's transaction: what the caller does before the record set
+    // shows it may fail, and then the rows, the current record and the values shown stay as they
+    // were (the caller's transaction takes the table back).
+    void changeRefusedBeforeItIsShown_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add") << "add";
+        QTest::newRow("update") << "update";
+        QTest::newRow("delete") << "delete";
+    }
+    void changeRefusedBeforeItIsShown()
+    {
+        QFETCH(QString, change);
+        StoreFixture fx;
+        const QString path = fx.makeTable("Hand", columns, threeRows);
+        Database db(path);
+        RecordSet rs;
+        rs.openTable(db, "Hand");
+        rs.moveNext(); // "Nut"
+        const qint64 nut = rs.rowid();
+        QSignalSpy inserted(&rs, &RecordSet::rowInserted), removed(&rs, &RecordSet::rowRemoved),
+            changed(&rs, &RecordSet::rowChanged);
+        qint64 told = -1;
+        const RecordSet::BeforeShown refuse = [&](qint64 rowid) {
+            told = rowid;
+            throw KvlError(1, "refused");
+        };
+        {
+            Transaction caller(db);
+            if (change == "add")
+                QCOMPARE(errorOf([&] { rs.addNew({{"Particulars", "Saw"}}, refuse); }), 1);
+            else if (change == "update")
+                QCOMPARE(errorOf([&] { rs.update(nut, {{"Quantity", "1"}}, refuse); }), 1);
+            else
+                QCOMPARE(errorOf([&] { rs.deleteCurrent(refuse); }), 1);
+        }
+        QVERIFY(told > 0);
+        QCOMPARE(told == nut, change != "add"); // told the new record's rowid, or the changed one's
+        QCOMPARE(inserted.size() + removed.size() + changed.size(), 0);
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.rowid(), nut);
+        QCOMPARE(column(rs, "Quantity"), QStringList({"10", "9", "100"}));
+        QCOMPARE(StoreFixture::rowsOf(path, "Hand").size(), 3);
+    }
     void longValuesAreRefused()
     {
         StoreFixture fx;
