@@ -153,21 +153,13 @@ QString undoMovement(DataControl &control, const AppPaths &paths, qint64 movemen
     }
     const double newTotal = std::max(0.0, total - m->value);
 
-    Movement undo;
-    undo.kind = MovementKind::Undo;
-    undo.entry = m->entry;
-    undo.particulars = stock->particulars;
-    undo.brand = stock->brand;
-    undo.bin = stock->bin;
-    undo.before = quantity;
-    undo.change = -m->change;
-    undo.price = m->price;
-    undo.note = QStringLiteral("Undo of the %1 of %2").arg(m->kind, movementTimeText(m->when));
-    undo.undoes = m->id;
-    session.append(entry->table, undo);
+    // The entry and its Undo movement are written together; the movement takes back the
+    // booked change at the price it was booked at.
     writeEntry(use, *entry,
                {{QStringLiteral("Quantity"), decimalText(std::max(0.0, newQuantity))},
-                {QStringLiteral("Total"), totalText(newTotal)}});
+                {QStringLiteral("Total"), totalText(newTotal)}},
+               {MovementKind::Undo, QStringLiteral("Undo of the %1 of %2").arg(m->kind, movementTimeText(m->when)),
+                m->id, m->price});
     session.commit();
     return {};
 }

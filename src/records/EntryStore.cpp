@@ -242,6 +242,8 @@ void writeEntry(DataControl &control, const EntryLocation &entry, const FieldVal
                     Movement m = movementOf(journalling.kind.value_or(MovementKind::Edit), entry.rowid, *stored, change);
                     m.note = journalling.note;
                     m.undoes = journalling.undoes;
+                    if (journalling.price)
+                        m.price = *journalling.price;
                     session.append(entry.table, m);
                 }
             }

@@ -68,9 +68,17 @@ struct Movement
 // or Sell, an Undo), a note, and the movement it takes back.
 struct Journalling
 {
+    Journalling() = default;
+    Journalling(std::optional<MovementKind> kind, QString note = {}, qint64 undoes = 0,
+                std::optional<double> price = {})
+        : kind(kind), note(std::move(note)), undoes(undoes), price(price)
+    {
+    }
+
     std::optional<MovementKind> kind;
     QString note;
     qint64 undoes = 0;
+    std::optional<double> price; // the price it is booked at, when not the entry's own (an undo: the movement's)
 };
 
 namespace journal {
