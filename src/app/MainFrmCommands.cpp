@@ -7,6 +7,7 @@
 #include "backup/BackupCommands.h"
 #include "LabelCommands.h"
 #include "common/AppContext.h"
+#include "journal/FrmMovements.h"
 #include "output/OutputCommands.h"
 #include "password/PasswordCommands.h"
 #include "pictures/PictureCommands.h"
@@ -20,6 +21,7 @@
 #include "scan/ScanWindow.h"
 #include "scan/StocktakeSheet.h"
 #include "search/CategorySearch.h"
+#include "search/CategoryWalk.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
 #include "store/CategoryEdits.h"
@@ -97,6 +99,27 @@ void MainFrm::buildCommandObjects()
     connect(m_pictureCommands, &PictureCommands::pictureSet, pictureCodes, &PictureCodeOffer::offer);
     connect(&recordCommands(), &RecordCommands::pictureSet, pictureCodes, &PictureCodeOffer::offer);
     connect(ui->mnuScanWindow, &QAction::triggered, this, [this] { runCommand([this] { onScanWindow(); }); });
+    connect(ui->mnuMovements, &QAction::triggered, this, [this] { runCommand([this] { onMovementReport(); }); });
+}
+
+// The one Movement Report window: made the first time, then shown and raised. Its stock value line
+// starts from the value the Totals window would show for the category now.
+void MainFrm::onMovementReport()
+{
+    if (!m_movementReport) {
+        const QString dataFolder = m_ctx.paths().dataFolder();
+        m_movementReport = new FrmMovements(
+            m_ctx,
+            [dataFolder](const QString &scope) {
+                StockTotal total;
+                total.totalOfPath(dataFolder, scope);
+                return total.total();
+            },
+            this);
+    }
+    m_movementReport->show();
+    m_movementReport->raise();
+    m_movementReport->activateWindow();
 }
 
 // The one Scan window: made the first time, shown, raised and given the keyboard.

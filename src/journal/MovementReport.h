@@ -26,6 +26,7 @@ struct MovementQuery
     QList<MovementKind> kinds;
 
     bool allCategories() const { return scope.isEmpty(); }
+    bool operator==(const MovementQuery &) const = default;
 };
 
 // Why a query cannot be reported (a date missing, the range reversed, no kind chosen); empty when

@@ -38,7 +38,7 @@ namespace {
 
 // The value axis: from 0 (or below, for negative values) to a whole step above the highest
 // value, each step named as the program writes numbers.
-QCategoryAxis *valueAxis(const ChartData &data)
+QCategoryAxis *valueAxis(const ChartData &data, int ticks)
 {
     double low = 0, high = 0;
     for (const ChartSeries &s : data.series) {
@@ -53,12 +53,12 @@ QCategoryAxis *valueAxis(const ChartData &data)
         for (const ChartSeries &s : data.series)
             for (const double v : s.values)
                 lowest = std::min(lowest, v);
-        const double step = niceStep(lowest, high);
+        const double step = niceStep(lowest, high, ticks);
         low = std::max(0.0, std::floor(lowest / step) * step - step);
     }
     if (high <= low)
         high = low + 1;
-    const double step = niceStep(low, high);
+    const double step = niceStep(low, high, ticks);
     low = std::floor(low / step) * step;
     high = std::ceil(high / step) * step;
     auto *axis = new QCategoryAxis;
@@ -75,7 +75,8 @@ QCategoryAxis *valueAxis(const ChartData &data)
     return axis;
 }
 
-QChart *build(const ChartData &data)
+// The chart laid out at the size; the value axis gets as many steps as leave room for their names.
+QChart *build(const ChartData &data, const QSizeF &size)
 {
     auto *c = new QChart;
     c->setAnimationOptions(QChart::NoAnimation);
@@ -89,7 +90,8 @@ QChart *build(const ChartData &data)
     c->legend()->setVisible(data.series.size() > 1);
     c->legend()->setAlignment(Qt::AlignBottom);
 
-    QCategoryAxis *values = valueAxis(data);
+    const double room = data.kind == ChartData::Kind::BarsAcross ? size.width() / 90 : size.height() / 45;
+    QCategoryAxis *values = valueAxis(data, std::clamp(int(room), 2, 8));
     if (data.kind == ChartData::Kind::Line) {
         // The points stand at 0, 1, 2, ...; the category names are shown at a readable distance.
         auto *names = new QCategoryAxis;
@@ -160,7 +162,7 @@ void paint(const ChartData &data, QPainter &painter, const QRectF &target, int l
                             ? QSizeF(layoutWidth, layoutWidth * target.height() / std::max(1.0, target.width()))
                             : target.size();
     QGraphicsScene scene;
-    QChart *c = build(data);
+    QChart *c = build(data, size);
     scene.addItem(c); // the scene owns the chart
     c->setGeometry(QRectF(QPointF(0, 0), size));
     scene.setSceneRect(QRectF(QPointF(0, 0), size));

@@ -183,6 +183,34 @@ void StockTotal::totalAllCategories(const QString &dataFolder)
     walkFiles(allDatabaseFiles(dataFolder), [this](const QString &path) { addDatabase(path); });
 }
 
+void StockTotal::totalOfPath(const QString &dataFolder, const QString &path)
+{
+    if (path.isEmpty()) {
+        totalAllCategories(dataFolder);
+        return;
+    }
+    const QStringList parts = path.split(QLatin1Char('\\'));
+    // A path names folders and files below the data folder only.
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") ||
+            part.contains(QLatin1Char('/')))
+            return;
+    }
+    const QDir data(dataFolder);
+    if (parts.size() == 1) {
+        calculateGrandTotal(data.filePath(parts[0]));
+    } else if (parts.size() == 2) {
+        getTotalForAllCategories(data.filePath(parts[0] + QLatin1Char('/') + parts[1] + QStringLiteral(".mdb")));
+    } else if (parts.size() == 3) {
+        const QString file = data.filePath(parts[0] + QLatin1Char('/') + parts[1] + QStringLiteral(".mdb"));
+        try {
+            m_total += kvl::getTotalForCurrentCat(file, parts[2]).toDouble();
+        } catch (const KvlError &error) {
+            skip(file, error);
+        }
+    }
+}
+
 // ---- Search across categories ------------------------------------------------------------
 
 const QStringList &searchableFields()

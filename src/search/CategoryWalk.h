@@ -103,6 +103,11 @@ public:
     // calculateGrandTotal for every main category folder of the data folder. Throws KvlError
     // when the data folder cannot be listed (nothing is added then).
     void totalAllCategories(const QString &dataFolder);
+    // The sum of one category by its path below the data folder: "Main" (its folder), "Main\Sub"
+    // (its database), "Main\Sub\Table" (one table), or every category for an empty path. A part
+    // that cannot be read adds nothing, as in the walks above. Throws KvlError when the data folder
+    // cannot be listed.
+    void totalOfPath(const QString &dataFolder, const QString &path);
 
 private:
     void addDatabase(const QString &dbPath);
