@@ -28,7 +28,6 @@ namespace {
 
 const QString Title = QStringLiteral("Movement Report");
 const QString AllCategories = QStringLiteral("All Categories");
-const QSize pngSize(1200, 675);
 constexpr double figurePoints = 250;
 
 QString kindBoxName(MovementKind kind)
@@ -368,23 +367,8 @@ void FrmMovements::onReport()
 
 void FrmMovements::onSaveChart(int which)
 {
-    const ChartData &data = which == 0 ? inOutChart() : valueChart();
-    if (data.isEmpty())
-        return;
-    Services &services = m_ctx.services();
-    const QString name = which == 0 ? QStringLiteral("Goods in and out") : QStringLiteral("Stock value");
-    QString path = services.chooseSaveFile(QStringLiteral("Save Chart"), QStringLiteral("PNG picture (*.png)"),
-                                           QDir(defaultPrintFolder()).filePath(name + QStringLiteral(".png")));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
-        path += QStringLiteral(".png");
-    runCommand(services, [&] {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        chart::savePng(data, pngSize, path);
-        services.message(QStringLiteral("The chart was written to %1.").arg(QDir::toNativeSeparators(path)),
-                         QStringLiteral("Save Chart"), MsgIcon::Information);
-    });
+    saveChartPng(m_ctx.services(), which == 0 ? inOutChart() : valueChart(),
+                 which == 0 ? QStringLiteral("Goods in and out") : QStringLiteral("Stock value"));
 }
 
 } // namespace kvl

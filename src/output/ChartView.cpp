@@ -1,5 +1,10 @@
 #include "ChartView.h"
 
+#include "OutputFiles.h"
+#include "common/Services.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace kvl {
@@ -25,6 +30,26 @@ void ChartView::paintEvent(QPaintEvent *)
         return;
     }
     chart::paint(m_data, painter, QRectF(rect()));
+}
+
+void saveChartPng(Services &services, const ChartData &data, const QString &name)
+{
+    if (data.isEmpty())
+        return;
+    const QString title = QStringLiteral("Save Chart");
+    QString path = services.chooseSaveFile(title, QStringLiteral("PNG picture (*.png)"),
+                                           QDir(defaultPrintFolder()).filePath(safeFileName(name, QStringLiteral("Chart")) +
+                                                                              QStringLiteral(".png")));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".png");
+    runCommand(services, [&] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        chart::savePng(data, QSize(1200, 675), path);
+        services.message(QStringLiteral("The chart was written to %1.").arg(QDir::toNativeSeparators(path)), title,
+                         MsgIcon::Information);
+    });
 }
 
 } // namespace kvl

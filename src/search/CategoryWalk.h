@@ -90,7 +90,17 @@ QVariant getTotalForCurrentCat(const QString &dbPath, const QString &table);
 class StockTotal : public CategoryWalk
 {
 public:
+    // The sum of one category table read by a walk.
+    struct TableTotal
+    {
+        QString file; // its database file
+        QString table;
+        double total = 0;
+    };
+
     double total() const { return m_total; }
+    // The tables the walks since the last reset summed, in the order read.
+    const QVector<TableTotal> &tableTotals() const { return m_tables; }
     // Back to 0, nothing skipped.
     void reset();
 
@@ -112,6 +122,7 @@ public:
 private:
     void addDatabase(const QString &dbPath);
     double m_total = 0;
+    QVector<TableTotal> m_tables;
 };
 
 // ---- Search across categories ------------------------------------------------------------
