@@ -28,7 +28,7 @@ namespace {
 
 const QString Title = QStringLiteral("Movement Report");
 const QString AllCategories = QStringLiteral("All Categories");
-constexpr double figurePoints = 250;
+constexpr double figurePoints = 210; // two charts fit on a page across
 
 QString kindBoxName(MovementKind kind)
 {

@@ -97,13 +97,21 @@ QStringList movementLineTexts(const MovementLine &l)
             l.note};
 }
 
+namespace {
+
+QString directionName(MovementDirection direction)
+{
+    return direction == MovementDirection::In    ? QStringLiteral("Goods in")
+           : direction == MovementDirection::Out ? QStringLiteral("Goods out")
+                                                 : QStringLiteral("Adjusted");
+}
+
+} // namespace
+
 QString movementTotalText(MovementDirection direction, const MovementTotal &total)
 {
-    const char *name = direction == MovementDirection::In    ? "Goods in"
-                       : direction == MovementDirection::Out ? "Goods out"
-                                                             : "Adjusted";
     return QStringLiteral("%1: %2 (%3)")
-        .arg(QLatin1String(name), decimalText(total.quantity), totalAmountText(paisa(total.value)));
+        .arg(directionName(direction), decimalText(total.quantity), totalAmountText(paisa(total.value)));
 }
 
 // ---- Periods, bars and the value line ---------------------------------------------------------
@@ -466,14 +474,17 @@ public:
         });
         if (!going)
             return false;
-        // The totals, each in the first column, bold; then the note when there is one.
+        // The totals, bold, named in the first column with the quantity under Change and the value
+        // under Value; then the note when there is one.
         const std::pair<MovementDirection, const MovementTotal *> totals[] = {
             {MovementDirection::In, &m_summary.in},
             {MovementDirection::Out, &m_summary.out},
             {MovementDirection::Adjusted, &m_summary.adjusted}};
         for (const auto &[direction, total] : totals) {
             cells.fill(DocCell{});
-            cells[0] = cell(movementTotalText(direction, *total), true);
+            cells[0] = cell(directionName(direction), true);
+            cells[7] = cell(decimalText(total->quantity), true);
+            cells[10] = cell(totalAmountText(total->value), true);
             if (!onRow(cells))
                 return false;
         }

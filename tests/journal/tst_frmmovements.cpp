@@ -159,8 +159,10 @@ private slots:
         QVERIFY2(content.startsWith(begins), content.left(40).constData());
         if (name.endsWith(".csv"))
             QCOMPARE(content.count('\n'), 4);
-        if (name.endsWith(".pdf"))
-            file.copy(QStringLiteral(KVL_GRAB_DIR "/FrmMovements.pdf"));
+        if (name.endsWith(".pdf")) {
+            QFile::remove(QStringLiteral(KVL_GRAB_DIR "/FrmMovements.pdf"));
+            QVERIFY(file.copy(QStringLiteral(KVL_GRAB_DIR "/FrmMovements.pdf")));
+        }
     }
 };
 

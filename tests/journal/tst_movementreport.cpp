@@ -2,6 +2,7 @@
 #include "common/KvlError.h"
 #include "journal/MovementModel.h"
 #include "journal/MovementReport.h"
+#include "output/Document.h"
 #include "records/CsvExchange.h"
 #include "store/Database.h"
 #include "store/Journal.h"
@@ -252,6 +253,29 @@ private slots:
                                           "'=HYPERLINK(\"x\")", "", "", "10", "+5", "15", "2.5", "12.5", ""}));
         QCOMPARE(records[2], (QStringList{"2026-03-09 10:00:00", "Sell", "Tools\\Hand\\Spanners", "Bolt, long", "",
                                           "", "10", "-2", "8", "2.5", "-5", ""}));
+    }
+
+    void documentListsTheLinesThenTheTotals()
+    {
+        bookMarch();
+        MovementReport report(data());
+        const MovementQuery q = query("2026-03-01", "2026-03-31", "Tools");
+        const auto rows = movementDocRows(report, q, report.summarise(q));
+        QList<QStringList> texts;
+        QVERIFY(rows->walk(DocWalk::Writing, [&](const QVector<DocCell> &cells) {
+            QStringList row;
+            for (const DocCell &c : cells)
+                row << (c.bold ? "*" + c.text : c.text);
+            texts << row;
+            return true;
+        }));
+        QCOMPARE(texts.size(), 1 + 5 + 3 + 1); // the names, the lines, the totals, the note
+        QCOMPARE(texts[0].first(), "*When");
+        QCOMPARE(texts[4].mid(1, 3), (QStringList{"Sell", "Tools\\Hand\\Spanners", "Bolt"}));
+        QCOMPARE(texts[6], (QStringList{"*Goods in", "", "", "", "", "", "", "*19", "", "", "*Rs. 44", ""}));
+        QCOMPARE(texts[7].value(10), "*Rs. 9.5");
+        QCOMPARE(texts[8].value(7), "*0");
+        QVERIFY(texts[9].first().startsWith("The journal holds movements since "));
     }
 
     void barsAndValueLine()
