@@ -33,6 +33,7 @@ class CsvCommands;
 class CodeIndex;
 class ScanBox;
 class ScanWindow;
+class FrmMovements;
 
 // The main window: menus, tool bar, category tree, the record grid with the picture, data-operation
 // and navigation panes, and the status bar with the date and time.
@@ -114,6 +115,8 @@ public:
     // The Scan window: opened by its command, raised when it is open already; null before.
     ScanWindow *scanWindow() const { return m_scanWindow; }
     void onScanWindow();
+    FrmMovements *movementReport() const { return m_movementReport; }
+    void onMovementReport();
     CategorySearch &categorySearch() const { return *m_categorySearch; }
     void askPassword(); // the password prompt at start-up
 
@@ -168,6 +171,7 @@ private:
     std::unique_ptr<CodeIndex> m_codeIndex;
     ScanBox *m_scanBox = nullptr;
     ScanWindow *m_scanWindow = nullptr;
+    FrmMovements *m_movementReport = nullptr;
 };
 
 } // namespace kvl

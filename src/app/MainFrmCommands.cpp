@@ -7,7 +7,10 @@
 #include "backup/BackupCommands.h"
 #include "LabelCommands.h"
 #include "common/AppContext.h"
+#include "common/Services.h"
 #include "journal/FrmHistory.h"
+#include "journal/FrmMovements.h"
+#include "journal/MovementUndo.h"
 #include "output/OutputCommands.h"
 #include "password/PasswordCommands.h"
 #include "pictures/PictureCommands.h"
@@ -21,6 +24,7 @@
 #include "scan/ScanWindow.h"
 #include "scan/StocktakeSheet.h"
 #include "search/CategorySearch.h"
+#include "search/CategoryWalk.h"
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
 #include "store/CategoryEdits.h"
@@ -116,6 +120,38 @@ void MainFrm::buildCommandObjects()
     connect(m_pictureCommands, &PictureCommands::pictureSet, pictureCodes, &PictureCodeOffer::offer);
     connect(&recordCommands(), &RecordCommands::pictureSet, pictureCodes, &PictureCodeOffer::offer);
     connect(ui->mnuScanWindow, &QAction::triggered, this, [this] { runCommand([this] { onScanWindow(); }); });
+    connect(ui->mnuMovements, &QAction::triggered, this, [this] { runCommand([this] { onMovementReport(); }); });
+}
+
+// The one Movement Report window: made the first time, then shown and raised. Its stock value line
+// starts from the value the Totals window would show for the category now.
+void MainFrm::onMovementReport()
+{
+    if (!m_movementReport) {
+        const QString dataFolder = m_ctx.paths().dataFolder();
+        m_movementReport = new FrmMovements(
+            m_ctx,
+            [dataFolder](const QString &scope) {
+                StockTotal total;
+                total.totalOfPath(dataFolder, scope);
+                return total.total();
+            },
+            this);
+        // Undo of a line: a new, opposite movement; the report is read again to show it.
+        connect(m_movementReport, &FrmMovements::undoRequested, this, [this](qint64 id) {
+            runCommand([this, id] {
+                const QString refusal = undoMovement(*m_recordView->Adodc1, m_ctx.paths(), id);
+                if (!refusal.isEmpty()) {
+                    m_ctx.services().message(refusal, QStringLiteral("Undo"), MsgIcon::Exclamation);
+                    return;
+                }
+                m_movementReport->onShow();
+            });
+        });
+    }
+    m_movementReport->show();
+    m_movementReport->raise();
+    m_movementReport->activateWindow();
 }
 
 // The one Scan window: made the first time, shown, raised and given the keyboard.

@@ -186,6 +186,8 @@ void MainFrmUi::buildMenus()
     mnuLowStock = item(mnuDataOperation, "mnuLowStock", QStringLiteral("&Low Stock Report..."), QKeySequence(), true);
     mnuGiveCodes = item(mnuDataOperation, "mnuGiveCodes", QStringLiteral("&Give Codes..."), QKeySequence(), false);
     mnuScanWindow = item(mnuDataOperation, "mnuScanWindow", QStringLiteral("Scan &Window"), QKeySequence(), true);
+    mnuMovements =
+        item(mnuDataOperation, "mnuMovements", QStringLiteral("&Movement Report..."), QKeySequence(), true);
 
     mnuHelp = menu(bar, "mnuHelp", QStringLiteral("&Help"));
     bar->addMenu(mnuHelp);

@@ -109,6 +109,7 @@ public:
     QAction *mnuLowStock; // entries outside their quantity limits, across all categories
     QAction *mnuGiveCodes; // in-store codes for the entries of the open category that have none
     QAction *mnuScanWindow; // the Scan window, for work at the counter with a hand scanner
+    QAction *mnuMovements;  // the movements of the stock journal in a range of dates
     QAction *mnuExit;
     QAction *mnuNext;
     QAction *mnuPrevious;

@@ -84,4 +84,20 @@ bool openPrintedList(Services &services, const QString &path, ListFormat format)
     return false;
 }
 
+QString chooseReportFile(Services &services, const QString &title, const QString &name)
+{
+    const QString suggested = newPrintedListPath(defaultPrintFolder(), name, QDateTime::currentDateTime());
+    QString path = services.chooseSaveFile(title,
+                                           QStringLiteral("Word processor document (*.doc);;PDF document (*.pdf);;"
+                                                          "CSV file (*.csv)"),
+                                           suggested);
+    if (path.isEmpty())
+        return path;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("doc") && suffix != QLatin1String("rtf") && suffix != QLatin1String("pdf") &&
+        suffix != QLatin1String("csv"))
+        path += QStringLiteral(".doc");
+    return path;
+}
+
 } // namespace kvl

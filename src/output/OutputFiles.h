@@ -48,6 +48,11 @@ QString savePrintedList(const Document &document, ListFormat format, const QStri
 QString savePrintedList(const QString &heading, const DocRows &rows, ListFormat format, const QString &folder,
                         const QString &name, const QDateTime &when);
 
+// Asks where to write a report as a word-processor document, a PDF or a CSV file, suggesting a
+// new printed-list file named after `name` (see newPrintedListPath); a name without one of those
+// endings gets ".doc". Empty when the user cancelled.
+QString chooseReportFile(Services &services, const QString &title, const QString &name);
+
 // Opens a printed list with the desktop's program for it; when none opens it, says where the
 // file is (exclamation, OK). Returns whether it opened.
 bool openPrintedList(Services &services, const QString &path, ListFormat format);

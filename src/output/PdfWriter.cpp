@@ -101,8 +101,9 @@ struct CellBlock
 class PdfPainter
 {
 public:
-    PdfPainter(const QString &heading, const DocRows &rows, const TablePage &page, QPdfWriter &writer)
-        : m_heading(heading), m_rows(rows), m_writer(writer)
+    PdfPainter(const QString &heading, const DocRows &rows, const TablePage &page, QPdfWriter &writer,
+               const QVector<PdfFigure> &figures)
+        : m_heading(heading), m_rows(rows), m_writer(writer), m_figures(figures)
     {
         double left = 0;
         m_columnLefts << 0;
@@ -124,6 +125,16 @@ public:
 
         paintHeading();
         double y = m_top;
+        constexpr double figureGapPoints = 12;
+        for (const PdfFigure &figure : m_figures) {
+            const double height = std::min(pt(figure.heightPoints), m_bottom - m_top);
+            if (y + height > m_bottom && y > m_top) {
+                newPage();
+                y = m_top;
+            }
+            figure.paint(m_painter, QRectF(m_textLeft, y, m_textWidth, height));
+            y += height + pt(figureGapPoints);
+        }
         const bool whole = walkNumbered(m_rows, [&](const QVector<DocCell> &row, int r, bool last) {
             std::vector<CellBlock> cells = layOutRow(row);
             double content = 0;
@@ -131,10 +142,7 @@ public:
                 content = std::max(content, cell.height());
             const double height = content + 2 * pt(cellPadPoints);
             if (y + height > m_bottom && y > m_top) {
-                if (!m_writer.newPage())
-                    throw KvlError(KvlError::PermissionDenied,
-                                   QStringLiteral("The PDF document could not be written."));
-                ++m_pages;
+                newPage();
                 y = m_top;
             }
             paintRow(r, last, cells, y, height);
@@ -147,6 +155,13 @@ public:
     }
 
 private:
+    void newPage()
+    {
+        if (!m_writer.newPage())
+            throw KvlError(KvlError::PermissionDenied, QStringLiteral("The PDF document could not be written."));
+        ++m_pages;
+    }
+
     double columnLeft(int column) const { return m_textLeft + m_columnLefts[column - 1]; }
 
     void paintHeading()
@@ -228,6 +243,7 @@ private:
     const QString &m_heading;
     const DocRows &m_rows;
     QPdfWriter &m_writer;
+    const QVector<PdfFigure> &m_figures;
     QPainter m_painter;
     QVector<double> m_columnLefts; // from the text's left edge, in device units
     int m_pages = 1;
@@ -241,7 +257,7 @@ private:
 
 } // namespace
 
-int writePdf(const QString &heading, const DocRows &rows, QIODevice &device)
+int writePdf(const QString &heading, const DocRows &rows, QIODevice &device, const QVector<PdfFigure> &figures)
 {
     const std::optional<TablePage> page = tablePage(rows);
     if (!page)
@@ -253,7 +269,7 @@ int writePdf(const QString &heading, const DocRows &rows, QIODevice &device)
                                      across ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer.setTitle(heading);
     writer.setCreator(QStringLiteral("Korvelle"));
-    return PdfPainter(heading, rows, *page, writer).paint();
+    return PdfPainter(heading, rows, *page, writer, figures).paint();
 }
 
 int writePdf(const Document &document, QIODevice &device)
@@ -317,7 +333,7 @@ private:
 
 } // namespace
 
-int savePdf(const QString &heading, const DocRows &rows, const QString &path)
+int savePdf(const QString &heading, const DocRows &rows, const QString &path, const QVector<PdfFigure> &figures)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -325,7 +341,7 @@ int savePdf(const QString &heading, const DocRows &rows, const QString &path)
                                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
     CheckedOutput out(file,
                       QStringLiteral("The document \"%1\" could not be written").arg(QDir::toNativeSeparators(path)));
-    const int pages = writePdf(heading, rows, out);
+    const int pages = writePdf(heading, rows, out, figures);
     out.finish();
     if (pages < 0) {
         file.cancelWriting();

@@ -361,18 +361,9 @@ void StocktakeSheet::onReport()
                          Title, MsgIcon::Information);
         return;
     }
-    const QString suggested =
-        newPrintedListPath(defaultPrintFolder(), QStringLiteral("Stocktake"), QDateTime::currentDateTime());
-    QString path = services.chooseSaveFile(QStringLiteral("Count Report"),
-                                           QStringLiteral("Word processor document (*.doc);;PDF document (*.pdf);;"
-                                                          "CSV file (*.csv)"),
-                                           suggested);
+    const QString path = chooseReportFile(services, QStringLiteral("Count Report"), QStringLiteral("Stocktake"));
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("doc") && suffix != QLatin1String("rtf") && suffix != QLatin1String("pdf") &&
-        suffix != QLatin1String("csv"))
-        path += QStringLiteral(".doc");
     const QString heading = QStringLiteral("Count of %1").arg(m_count.scope().text());
     runCommand(services, [&] {
         if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {

@@ -144,6 +144,7 @@ QVariant getTotalForCurrentCat(const QString &dbPath, const QString &table)
 void StockTotal::reset()
 {
     m_total = 0;
+    m_tables.clear();
     clearSkipped();
 }
 
@@ -159,8 +160,11 @@ void StockTotal::addDatabase(const QString &dbPath)
             continue; // not a category table: adds nothing
         try {
             const auto rows = db->rows(sumOfTotals(t));
-            if (!rows.isEmpty())
-                m_total += rows.first().value(0).toDouble();
+            if (!rows.isEmpty()) {
+                const double sum = rows.first().value(0).toDouble();
+                m_total += sum;
+                m_tables.append({dbPath, t, sum});
+            }
         } catch (const KvlError &e) {
             // The other tables still count; the file is named as not read whole.
             skip(dbPath, KvlError(e.number(), QStringLiteral("%1 (table %2)").arg(e.description(), t)));
@@ -181,6 +185,36 @@ void StockTotal::calculateGrandTotal(const QString &folderPath)
 void StockTotal::totalAllCategories(const QString &dataFolder)
 {
     walkFiles(allDatabaseFiles(dataFolder), [this](const QString &path) { addDatabase(path); });
+}
+
+void StockTotal::totalOfPath(const QString &dataFolder, const QString &path)
+{
+    if (path.isEmpty()) {
+        totalAllCategories(dataFolder);
+        return;
+    }
+    const QStringList parts = path.split(QLatin1Char('\\'));
+    // A path names folders and files below the data folder only.
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") ||
+            part.contains(QLatin1Char('/')))
+            return;
+    }
+    const QDir data(dataFolder);
+    if (parts.size() == 1) {
+        calculateGrandTotal(data.filePath(parts[0]));
+    } else if (parts.size() == 2) {
+        getTotalForAllCategories(data.filePath(parts[0] + QLatin1Char('/') + parts[1] + QStringLiteral(".mdb")));
+    } else if (parts.size() == 3) {
+        const QString file = data.filePath(parts[0] + QLatin1Char('/') + parts[1] + QStringLiteral(".mdb"));
+        try {
+            const double sum = kvl::getTotalForCurrentCat(file, parts[2]).toDouble();
+            m_total += sum;
+            m_tables.append({file, parts[2], sum});
+        } catch (const KvlError &error) {
+            skip(file, error);
+        }
+    }
 }
 
 // ---- Search across categories ------------------------------------------------------------

@@ -90,7 +90,17 @@ QVariant getTotalForCurrentCat(const QString &dbPath, const QString &table);
 class StockTotal : public CategoryWalk
 {
 public:
+    // The sum of one category table read by a walk.
+    struct TableTotal
+    {
+        QString file; // its database file
+        QString table;
+        double total = 0;
+    };
+
     double total() const { return m_total; }
+    // The tables the walks since the last reset summed, in the order read.
+    const QVector<TableTotal> &tableTotals() const { return m_tables; }
     // Back to 0, nothing skipped.
     void reset();
 
@@ -103,10 +113,16 @@ public:
     // calculateGrandTotal for every main category folder of the data folder. Throws KvlError
     // when the data folder cannot be listed (nothing is added then).
     void totalAllCategories(const QString &dataFolder);
+    // The sum of one category by its path below the data folder: "Main" (its folder), "Main\Sub"
+    // (its database), "Main\Sub\Table" (one table), or every category for an empty path. A part
+    // that cannot be read adds nothing, as in the walks above. Throws KvlError when the data folder
+    // cannot be listed.
+    void totalOfPath(const QString &dataFolder, const QString &path);
 
 private:
     void addDatabase(const QString &dbPath);
     double m_total = 0;
+    QVector<TableTotal> m_tables;
 };
 
 // ---- Search across categories ------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include "common/AppContext.h"
 #include "common/KvlError.h"
 #include "common/Services.h"
+#include "output/ChartView.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +16,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kvl {
 
@@ -86,10 +90,21 @@ FrmTotal::FrmTotal(AppContext &context, int selectedLevel, QWidget *parent)
     buttons->addWidget(PrgWalk, 1);
     buttons->addWidget(CmdShow);
     buttons->addWidget(cmdClose);
+    ChtTotal = new ChartView(this);
+    ChtTotal->setObjectName(QStringLiteral("ChtTotal"));
+    ChtTotal->setFixedSize(520, 320);
+    ChtTotal->hide();
+    CmdSaveChart = new QPushButton(QStringLiteral("Save C&hart..."), this);
+    CmdSaveChart->setObjectName(QStringLiteral("CmdSaveChart"));
+    CmdSaveChart->setAutoDefault(false);
+    CmdSaveChart->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     layout->addLayout(amount);
     layout->addLayout(buttons);
+    layout->addWidget(ChtTotal);
+    layout->addWidget(CmdSaveChart, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Timer1 = new QTimer(this);
@@ -100,6 +115,8 @@ FrmTotal::FrmTotal(AppContext &context, int selectedLevel, QWidget *parent)
 
     connect(CmdShow, &QPushButton::clicked, this, &FrmTotal::onShow);
     connect(cmdClose, &QPushButton::clicked, this, &FrmTotal::reject);
+    connect(CmdSaveChart, &QPushButton::clicked, this,
+            [this] { saveChartPng(m_ctx.services(), chart(), windowTitle()); });
 
     selectScope(1);
     adjustSize();
@@ -151,6 +168,7 @@ void FrmTotal::showAmount()
 void FrmTotal::getTotalForCurrentCat(const QString &dbPath)
 {
     const QVariant sum = kvl::getTotalForCurrentCat(dbPath, m_ctx.current.categoryTable);
+    m_currentSum = sum.isNull() ? std::optional<double>() : sum.toDouble();
     LblAmount->setText(QStringLiteral("Rs. ") + (sum.isNull() ? QString() : formatAmount(sum.toDouble())));
 }
 
@@ -169,6 +187,7 @@ void FrmTotal::onShow()
     // The checked option, however it was checked (a click, the keyboard, an accessibility tool).
     OP = Option1->isChecked() ? 1 : Option2->isChecked() ? 2 : 3;
     m_walk.reset();
+    m_currentSum.reset();
     Services &services = m_ctx.services();
     enableControls(false);
     {
@@ -196,8 +215,60 @@ void FrmTotal::onShow()
         });
         m_walk.setProgress(nullptr);
     }
+    showChart();
     enableControls(true);
     reportSkippedFiles(services, m_walk.skipped());
+}
+
+const ChartData &FrmTotal::chart() const
+{
+    return ChtTotal->data();
+}
+
+// The bars: each category one level below the scope (the main categories of all, the sub
+// categories of a main one, the tables of a sub category or the open table), largest first; past
+// a dozen, the rest together as "Others".
+void FrmTotal::showChart()
+{
+    QMap<QString, double> sums;
+    if (OP == 1 && m_currentSum)
+        sums[m_ctx.current.categoryTable] = *m_currentSum;
+    for (const StockTotal::TableTotal &t : m_walk.tableTotals()) {
+        const QFileInfo file(t.file);
+        QString name;
+        if (OP == 3)
+            name = file.absoluteDir().dirName();
+        else if (OP == 2 && m_level == 1)
+            name = file.completeBaseName();
+        else
+            name = t.table;
+        sums[name] += t.total;
+    }
+    QVector<std::pair<QString, double>> bars;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        bars.append({it.key(), it.value()});
+    std::stable_sort(bars.begin(), bars.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    constexpr int shown = 12;
+    if (bars.size() > shown) {
+        double others = 0;
+        for (qsizetype i = shown - 1; i < bars.size(); ++i)
+            others += bars[i].second;
+        bars.resize(shown - 1);
+        bars.append({QStringLiteral("Others"), others});
+    }
+    ChartData data;
+    data.kind = ChartData::Kind::BarsAcross;
+    data.title = QStringLiteral("Stock value by category");
+    data.valueTitle = QStringLiteral("Rs.");
+    ChartSeries series{QStringLiteral("Stock value"), {}, QColor(30, 90, 170)};
+    for (const auto &[name, total] : bars) {
+        data.categories << name;
+        series.values << total;
+    }
+    data.series = {series};
+    ChtTotal->setData(bars.isEmpty() ? ChartData{} : data);
+    ChtTotal->setVisible(!bars.isEmpty());
+    CmdSaveChart->setVisible(!bars.isEmpty());
 }
 
 void FrmTotal::done(int result)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "CategoryWalk.h"
+#include "output/Chart.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -14,6 +17,7 @@ class QTimer;
 namespace kvl {
 
 class AppContext;
+class ChartView;
 
 // "Total Stock Amount": the stock value of the open category, of the selected main or sub
 // category, or of all categories, shown blinking as "Rs. " and the amount. The databases are read
@@ -44,17 +48,22 @@ public:
     // getTotalForAllCategories for each database of a main category folder.
     void calculateGrandTotal(const QString &folderPath);
     double total() const { return m_walk.total(); }
+    // The chart of the last Show: the stock value by category one level below the scope, largest
+    // first (empty before a Show).
+    const ChartData &chart() const;
 
     void done(int result) override;
 
 private:
     void enableControls(bool flag);
     void showAmount();
+    void showChart();
     QRadioButton *scopeOption(int op) const;
 
     AppContext &m_ctx;
     int m_level;
     StockTotal m_walk;
+    std::optional<double> m_currentSum; // the open table's sum, when Show computed one
     bool m_optionEnabled[3] = {true, true, true};
     int OP = 1;
 
@@ -68,6 +77,8 @@ private:
     QPushButton *cmdClose;
     QTimer *Timer1;
     QProgressBar *PrgWalk; // the databases read so far while a walk runs
+    ChartView *ChtTotal;   // the amount by category, below it once shown
+    QPushButton *CmdSaveChart;
 };
 
 } // namespace kvl

@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -197,6 +199,45 @@ private slots:
         }
         if (op == 3)
             grabTo(&dialog, "FrmTotal");
+    }
+
+    // Beside the amount, the chart shows it by the categories one level below the scope, largest first.
+    void showChartsTheAmountByCategory_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QVector<double>>("values");
+        QTest::newRow("current category") << 3 << 1 << QStringList{"Spanners"} << QVector<double>{350.5};
+        QTest::newRow("selected sub category")
+            << 2 << 2 << QStringList{"Saws", "Spanners", "Empty"} << QVector<double>{1000, 350.5, 0};
+        QTest::newRow("selected main category") << 1 << 2 << QStringList{"Hand", "Power"}
+                                                << QVector<double>{1350.5, 49.5};
+        QTest::newRow("all categories") << 3 << 3 << QStringList{"Tools", "Paint"} << QVector<double>{1400, 50};
+    }
+    void showChartsTheAmountByCategory()
+    {
+        QFETCH(int, level);
+        QFETCH(int, op);
+        select(level);
+        ctx().current.categoryTable = "Spanners";
+        FrmTotal dialog(ctx(), level);
+        QVERIFY(dialog.chart().isEmpty());
+        dialog.show();
+        dialog.selectScope(op);
+        QTest::mouseClick(child<QPushButton>(dialog, "CmdShow"), Qt::LeftButton);
+        QTEST(dialog.chart().categories, "categories");
+        QTEST(dialog.chart().series.value(0).values, "values");
+        QVERIFY(child<QWidget>(dialog, "ChtTotal")->isVisible());
+        if (op == 3) {
+            dialog.layout()->activate();
+            grabTo(&dialog, "FrmTotal-chart");
+            // Saved as a picture where the user chooses.
+            const QString path = m_app->path("value.png");
+            fake().saveFiles.enqueue(path);
+            QTest::mouseClick(child<QPushButton>(dialog, "CmdSaveChart"), Qt::LeftButton);
+            QCOMPARE(QImage(path).size(), QSize(1200, 675));
+        }
     }
 
     void showReadsTheCheckedOption()
