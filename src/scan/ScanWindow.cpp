@@ -12,7 +12,9 @@
 #include "search/LowStock.h"
 #include "common/Validation.h"
 #include "journal/FrmHistory.h"
+#include "journal/EntryHistory.h"
 #include "store/DataControl.h"
+#include "store/Journal.h"
 #include "view/RecordView.h"
 
 #include <QApplication>
@@ -552,6 +554,16 @@ void ScanWindow::takeBackStock(const Booked &booked)
         QApplication::beep();
         say(problem + QStringLiteral(" The scan cannot be taken back."), true);
         return;
+    }
+    // Undone meanwhile from the entry's history or the movement report: not a second time.
+    try {
+        if (const auto undone = journal::undoneAt(m_ctx.paths().dataFolder(), booked.movement)) {
+            QApplication::beep();
+            say(QStringLiteral("Not taken back: the scan was undone already, on %1.").arg(movementTimeText(*undone)), true);
+            return;
+        }
+    } catch (const KvlError &) {
+        // The journal is read again by the write below, which says what is wrong with it.
     }
     RecordSet &records = *m_view.Adodc1->recordSet();
     const QString particulars = currentText(records, QStringLiteral("Particulars"));

@@ -362,6 +362,19 @@ void followRename(const QString &dataFolder, const QString &oldPath, const QStri
     Booker(db, QStringLiteral("main")).followRename(oldPath, newPath);
 }
 
+std::optional<QString> undoneAt(const QString &dataFolder, qint64 movementId)
+{
+    const QString file = fileIn(dataFolder);
+    if (movementId <= 0 || !QFileInfo::exists(file))
+        return std::nullopt;
+    Database db(file);
+    const QVariant when =
+        db.scalar(QStringLiteral("SELECT local_time FROM movements WHERE undoes = ? ORDER BY id LIMIT 1"), {movementId});
+    if (when.isNull())
+        return std::nullopt;
+    return when.toString();
+}
+
 void retire(const QString &dataFolder, const QString &path)
 {
     const QString file = fileIn(dataFolder);

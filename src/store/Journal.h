@@ -148,6 +148,9 @@ QString schemaName();
 // "Main\Sub\Table") takes the new path; its movements keep the path they were booked under.
 // A journal that is missing is left missing. Throws KvlError.
 void followRename(const QString &dataFolder, const QString &oldPath, const QString &newPath);
+// When a movement was taken back by an Undo movement (its local time), or nullopt when it was not
+// (or there is no journal). Throws KvlError.
+std::optional<QString> undoneAt(const QString &dataFolder, qint64 movementId);
 // A category deleted at any level: the categories at or below the path are retired.
 void retire(const QString &dataFolder, const QString &path);
 

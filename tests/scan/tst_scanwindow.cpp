@@ -1,6 +1,7 @@
 #include "../view/Shop.h"
 #include "JournalRows.h"
 #include "ModalDialogs.h"
+#include "journal/MovementUndo.h"
 #include "pictures/ItemPicture.h"
 #include "scan/CountSheet.h"
 #include "scan/CodeStore.h"
@@ -207,6 +208,16 @@ private slots:
                                      {"4", "Undo", "2", "11", "-6", "5", "1"},
                                      {"5", "Sell", "2", "5", "-1", "4", ""},
                                      {"6", "Undo", "2", "10", "1", "11", "5"}}));
+
+        // A scan undone meanwhile from its history is not taken back a second time.
+        type(window, "4006381333931");
+        QCOMPARE(undoMovement(*shop.mw->recordView().Adodc1, shop.app.paths(), 7), QString());
+        QCOMPARE(shop.stock()[0], QString("11"));
+        press(window, QKeySequence::Undo);
+        QVERIFY(window.lineIsProblem());
+        QVERIFY2(window.lineText().startsWith("Not taken back: the scan was undone already, on "),
+                 qPrintable(window.lineText()));
+        QCOMPARE(shop.stock()[0], QString("11"));
 
         // A journal that cannot take the Undo leaves the scan booked, to be taken back later.
         type(window, "4006381333931");
