@@ -123,6 +123,9 @@ void FrmHistory::reload()
     lblCategory->setText(history.entry ? QStringLiteral("%1        Quantity now: %2").arg(category, history.entry->quantity)
                                        : category);
     m_model->setLines(std::move(history.lines));
+    // The numbers' columns follow what they hold now (an undo brings a longer value); the note keeps its width.
+    for (int column = 0; column < EntryHistoryModel::Note; ++column)
+        tblHistory->resizeColumnToContents(column);
     chooseRow(0);
 }
 
