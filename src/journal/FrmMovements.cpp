@@ -92,7 +92,10 @@ FrmMovements::FrmMovements(AppContext &context, ScopeValue scopeValue, QWidget *
     static_cast<QLabel *>(range->itemAt(0)->widget())->setBuddy(DtpFrom);
     range->addWidget(DtpFrom);
     auto *toLabel = new QLabel(QStringLiteral("&To"), this);
+    toLabel->setObjectName(QStringLiteral("LblTo"));
     toLabel->setBuddy(DtpTo);
+    // Room for the whole caption: a tight label loses the last letter beside the date box.
+    toLabel->setMinimumWidth(toLabel->fontMetrics().horizontalAdvance(QStringLiteral("To ")) + 2);
     range->addSpacing(8);
     range->addWidget(toLabel);
     range->addWidget(DtpTo);
