@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -269,6 +270,14 @@ void FrmTotal::showChart()
     ChtTotal->setData(bars.isEmpty() ? ChartData{} : data);
     ChtTotal->setVisible(!bars.isEmpty());
     CmdSaveChart->setVisible(!bars.isEmpty());
+    // The chart makes the window taller: it moves up as far as needed to stay on the screen.
+    adjustSize();
+    if (const QScreen *shownOn = screen(); shownOn && isVisible()) {
+        const QRect room = shownOn->availableGeometry();
+        const int over = frameGeometry().bottom() - room.bottom();
+        if (over > 0)
+            move(x(), std::max(room.top(), y() - over));
+    }
 }
 
 void FrmTotal::done(int result)
