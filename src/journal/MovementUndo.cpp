@@ -56,8 +56,8 @@ std::optional<Booked> readBooked(Database &db, const QString &schema, qint64 id)
 // Where a category path "Main\Sub\Table" lies: its file and table; nullopt for a path of another form.
 std::optional<EntryLocation> locationOf(const AppPaths &paths, const QString &categoryPath, qint64 rowid)
 {
-    const QStringList parts = categoryPath.split(QLatin1Char('\\'));
-    if (parts.size() != 3 || parts.contains(QString()))
+    const QStringList parts = journal::pathParts(categoryPath);
+    if (parts.size() != 3)
         return std::nullopt;
     return EntryLocation{QDir(paths.dataFolder()).filePath(parts[0] + QLatin1Char('/') + parts[1] +
                                                           QStringLiteral(".mdb")),

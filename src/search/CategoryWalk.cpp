@@ -4,6 +4,7 @@
 #include "common/KvlError.h"
 #include "common/SafeFiles.h"
 #include "store/Database.h"
+#include "store/Journal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -193,13 +194,10 @@ void StockTotal::totalOfPath(const QString &dataFolder, const QString &path)
         totalAllCategories(dataFolder);
         return;
     }
-    const QStringList parts = path.split(QLatin1Char('\\'));
     // A path names folders and files below the data folder only.
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") ||
-            part.contains(QLatin1Char('/')))
-            return;
-    }
+    const QStringList parts = journal::pathParts(path);
+    if (parts.isEmpty())
+        return;
     const QDir data(dataFolder);
     if (parts.size() == 1) {
         calculateGrandTotal(data.filePath(parts[0]));

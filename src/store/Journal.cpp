@@ -257,6 +257,19 @@ QString categoryPath(const QString &categoryFile, const QString &table)
     return file.absoluteDir().dirName() + QLatin1Char('\\') + file.completeBaseName() + QLatin1Char('\\') + table;
 }
 
+QStringList pathParts(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('\\'));
+    if (parts.size() > 3)
+        return {};
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") ||
+            part.contains(QLatin1Char('/')))
+            return {};
+    }
+    return parts;
+}
+
 QString schemaName()
 {
     return schema;

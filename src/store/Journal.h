@@ -91,6 +91,9 @@ QString fileIn(const QString &dataFolder);
 QString dataFolderOf(const QString &categoryFile);
 // A category table's path as the journal keeps it: "Main\Sub\Table".
 QString categoryPath(const QString &categoryFile, const QString &table);
+// The names of a category path ("Main", "Main\Sub" or "Main\Sub\Table"), or an empty list for a path
+// that names no place below the data folder (an empty name, ".", "..", or one holding "/").
+QStringList pathParts(const QString &path);
 
 // Creates the journal with its tables when the file is missing; an existing file is left alone.
 // Throws KvlError.
