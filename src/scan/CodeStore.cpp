@@ -194,8 +194,32 @@ void CodeIndex::written(const QString &filePath)
 
 std::optional<CodeHolder> CodeIndex::find(const QString &code)
 {
+    // A code the index has in a file that has not changed since it was read is held there still:
+    // one file is looked at rather than every file of the data folder (a scanner sends the next
+    // code at once). Anything else is looked up after a refresh.
+    if (std::optional<CodeHolder> holder = lookUpUnchanged(code))
+        return holder;
     refresh();
     return lookUp(code);
+}
+
+std::optional<CodeHolder> CodeIndex::lookUpUnchanged(const QString &code)
+{
+    open();
+    std::optional<CodeHolder> found;
+    Stamp known;
+    m_db->walk(QStringLiteral("SELECT c.file, c.tbl, c.entry, c.pack, f.size, f.modified, f.changes FROM codes c "
+                              "JOIN files f ON f.file = c.file WHERE c.code = ?"),
+               {code}, [&](const RowView &row) {
+                   found = CodeHolder{QString::fromUtf8(row.text(0)), QString::fromUtf8(row.text(1)), row.integer(2),
+                                      int(std::max<qint64>(1, row.integer(3)))};
+                   known = Stamp{row.integer(4), row.integer(5), row.integer(6)};
+                   return false;
+               });
+    Stamp now;
+    if (found && mayHaveChanged(m_dataFolder + QLatin1Char('/') + found->file, known, &now))
+        found.reset();
+    return found;
 }
 
 std::optional<CodeHolder> CodeIndex::lookUp(const QString &code)

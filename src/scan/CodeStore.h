@@ -50,7 +50,8 @@ public:
     // The program wrote the category file without changing its codes (an entry's values, a stock
     // operation): the index takes the file's new size and time without reading its codes again.
     void written(const QString &filePath);
-    // The entry that holds the code, after a refresh; nothing when no entry holds it.
+    // The entry that holds the code, as the files hold it now (see refresh); nothing when no entry
+    // holds it.
     std::optional<CodeHolder> find(const QString &code);
     // Gives an entry of a category file (open on db, at filePath) a code, typed or scanned, with
     // its pack quantity: the code is checked (checkCode) and must be held by no entry of the data
@@ -82,6 +83,8 @@ private:
     QString heldBy(const QString &code, const CodeHolder &holder) const;
     // The entry that holds a code, as the index has it now.
     std::optional<CodeHolder> lookUp(const QString &code);
+    // The same when the file that holds it has not changed since the index read it; else nothing.
+    std::optional<CodeHolder> lookUpUnchanged(const QString &code);
     void readFile(const QString &relative, qint64 size, qint64 modified, qint64 changes);
 
     QString m_dataFolder;

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -80,6 +81,21 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// kvl_rowids(rowid, list): an aggregate that appends each rowid it is given to the list bound as a
+// pointer of this type (which SQL cannot make), for Database::rowidsAfter.
+constexpr char RowidListType[] = "kvl_rowid_list";
+
+void collectRowid(sqlite3_context *, int, sqlite3_value **args)
+{
+    if (auto *list = static_cast<QVector<qint64> *>(sqlite3_value_pointer(args[1], RowidListType)))
+        list->append(sqlite3_value_int64(args[0]));
+}
+
+void endRowids(sqlite3_context *context)
+{
+    sqlite3_result_null(context);
+}
+
 } // namespace
 
 Database::Database(const QString &path, OpenMode mode) : m_path(path), m_connectionName(nextConnectionName())
@@ -106,6 +122,8 @@ Database::Database(const QString &path, OpenMode mode) : m_path(path), m_connect
             sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
             sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
             sqlite3_create_collation_v2(h, FoldedCollation, SQLITE_UTF16_ALIGNED, nullptr, compareFolded, nullptr);
+            sqlite3_create_function_v2(h, "kvl_rowids", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
+                                       collectRowid, endRowids, nullptr);
         }
         if (created)
             exec(QStringLiteral("PRAGMA user_version = 0")); // writes the file header: a valid empty database
@@ -271,6 +289,23 @@ QVector<qint64> Database::integers(const QString &sql, const QVariantList &value
         return true;
     });
     return result;
+}
+
+QVector<qint64> Database::rowidsAfter(const QString &table, qint64 after)
+{
+    QVector<qint64> rowids;
+    readNative(QStringLiteral("SELECT kvl_rowids(rowid, ?2) FROM %1 WHERE rowid > ?1").arg(quoteName(table)), {after},
+               [](void *) { return true; },
+               [&](void *st) {
+                   if (sqlite3_bind_pointer(static_cast<sqlite3_stmt *>(st), 2, &rowids, RowidListType, nullptr) !=
+                       SQLITE_OK)
+                       throw KvlError(KvlError::Unexpected, QStringLiteral("The rowids cannot be read."));
+               });
+    // A table is read in rowid order; should the engine ever hand them over otherwise, they are
+    // put in order here.
+    if (!std::is_sorted(rowids.cbegin(), rowids.cend()))
+        std::sort(rowids.begin(), rowids.end());
+    return rowids;
 }
 
 QVector<QVector<QVariant>> Database::rows(const QString &sql, const QVariantList &values, QStringList *columnNames)

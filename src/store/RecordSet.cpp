@@ -154,8 +154,7 @@ RecordSet::Loaded RecordSet::load(const QString &sortField, KeysAtOpen keys) con
         for (const Row &row : std::as_const(l.firstRows))
             l.keys.append(row.value(0).toLongLong());
         if (l.keys.size() == FirstKeys && keys == KeysAtOpen::All) {
-            l.keys += m_db->integers(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid").arg(from),
-                                     {l.keys.last()});
+            l.keys += m_db->rowidsAfter(m_table, l.keys.last());
         } else if (l.keys.size() == FirstKeys) {
             l.total = m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(from)).value(0);
         }
@@ -258,9 +257,10 @@ void RecordSet::readMoreKeys(qint64 limit) const
         return;
     const qint64 after = m_keys.isEmpty() ? 0 : m_keys.last();
     const QVector<qint64> more =
-        m_db->integers(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT %2")
-                           .arg(quoteName(m_table), QString::number(limit)),
-                       {after});
+        limit < 0 ? m_db->rowidsAfter(m_table, after)
+                  : m_db->integers(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT %2")
+                                       .arg(quoteName(m_table), QString::number(limit)),
+                                   {after});
     m_keys += more;
     const bool ended = limit < 0 || more.size() < limit;
     if (!ended && m_keys.size() < m_keyTotal) {
@@ -398,6 +398,11 @@ int RecordSet::rowOf(qint64 rowid) const
     // Rowids not read yet are higher than every one read, as they come in stored order.
     if (keysPending() && (m_keys.isEmpty() || rowid > m_keys.last()))
         ensureKeys(-1);
+    if (m_sql.isEmpty() && m_sort.isEmpty()) {
+        // A table in stored order: its rowids rise (the search below still finds any that do not).
+        if (const auto it = std::lower_bound(m_keys.cbegin(), m_keys.cend(), rowid); it != m_keys.cend() && *it == rowid)
+            return int(it - m_keys.cbegin());
+    }
     const auto it = std::find(m_keys.cbegin(), m_keys.cend(), rowid);
     return it == m_keys.cend() ? -1 : int(it - m_keys.cbegin());
 }
