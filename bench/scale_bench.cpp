@@ -26,11 +26,13 @@
 #include "scan/CodeStore.h"
 #include "scan/ScanBox.h"
 #include "scan/ScanWindow.h"
-#include "store/EntryCodes.h"
 #include "store/CategoryLayout.h"
 #include "store/DBCreate.h"
+#include "store/EntryCodes.h"
+#include "store/Journal.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -42,6 +44,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -240,18 +243,85 @@ void openRows(const QString &folder, const QString &scratch, const Category &med
     window.mw.recordView().openMainData(treeNode(window.mw, big.otherKey));
 }
 
+// The entries 0 to count - 1 of the default fields added to a table with bare SQLite calls, each
+// booked in with a movement in a stock journal, as an import does: the journal attached, one
+// prepared statement for the entries and one for their movements, one transaction for both.
+void insertEntriesBooked(const QString &file, const QString &journalFile, const QString &table, int count)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(journalFile).replace('\'', "''") + "' AS jnl";
+    check(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db, "attach");
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    const QByteArray path = "Imports\\Imports\\" + table.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO jnl.categories (path) VALUES (?)", -1, &st, nullptr), db, "prepare");
+    sqlite3_bind_text(st, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    check(sqlite3_step(st), db, "category");
+    sqlite3_finalize(st);
+    const qint64 category = sqlite3_last_insert_rowid(db);
+
+    sqlite3_stmt *insert = nullptr, *book = nullptr;
+    const QByteArray marks = QByteArray("?,").repeated(qsizetype(entry(0).size())).chopped(1);
+    check(sqlite3_prepare_v2(db, "INSERT INTO \"" + table.toUtf8() + "\" VALUES (" + marks + ")", -1, &insert, nullptr),
+          db, "prepare");
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO jnl.movements (local_time, utc_time, kind, category, path, entry, "
+                             "particulars, brand, bin, qty_before, qty_change, qty_after, price, value, note) "
+                             "VALUES (?, ?, 'Import', ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 'Imported from entries.csv')",
+                             -1, &book, nullptr),
+          db, "prepare");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray local = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray utc = now.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toUtf8();
+    for (int i = 0; i < count; ++i) {
+        const std::vector<QByteArray> values = entry(i);
+        for (size_t c = 0; c < values.size(); ++c)
+            sqlite3_bind_text(insert, int(c + 1), values[c].constData(), int(values[c].size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+        // Particulars, Brand and Bin are fields 1, 3 and 4; Quantity and Price 8 and 9.
+        const double quantity = values[7].toDouble(), price = values[8].toDouble();
+        sqlite3_bind_text(book, 1, local.constData(), int(local.size()), SQLITE_STATIC);
+        sqlite3_bind_text(book, 2, utc.constData(), int(utc.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(book, 3, category);
+        sqlite3_bind_text(book, 4, path.constData(), int(path.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(book, 5, sqlite3_last_insert_rowid(db));
+        for (const auto &[mark, field] : {std::pair{6, 0}, {7, 2}, {8, 3}})
+            sqlite3_bind_text(book, mark, values[field].constData(), int(values[field].size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(book, 9, quantity);
+        sqlite3_bind_double(book, 10, quantity);
+        sqlite3_bind_double(book, 11, price);
+        sqlite3_bind_double(book, 12, std::round(quantity * price * 100) / 100);
+        check(sqlite3_step(book), db, "book");
+        sqlite3_reset(book);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(book);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+}
+
 // The CSV export of the 100,000-entry category against reading every row with bare SQLite
 // calls; its import into an empty table of a scratch file against inserting the same entries
-// with one prepared statement in one transaction.
+// and booking each in the stock journal (as the import does) with bare SQLite calls, one
+// prepared statement each, in one transaction. The ratio to inserting the entries alone is noted.
 void csvRows(const QString &scratch, const Category &medium)
 {
     const QString csv = scratch + QStringLiteral("/entries.csv");
-    const QString target = scratch + QStringLiteral("/Imports.mdb");
+    // A category file inside the scratch folder as in a data folder (main category folder, file),
+    // so that the stock journal the import writes is the scratch folder's own.
+    QDir(scratch).mkpath(QStringLiteral("Imports"));
+    const QString target = scratch + QStringLiteral("/Imports/Imports.mdb");
     QStringList tables;
     for (int r = 0; r < slowRounds; ++r)
-        tables << QStringLiteral("Bare %1").arg(r) << QStringLiteral("Imported %1").arg(r);
+        tables << QStringLiteral("Bare %1").arg(r) << QStringLiteral("Booked %1").arg(r)
+               << QStringLiteral("Imported %1").arg(r);
     createCategoryFile(target, tables);
-    std::vector<double> exportMs, readMs, importMs, insertMs;
+    // The bare calls book into a journal of their own, made as the program makes one.
+    const QString bareJournal = scratch + QStringLiteral("/Bare journal.mdb");
+    journal::ensure(bareJournal);
+    std::vector<double> exportMs, readMs, importMs, insertMs, bookedMs;
     qint64 exported = 0, imported = 0;
     for (int r = 0; r < slowRounds; ++r) {
         readMs.push_back(timeMs([&] { walkBare(medium.file, medium.selectAll()); }));
@@ -263,7 +333,9 @@ void csvRows(const QString &scratch, const Category &medium)
         }));
         const QString bareTable = QStringLiteral("Bare %1").arg(r);
         const QString importTable = QStringLiteral("Imported %1").arg(r);
+        const QString bookedTable = QStringLiteral("Booked %1").arg(r);
         insertMs.push_back(timeMs([&] { insertEntries(target, bareTable, mediumEntries, entry); }));
+        bookedMs.push_back(timeMs([&] { insertEntriesBooked(target, bareJournal, bookedTable, mediumEntries); }));
         importMs.push_back(timeMs([&] { imported = importCsvInto(csv, target, importTable); }));
     }
     if (exported != mediumEntries || imported != mediumEntries) {
@@ -271,7 +343,10 @@ void csvRows(const QString &scratch, const Category &medium)
         std::exit(2);
     }
     ratioFigure("CSV export of 100k", median(exportMs), median(readMs), "<= 2 x", 2);
-    ratioFigure("CSV import of 100k", median(importMs), median(insertMs), "<= 1.5 x", 1.5);
+    ratioFigure("CSV import of 100k, booked in the journal", median(importMs), median(bookedMs), "<= 1.5 x", 1.5);
+    notes.push_back("CSV import: bare SQLite inserts the 100,000 entries alone in " +
+                    QByteArray::number(median(insertMs), 'f', 1) + " ms (the import " +
+                    QByteArray::number(median(importMs) / median(insertMs), 'f', 2) + " x that)");
 }
 
 // The printed list of the 100,000-entry category without pictures, as the program makes it:

@@ -227,9 +227,10 @@ constexpr auto ByteKinds = [] {
     return kinds;
 }();
 
-// The same for a value read from the engine as UTF-8. Plain ASCII that needs no guard is written
-// from the bytes as they stand; anything else takes the way of a text above, so both give the
-// same field.
+// The same for a value read from the engine as UTF-8. A value that needs no guard is written from
+// its bytes as they stand when they are ASCII, or UTF-8 that begins and ends in ASCII (so that no
+// blank of another script stands at either end); anything else takes the way of a text above, so
+// both give the same field.
 void appendValue(CsvBytes &out, QByteArrayView utf8)
 {
     if (utf8.isEmpty())
@@ -237,7 +238,9 @@ void appendValue(CsvBytes &out, QByteArrayView utf8)
     unsigned kinds = 0;
     for (const char ch : utf8)
         kinds |= ByteKinds[static_cast<unsigned char>(ch)];
-    if ((kinds & NotAscii) || formulaStart(utf8))
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (((kinds & NotAscii) && (!ascii(utf8.front()) || !ascii(utf8.back()) || !utf8.isValidUtf8())) ||
+        formulaStart(utf8))
         return appendValue(out, QString::fromUtf8(utf8));
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     if (!(kinds & AsksQuotes) && !blank(utf8.front()) && !blank(utf8.back()))

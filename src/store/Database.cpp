@@ -294,13 +294,13 @@ QVector<qint64> Database::integers(const QString &sql, const QVariantList &value
 QVector<qint64> Database::rowidsAfter(const QString &table, qint64 after)
 {
     QVector<qint64> rowids;
-    readNative(QStringLiteral("SELECT kvl_rowids(rowid, ?2) FROM %1 WHERE rowid > ?1").arg(quoteName(table)), {after},
-               [](void *) { return true; },
-               [&](void *st) {
-                   if (sqlite3_bind_pointer(static_cast<sqlite3_stmt *>(st), 2, &rowids, RowidListType, nullptr) !=
-                       SQLITE_OK)
-                       throw KvlError(KvlError::Unexpected, QStringLiteral("The rowids cannot be read."));
-               });
+    readNative(
+        QStringLiteral("SELECT kvl_rowids(rowid, ?2) FROM %1 WHERE rowid > ?1").arg(quoteName(table)), {after},
+        [](void *) { return true; },
+        [&](void *st) {
+            if (sqlite3_bind_pointer(static_cast<sqlite3_stmt *>(st), 2, &rowids, RowidListType, nullptr) != SQLITE_OK)
+                throw KvlError(KvlError::Unexpected, QStringLiteral("The rowids cannot be read."));
+        });
     // A table is read in rowid order; should the engine ever hand them over otherwise, they are
     // put in order here.
     if (!std::is_sorted(rowids.cbegin(), rowids.cend()))

@@ -400,7 +400,8 @@ int RecordSet::rowOf(qint64 rowid) const
         ensureKeys(-1);
     if (m_sql.isEmpty() && m_sort.isEmpty()) {
         // A table in stored order: its rowids rise (the search below still finds any that do not).
-        if (const auto it = std::lower_bound(m_keys.cbegin(), m_keys.cend(), rowid); it != m_keys.cend() && *it == rowid)
+        if (const auto it = std::lower_bound(m_keys.cbegin(), m_keys.cend(), rowid);
+            it != m_keys.cend() && *it == rowid)
             return int(it - m_keys.cbegin());
     }
     const auto it = std::find(m_keys.cbegin(), m_keys.cend(), rowid);

@@ -433,11 +433,12 @@ void TestCsvExchange::storedOrderExportWritesWhatTheRecordSetHolds()
 {
     // Rows in stored order are read in one walk over the table: every kind of value comes out as
     // the record set's values give it.
-    EntryFixture f({}, {{{"Particulars", "Bolt, hex \"M6\""}, {"Brand", "Acme "}, {"Bin", "-5"}},
-                        {{"Particulars", QStringLiteral("\u00a0Болт 螺丝\u00a0")}, {"Brand", "=1+2"}},
-                        {{"Particulars", "Gone"}, {"Bin", "\tB1"}},
-                        {{"Particulars", "''@x"}, {"Brand", "\"quoted\""}, {"Bin", "two\r\nlines"}},
-                        {{"Particulars", "Last"}, {"Brand", "-B1"}, {"Bin", " "}}});
+    EntryFixture f(
+        {}, {{{"Particulars", "Bolt, hex \"M6\""}, {"Brand", "Acme "}, {"Bin", "-5"}},
+             {{"Particulars", QStringLiteral("\u00a0Болт 螺丝\u00a0")}, {"Brand", "=1+2"}},
+             {{"Particulars", "Gone"}, {"Brand", QStringLiteral("M3 \u00c9crou, \"zinc\" 螺丝 A")}, {"Bin", "\tB1"}},
+             {{"Particulars", "''@x"}, {"Brand", "\"quoted\""}, {"Bin", "two\r\nlines"}},
+             {{"Particulars", "Last"}, {"Brand", "-B1"}, {"Bin", " "}}});
     QSqlQuery(f.Adodc1.database().connection()).exec(QStringLiteral("UPDATE Screws SET Bin = NULL WHERE rowid = 5"));
     f.Adodc1.refresh();
     const QString byValue = f.app.path(QStringLiteral("by-value.csv"));
@@ -454,7 +455,8 @@ void TestCsvExchange::storedOrderExportWritesWhatTheRecordSetHolds()
     QCOMPARE(lines.size(), 8); // the header, a value on two lines, and the end of the last line
     QVERIFY(lines[1].startsWith("\"Bolt, hex \"\"M6\"\"\",01/02/2024,\"Acme \",-5,"));
     QVERIFY(lines[2].startsWith(QStringLiteral("\"\u00a0Болт 螺丝\u00a0\",01/02/2024,'=1+2,B1,").toUtf8()));
-    QVERIFY(lines[3].startsWith("Gone,01/02/2024,Acme,'\tB1,"));
+    QVERIFY(
+        lines[3].startsWith(QStringLiteral("Gone,01/02/2024,\"M3 \u00c9crou, \"\"zinc\"\" 螺丝 A\",'\tB1,").toUtf8()));
     QVERIFY(lines[4].startsWith("'''@x,01/02/2024,\"\"\"quoted\"\"\",\"two\r"));
     QVERIFY(lines[6].startsWith("Last,01/02/2024,'-B1,,"));
 

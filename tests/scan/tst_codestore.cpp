@@ -146,6 +146,17 @@ private slots:
         QCOMPARE(found->rowid, pliers);
         QCOMPARE(found->categoryPath(), QString("Tools \\ Hand \\ Pliers"));
         QVERIFY(!index.find("96385074"));
+        // The code moved to another entry of the same file at once: found with its new holder.
+        {
+            Database db(hand);
+            const qint64 other = addEntry(db, "Pliers", "Long nose pliers");
+            entryCodes::remove(db, "Pliers", pliers, "4006381333931");
+            entryCodes::add(db, "Pliers", other, "4006381333931", 1);
+            QCOMPARE(index.find("4006381333931")->rowid, other);
+            entryCodes::remove(db, "Pliers", other, "4006381333931");
+            entryCodes::add(db, "Pliers", pliers, "4006381333931", 1);
+        }
+        QCOMPARE(index.find("4006381333931")->rowid, pliers);
 
         {
             Database db(paint);

@@ -427,6 +427,28 @@ private slots:
         QCOMPARE(rs.valueAt(0, 0).toString(), QString("item 0"));
     }
 
+    // Read at once, the rowids of a table whose entries were deleted here and there come in their
+    // order, each once: positions and rowids agree, and a deleted rowid has no row.
+    void everyRowidReadAcrossGaps()
+    {
+        StoreFixture fx;
+        const QString path = numberedTable(fx, 6000);
+        Database db(path);
+        db.exec("DELETE FROM Hand WHERE rowid % 7 = 0 OR rowid BETWEEN 3000 AND 3500");
+        const QVector<qint64> stored = db.integers("SELECT rowid FROM Hand ORDER BY rowid");
+        RecordSet rs;
+        rs.openTable(db, "Hand", RecordSet::KeysAtOpen::All);
+        QCOMPARE(rs.recordCount(), int(stored.size()));
+        for (int r = 0; r < stored.size(); ++r)
+            QCOMPARE(rs.rowidAt(r), stored[r]);
+        QCOMPARE(rs.rowOf(3501), int(stored.indexOf(3501)));
+        QCOMPARE(rs.rowOf(3500), -1);
+        QCOMPARE(rs.rowOf(7), -1);
+        QCOMPARE(rs.valueAt(rs.rowOf(6000), 0).toString(), QString("item 5999"));
+        QCOMPARE(db.rowidsAfter("Hand", 5990), stored.mid(stored.indexOf(5991)));
+        QVERIFY(db.rowidsAfter("Hand", 6000).isEmpty());
+    }
+
     void largeTableOpensBeforeItsRowidsHaveArrived_data()
     {
         QTest::addColumn<QString>("step"); // what happens before the rest of the rowids arrive
