@@ -245,7 +245,8 @@ void openRows(const QString &folder, const QString &scratch, const Category &med
 
 // The entries 0 to count - 1 of the default fields added to a table with bare SQLite calls, each
 // booked in with a movement in a stock journal, as an import does: the journal attached, one
-// prepared statement for the entries and one for their movements, one transaction for both.
+// prepared statement for the entries, then one statement that books every entry added, all in one
+// transaction.
 void insertEntriesBooked(const QString &file, const QString &journalFile, const QString &table, int count)
 {
     sqlite3 *db = nullptr;
@@ -261,51 +262,44 @@ void insertEntriesBooked(const QString &file, const QString &journalFile, const 
     sqlite3_finalize(st);
     const qint64 category = sqlite3_last_insert_rowid(db);
 
-    sqlite3_stmt *insert = nullptr, *book = nullptr;
+    const QByteArray quoted = "\"" + table.toUtf8() + "\"";
     const QByteArray marks = QByteArray("?,").repeated(qsizetype(entry(0).size())).chopped(1);
-    check(sqlite3_prepare_v2(db, "INSERT INTO \"" + table.toUtf8() + "\" VALUES (" + marks + ")", -1, &insert, nullptr),
-          db, "prepare");
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO jnl.movements (local_time, utc_time, kind, category, path, entry, "
-                             "particulars, brand, bin, qty_before, qty_change, qty_after, price, value, note) "
-                             "VALUES (?, ?, 'Import', ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 'Imported from entries.csv')",
-                             -1, &book, nullptr),
-          db, "prepare");
-    const QDateTime now = QDateTime::currentDateTime();
-    const QByteArray local = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    const QByteArray utc = now.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toUtf8();
+    check(sqlite3_prepare_v2(db, "INSERT INTO " + quoted + " VALUES (" + marks + ")", -1, &st, nullptr), db, "prepare");
     for (int i = 0; i < count; ++i) {
         const std::vector<QByteArray> values = entry(i);
         for (size_t c = 0; c < values.size(); ++c)
-            sqlite3_bind_text(insert, int(c + 1), values[c].constData(), int(values[c].size()), SQLITE_TRANSIENT);
-        check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-        // Particulars, Brand and Bin are fields 1, 3 and 4; Quantity and Price 8 and 9.
-        const double quantity = values[7].toDouble(), price = values[8].toDouble();
-        sqlite3_bind_text(book, 1, local.constData(), int(local.size()), SQLITE_STATIC);
-        sqlite3_bind_text(book, 2, utc.constData(), int(utc.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(book, 3, category);
-        sqlite3_bind_text(book, 4, path.constData(), int(path.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(book, 5, sqlite3_last_insert_rowid(db));
-        for (const auto &[mark, field] : {std::pair{6, 0}, {7, 2}, {8, 3}})
-            sqlite3_bind_text(book, mark, values[field].constData(), int(values[field].size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(book, 9, quantity);
-        sqlite3_bind_double(book, 10, quantity);
-        sqlite3_bind_double(book, 11, price);
-        sqlite3_bind_double(book, 12, std::round(quantity * price * 100) / 100);
-        check(sqlite3_step(book), db, "book");
-        sqlite3_reset(book);
+            sqlite3_bind_text(st, int(c + 1), values[c].constData(), int(values[c].size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(st), db, "insert");
+        sqlite3_reset(st);
     }
-    sqlite3_finalize(insert);
-    sqlite3_finalize(book);
+    sqlite3_finalize(st);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray local = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray utc = now.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toUtf8();
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO jnl.movements (local_time, utc_time, kind, category, path, entry, "
+                             "particulars, brand, bin, qty_before, qty_change, qty_after, price, value, note) "
+                             "SELECT ?1, ?2, 'Import', ?3, ?4, rowid, Particulars, Brand, Bin, 0, "
+                             "CAST(Quantity AS REAL), CAST(Quantity AS REAL), CAST(Price AS REAL), "
+                             "round(Quantity * Price, 2), 'Imported from entries.csv' FROM " +
+                                 quoted + " ORDER BY rowid",
+                             -1, &st, nullptr),
+          db, "prepare");
+    sqlite3_bind_text(st, 1, local.constData(), int(local.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, utc.constData(), int(utc.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, category);
+    sqlite3_bind_text(st, 4, path.constData(), int(path.size()), SQLITE_STATIC);
+    check(sqlite3_step(st), db, "book");
+    sqlite3_finalize(st);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
 }
 
 // The CSV export of the 100,000-entry category against reading every row with bare SQLite
 // calls; its import into an empty table of a scratch file against inserting the same entries
-// and booking each in the stock journal (as the import does) with bare SQLite calls, one
-// prepared statement each, in one transaction. The ratio to inserting the entries alone is noted.
+// and booking each in the stock journal (as the import does) with bare SQLite calls in one
+// transaction. The ratio to inserting the entries alone is noted.
 void csvRows(const QString &scratch, const Category &medium)
 {
     const QString csv = scratch + QStringLiteral("/entries.csv");
