@@ -15,6 +15,7 @@
 #include "journal/EntryHistory.h"
 #include "store/DataControl.h"
 #include "store/Journal.h"
+#include "tree/CategoryTree.h"
 #include "view/RecordView.h"
 
 #include <QApplication>
@@ -220,6 +221,16 @@ ScanWindow::ScanWindow(AppContext &context, RecordView &view, RecordCommands &co
     layout->addLayout(bottom);
     resize(760, 720);
     m_box->setFocus();
+
+    // The entry scanned last changed elsewhere (a stock operation or an edit in the main window, an
+    // undo from a history) while it is still the current entry: its values here follow at once.
+    const RecordSet *records = m_view.Adodc1->recordSet();
+    connect(records, &RecordSet::rowChanged, this, [this, records](int row) {
+        const QTreeWidgetItem *open = m_view.openCategoryNode();
+        if (m_shown && open && row == records->currentRow() && records->rowid() == m_shown->rowid &&
+            CategoryTree::keyOf(open) == nodeKeyOf(*m_shown))
+            showEntryValues();
+    });
 }
 
 ScanWindow::~ScanWindow() = default;

@@ -211,8 +211,10 @@ private slots:
 
         // A scan undone meanwhile from its history is not taken back a second time.
         type(window, "4006381333931");
+        QCOMPARE(child<QLabel>(window, "lblScanStock")->text(), QString("In stock: 10"));
         QCOMPARE(undoMovement(*shop.mw->recordView().Adodc1, shop.app.paths(), 7), QString());
         QCOMPARE(shop.stock()[0], QString("11"));
+        QCOMPARE(child<QLabel>(window, "lblScanStock")->text(), QString("In stock: 11")); // follows the undo
         press(window, QKeySequence::Undo);
         QVERIFY(window.lineIsProblem());
         QVERIFY2(window.lineText().startsWith("Not taken back: the scan was undone already, on "),
