@@ -14,11 +14,13 @@
 
 #include <QApplication>
 #include <QTableView>
+#include <QThread>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace kvl::bench {
@@ -107,16 +109,27 @@ struct BenchWindow
 
 // A click on the category's tree node in the main window: the table opens in the grid, the
 // columns are sized and the first screen of rows is painted. Each round first clicks the other
-// node (one without a table of its own), which closes the table and releases its file.
+// node (one without a table of its own), which closes the table and releases its file, and lets
+// the window finish what that click began. With bare, the same table is read with bare SQLite
+// calls between the two clicks of each round.
 inline std::vector<double> openInMainWindow(MainFrm &mw, const QString &otherKey, const QString &categoryKey,
-                                            int rounds)
+                                            int rounds, const std::function<void()> &bare = {},
+                                            std::vector<double> *bareTimes = nullptr)
 {
     QTreeWidgetItem *other = treeNode(mw, otherKey);
     QTreeWidgetItem *category = treeNode(mw, categoryKey);
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         mw.recordView().openMainData(other);
-        QApplication::processEvents();
+        // What that click began (the picture of its entry is read on a thread of its own) ends
+        // before the next, as between two clicks of a person.
+        for (int settle = 0; settle < 10; ++settle) {
+            QThread::msleep(5);
+            QApplication::processEvents();
+        }
+        // The same table read bare right before, with the window up.
+        if (bare && bareTimes)
+            bareTimes->push_back(timeMs(bare));
         times.push_back(timeMs([&] {
             mw.recordView().openMainData(category);
             part<QTableView>(mw, "DG1")->viewport()->repaint();

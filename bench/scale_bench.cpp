@@ -234,12 +234,20 @@ void openRows(const QString &folder, const QString &scratch, const Category &med
     }
     ratioFigure("open 100k category, first 50 rows", median(ours), median(bare), "<= 1.3 x", 1.3);
 
+    // The window's rows against bare reads made in the same rounds, with the window up.
     BenchWindow window(folder, scratch + QStringLiteral("/settings.ini"));
-    const double painted = median(openInMainWindow(window.mw, medium.otherKey, medium.key, rounds));
-    ratioFigure("open it from the tree, painted", painted, median(bare), "<= 1.5 x", 1.5);
-    const double bigOpen = median(openInMainWindow(window.mw, big.otherKey, big.key, rounds));
-    report("open 1M category from the tree", bigOpen, median(bareBig), "ms", "<= 1.5 x, <= 100 ms",
-           bigOpen <= 1.5 * median(bareBig) && bigOpen <= 100);
+    std::vector<double> bareInWindow, bareBigInWindow;
+    const double painted = median(openInMainWindow(
+        window.mw, medium.otherKey, medium.key, rounds, [&] { openBare(medium.file, medium.table, shownRows); },
+        &bareInWindow));
+    ratioFigure("open it from the tree, painted", painted, median(bareInWindow), "<= 1.5 x", 1.5);
+    const double bigOpen = median(openInMainWindow(
+        window.mw, big.otherKey, big.key, rounds, [&] { openBare(big.file, big.table, shownRows); }, &bareBigInWindow));
+    report("open 1M category from the tree", bigOpen, median(bareBigInWindow), "ms", "<= 1.5 x, <= 100 ms",
+           bigOpen <= 1.5 * median(bareBigInWindow) && bigOpen <= 100);
+    notes.push_back("open: before the window was shown, the bare reads took " +
+                    QByteArray::number(median(bare), 'f', 1) + " ms (100k) and " +
+                    QByteArray::number(median(bareBig), 'f', 1) + " ms (1M)");
     window.mw.recordView().openMainData(treeNode(window.mw, big.otherKey));
 }
 
