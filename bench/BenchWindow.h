@@ -107,6 +107,16 @@ struct BenchWindow
     }
 };
 
+// Lets the window finish what a click began (the picture of its entry is read on a thread of its
+// own) before the next is timed, as between two clicks of a person.
+inline void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+    }
+}
+
 // A click on the category's tree node in the main window: the table opens in the grid, the
 // columns are sized and the first screen of rows is painted. Each round first clicks the other
 // node (one without a table of its own), which closes the table and releases its file, and lets
@@ -121,12 +131,7 @@ inline std::vector<double> openInMainWindow(MainFrm &mw, const QString &otherKey
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         mw.recordView().openMainData(other);
-        // What that click began (the picture of its entry is read on a thread of its own) ends
-        // before the next, as between two clicks of a person.
-        for (int settle = 0; settle < 10; ++settle) {
-            QThread::msleep(5);
-            QApplication::processEvents();
-        }
+        settle();
         // The same table read bare right before, with the window up.
         if (bare && bareTimes)
             bareTimes->push_back(timeMs(bare));

@@ -521,7 +521,7 @@ void scanRows(const QString &folder, const QString &scratch)
         std::vector<double> ours, bare;
         for (int r = 0; r < rounds; ++r) {
             window.mw.recordView().openMainData(treeNode(window.mw, QStringLiteral("PAINT")));
-            QApplication::processEvents();
+            settle();
             ours.push_back(timeMs([&] { scan(t.code()); }));
             const RecordSet *records = window.mw.recordView().Adodc1->recordSet();
             if (records->isEOF() || records->rowid() != t.rowid) {
