@@ -85,10 +85,16 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
 // pointer of this type (which SQL cannot make), for Database::rowidsAfter.
 constexpr char RowidListType[] = "kvl_rowid_list";
 
-void collectRowid(sqlite3_context *, int, sqlite3_value **args)
+void collectRowid(sqlite3_context *context, int, sqlite3_value **args)
 {
-    if (auto *list = static_cast<QVector<qint64> *>(sqlite3_value_pointer(args[1], RowidListType)))
+    auto *list = static_cast<QVector<qint64> *>(sqlite3_value_pointer(args[1], RowidListType));
+    if (!list)
+        return;
+    try {
         list->append(sqlite3_value_int64(args[0]));
+    } catch (...) {
+        sqlite3_result_error_nomem(context); // nothing may leave through the engine's frames
+    }
 }
 
 void endRowids(sqlite3_context *context)

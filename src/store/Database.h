@@ -93,7 +93,7 @@ public:
     // every row as integers, or every row whole (text as QString, NULL as a null QVariant).
     QVector<qint64> integers(const QString &sql, const QVariantList &values = {});
     // Every rowid of a table above `after`, rising: read in one step of the engine, which hands
-    // each to the program without a step per row (about half the time of a query's rows).
+    // each to the program without a step per row (about two thirds of the time of a query's rows).
     QVector<qint64> rowidsAfter(const QString &table, qint64 after);
     // With columnNames, the names of the query's columns go there as well (also when it gives no row).
     QVector<QVector<QVariant>> rows(const QString &sql, const QVariantList &values = {},
