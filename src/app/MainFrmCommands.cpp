@@ -127,7 +127,8 @@ void MainFrm::buildCommandObjects()
 // starts from the value the Totals window would show for the category now.
 void MainFrm::onMovementReport()
 {
-    if (!m_movementReport) {
+    const bool first = !m_movementReport;
+    if (first) {
         const QString dataFolder = m_ctx.paths().dataFolder();
         m_movementReport = new FrmMovements(
             m_ctx,
@@ -148,10 +149,18 @@ void MainFrm::onMovementReport()
                 m_movementReport->onShow();
             });
         });
+        // It begins with the category chosen in the tree (all of them at its root), shown at once.
+        if (const QTreeWidgetItem *node = m_recordView->tree().currentItem(); node && node->parent()) {
+            MovementQuery q = m_movementReport->query();
+            q.scope = CategoryTree::fullPath(node).section(QLatin1Char('\\'), 1);
+            m_movementReport->setQuery(q);
+        }
     }
     m_movementReport->show();
     m_movementReport->raise();
     m_movementReport->activateWindow();
+    if (first)
+        m_movementReport->onShow();
 }
 
 // The one Scan window: made the first time, shown, raised and given the keyboard.

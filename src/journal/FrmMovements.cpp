@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -170,7 +171,11 @@ FrmMovements::FrmMovements(AppContext &context, ScopeValue scopeValue, QWidget *
     layout->addLayout(charts, 3);
     layout->addWidget(GrdLines, 4);
     layout->addLayout(buttons);
-    resize(1100, 820);
+    // As large as the report asks, within the screen it opens on (its title bar above it).
+    QSize size(1100, 820);
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - QSize(0, 40));
+    resize(size);
 
     connect(CmdShow, &QPushButton::clicked, this, &FrmMovements::onShow);
     connect(CmdUndo, &QPushButton::clicked, this, &FrmMovements::onUndo);

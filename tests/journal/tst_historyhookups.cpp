@@ -1,6 +1,7 @@
 #include "../view/Shop.h"
 #include "ModalDialogs.h"
 #include "journal/FrmHistory.h"
+#include "journal/FrmMovements.h"
 #include "records/NewEntry.h"
 #include "scan/ScanWindow.h"
 #include "store/EntryCodes.h"
@@ -122,6 +123,25 @@ private slots:
         closeHistory(title);
         QTest::keyClick(box, Qt::Key_F9);
         QCOMPARE(title, QString("History: Combination — Tools \\ Hand \\ Pliers"));
+    }
+
+    // The Movement Report opens on the category chosen in the tree and shows it at once; opened
+    // again, it keeps what was chosen in it.
+    void movementReportFromTheMenu()
+    {
+        HistoryShop shop;
+        shop.open("TOOLSHANDPLIERS");
+        child<QAction>(*shop.mw, "mnuMovements")->trigger();
+        auto *report = shop.mw->findChild<FrmMovements *>();
+        QVERIFY(report && report->isVisible());
+        QCOMPARE(report->query().scope, QString("Tools\\Hand\\Pliers"));
+        QCOMPARE(report->summary().in.quantity, 5.0);
+        MovementQuery all = report->query();
+        all.scope.clear();
+        report->setQuery(all);
+        report->hide();
+        child<QAction>(*shop.mw, "mnuMovements")->trigger();
+        QVERIFY(report->query().allCategories());
     }
 };
 
