@@ -28,7 +28,6 @@
 #include "search/SearchCommands.h"
 #include "store/CategoryCommands.h"
 #include "store/CategoryEdits.h"
-#include "store/CategoryLayout.h"
 #include "store/DataControl.h"
 #include "store/FieldCommands.h"
 #include "store/RecordSet.h"
@@ -105,7 +104,7 @@ void MainFrm::buildCommandObjects()
         if (!m_recordView->isOpen() || !records->isUpdatable() || records->isBOF() || records->isEOF())
             return;
         FrmHistory::showFor(m_ctx, *m_recordView->Adodc1,
-                            {categoryDatabaseFile(m_ctx.current.categoryDbPath), records->tableName(), records->rowid()},
+                            {m_recordView->Adodc1->databaseFile(), records->tableName(), records->rowid()},
                             this);
     });
     recordCommands().setHistoryOpener([this](const EntryLocation &entry, QWidget *over) {
@@ -150,9 +149,9 @@ void MainFrm::onMovementReport()
             });
         });
         // It begins with the category chosen in the tree (all of them at its root), shown at once.
-        if (const QTreeWidgetItem *node = m_recordView->tree().currentItem(); node && node->parent()) {
+        if (const QTreeWidgetItem *node = m_recordView->tree().currentItem()) {
             MovementQuery q = m_movementReport->query();
-            q.scope = CategoryTree::fullPath(node).section(QLatin1Char('\\'), 1);
+            q.scope = CategoryTree::pathBelowRoot(node);
             m_movementReport->setQuery(q);
         }
     }

@@ -155,10 +155,8 @@ BookedValues bookedValues(const FieldValues &values)
 std::optional<BookedValues> storedValues(Database &db, const QString &table, qint64 rowid)
 {
     QStringList columns;
-    for (const char *field : {"Particulars", "Brand", "Bin", "Quantity", "Price"}) {
-        const QString name = QLatin1String(field);
-        columns << (db.hasColumn(table, name) ? quoteName(name) : QStringLiteral("NULL"));
-    }
+    for (const char *field : {"Particulars", "Brand", "Bin", "Quantity", "Price"})
+        columns << db.columnOrNull(table, QLatin1String(field));
     const auto rows = db.rows(
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(columns.join(QStringLiteral(", ")), quoteName(table)),
         {rowid});

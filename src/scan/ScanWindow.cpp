@@ -379,11 +379,8 @@ void ScanWindow::showHistory()
     }
     const EntryLocation entry{QDir(m_ctx.paths().dataFolder()).filePath(m_shown->file), m_shown->table,
                               m_shown->rowid};
-    if (FrmHistory::showFor(m_ctx, *m_view.Adodc1, entry, this)) {
-        const RecordSet &records = *m_view.Adodc1->recordSet();
-        if (!records.isBOF() && !records.isEOF() && records.rowid() == m_shown->rowid)
-            showEntryValues();
-    }
+    // An undo made there shows here as the entry changes (see the constructor).
+    FrmHistory::showFor(m_ctx, *m_view.Adodc1, entry, this);
     takeFocus();
 }
 

@@ -99,10 +99,7 @@ private:
         for (const QString &t : std::as_const(tables)) {
             if (!scope.holds(relative, t) || !db->hasColumn(t, QStringLiteral("Quantity")))
                 continue;
-            const auto column = [&](const char *name) {
-                const QString field = QString::fromLatin1(name);
-                return db->hasColumn(t, field) ? quoteName(field) : QStringLiteral("NULL");
-            };
+            const auto column = [&](const char *name) { return db->columnOrNull(t, QString::fromLatin1(name)); };
             const QString sql = QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 ORDER BY rowid")
                                     .arg(column("Particulars"), column("Quantity"), column("Price"), quoteName(t));
             db->walk(sql, {}, [&](const RowView &row) {
@@ -154,10 +151,7 @@ std::map<QString, QVector<Change>> changesIn(Database &db, const QVector<const C
                 gone(*e, QStringLiteral("is no longer there"));
             continue;
         }
-        const auto column = [&](const char *name) {
-            const QString field = QString::fromLatin1(name);
-            return db.hasColumn(table, field) ? quoteName(field) : QStringLiteral("NULL");
-        };
+        const auto column = [&](const char *name) { return db.columnOrNull(table, QString::fromLatin1(name)); };
         const bool hasTotal = db.hasColumn(table, QStringLiteral("Total"));
         QHash<qint64, const CountEntry *> left = wanted;
         QVector<Change> &out = changes[table];

@@ -87,15 +87,6 @@ int levelOf(const QTreeWidgetItem *node)
     return CategoryTree::getLevelByPath(CategoryTree::fullPath(node));
 }
 
-// A category's path as the stock journal keeps it: its names below the root, "Main\Sub\Table".
-QString journalPath(const QTreeWidgetItem *node)
-{
-    QStringList names;
-    for (const QTreeWidgetItem *n = node; n && n->parent(); n = n->parent())
-        names.prepend(n->text(0));
-    return names.join(QLatin1Char('\\'));
-}
-
 } // namespace
 
 CategoryEdits::CategoryEdits(CategoryCommands &commands, CategoryView &view) : m_commands(commands), m_view(view) {}
@@ -172,7 +163,7 @@ bool CategoryEdits::renameTo(QTreeWidgetItem *node, QLineEdit *box)
     const QString oldName = node->text(0);
     if (name == oldName)
         return true;
-    const QString oldJournalPath = journalPath(node);
+    const QString oldJournalPath = CategoryTree::pathBelowRoot(node);
 
     const int level = levelOf(node);
     const QString path = m_commands.context().paths().fromTreePath(CategoryTree::fullPath(node));
@@ -233,7 +224,7 @@ bool CategoryEdits::renameTo(QTreeWidgetItem *node, QLineEdit *box)
     // The journal follows; when it cannot, the rename stands and its history keeps the old name.
     const QString dataFolder = m_commands.context().paths().dataFolder();
     try {
-        journal::followRename(dataFolder, oldJournalPath, journalPath(node));
+        journal::followRename(dataFolder, oldJournalPath, CategoryTree::pathBelowRoot(node));
     } catch (const KvlError &e) {
         services.message(QStringLiteral("The category has been renamed, but the stock journal %1 could not follow it "
                                         "(%2). Its movements until now are kept under the old name %3.")
@@ -278,7 +269,7 @@ bool CategoryEdits::performDeleteTask(QTreeWidgetItem *node)
             for (const QString &file : folder.entryList({QStringLiteral("*.mdb")}, QDir::Files))
                 files << folder.filePath(file);
         }
-        closing.emplace(m_commands.context().paths().dataFolder(), journalPath(node), files,
+        closing.emplace(m_commands.context().paths().dataFolder(), CategoryTree::pathBelowRoot(node), files,
                         level == 3 ? node->text(0) : QString());
     });
     if (!journalled) {

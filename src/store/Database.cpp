@@ -416,6 +416,11 @@ bool Database::hasColumn(const QString &table, const QString &column)
     throw KvlError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
 }
 
+QString Database::columnOrNull(const QString &table, const QString &column)
+{
+    return hasColumn(table, column) ? quoteName(column) : QStringLiteral("NULL");
+}
+
 QString Database::tableName(const QString &table)
 {
     return scalar(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),

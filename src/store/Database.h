@@ -113,6 +113,9 @@ public:
     // True when the table has a column of that name, letter case ignored. Reads the schema the
     // connection holds already, without running a statement; false for a missing table.
     bool hasColumn(const QString &table, const QString &column);
+    // The column quoted for a query's list of columns, or NULL when the table has no column of that
+    // name (a field deleted, or never made), which reads as an empty value.
+    QString columnOrNull(const QString &table, const QString &column);
 
     bool inTransaction() const { return m_transactionDepth > 0; }
     QSqlDatabase &connection() { return m_db; }

@@ -158,10 +158,8 @@ public:
         if (m_localTime.isEmpty())
             startClock();
         const auto column = [&](const char *name, bool number) {
-            const QString field = QLatin1String(name);
-            if (!m_db.hasColumn(table, field))
-                return number ? QStringLiteral("0") : QStringLiteral("NULL");
-            return number ? QStringLiteral("ifnull(CAST(%1 AS REAL), 0)").arg(quoteName(field)) : quoteName(field);
+            const QString field = m_db.columnOrNull(table, QLatin1String(name));
+            return number ? QStringLiteral("ifnull(CAST(%1 AS REAL), 0)").arg(field) : field;
         };
         const QString quantity = column("Quantity", true), price = column("Price", true);
         m_db.exec(QStringLiteral("INSERT INTO %1movements (%2) SELECT ?, ?, ?, ?, ?, rowid, %3, %4, %5, 0, %6, %6, %7, "
@@ -418,10 +416,8 @@ CategoryClosing::CategoryClosing(const QString &dataFolder, const QString &path,
                 if (t.isEmpty())
                     continue;
                 const auto column = [&](const char *name, bool number) {
-                    const QString field = QLatin1String(name);
-                    if (!db.hasColumn(t, field))
-                        return QStringLiteral("NULL");
-                    return number ? QStringLiteral("CAST(%1 AS REAL)").arg(quoteName(field)) : quoteName(field);
+                    const QString field = db.columnOrNull(t, QLatin1String(name));
+                    return number ? QStringLiteral("CAST(%1 AS REAL)").arg(field) : field;
                 };
                 const QString where = categoryPath(categoryFile, t);
                 db.walk(QStringLiteral("SELECT rowid, %1, %2, %3, %4, %5 FROM %6 ORDER BY rowid")

@@ -112,6 +112,14 @@ QString CategoryTree::fullPath(const QTreeWidgetItem *node)
     return parts.join(QLatin1Char('\\'));
 }
 
+QString CategoryTree::pathBelowRoot(const QTreeWidgetItem *node)
+{
+    QStringList names;
+    for (const QTreeWidgetItem *n = node; n && n->parent(); n = n->parent())
+        names.prepend(n->text(0));
+    return names.join(QLatin1Char('\\'));
+}
+
 qint16 CategoryTree::getLevel() const
 {
     const QTreeWidgetItem *node = currentItem();

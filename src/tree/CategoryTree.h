@@ -35,6 +35,8 @@ public:
     QTreeWidgetItem *nodeByKey(const QString &key) const;
     static QString keyOf(const QTreeWidgetItem *node);
     static QString fullPath(const QTreeWidgetItem *node); // "All Categories\Tools\Hand"
+    // The names below the root, as the stock journal keeps a category: "Tools\Hand" (empty at the root).
+    static QString pathBelowRoot(const QTreeWidgetItem *node);
     static QColor levelColour(int level);
 
     // The level of the selected node (0 when nothing is selected).
