@@ -13,6 +13,7 @@
 #include "view/RecordView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QThread>
 #include <QTreeWidgetItem>
@@ -121,13 +122,17 @@ inline void settle()
 // columns are sized and the first screen of rows is painted. Each round first clicks the other
 // node (one without a table of its own), which closes the table and releases its file, and lets
 // the window finish what that click began. With bare, the same table is read with bare SQLite
-// calls between the two clicks of each round.
+// calls between the two clicks of each round. With untilCounted, the time from the click until
+// the grid has every row (the table's count arrives from the event loop after the first paint)
+// is kept for each round.
 inline std::vector<double> openInMainWindow(MainFrm &mw, const QString &otherKey, const QString &categoryKey,
                                             int rounds, const std::function<void()> &bare = {},
-                                            std::vector<double> *bareTimes = nullptr)
+                                            std::vector<double> *bareTimes = nullptr,
+                                            std::vector<double> *untilCounted = nullptr)
 {
     QTreeWidgetItem *other = treeNode(mw, otherKey);
     QTreeWidgetItem *category = treeNode(mw, categoryKey);
+    RecordSetModel *model = mw.recordView().DG1Model;
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         mw.recordView().openMainData(other);
@@ -135,14 +140,25 @@ inline std::vector<double> openInMainWindow(MainFrm &mw, const QString &otherKey
         // The same table read bare right before, with the window up.
         if (bare && bareTimes)
             bareTimes->push_back(timeMs(bare));
+        QElapsedTimer clock;
+        double counted = -1;
+        const QMetaObject::Connection onRows =
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [&] { counted = clock.nsecsElapsed() / 1e6; });
+        clock.start();
         times.push_back(timeMs([&] {
             mw.recordView().openMainData(category);
             part<QTableView>(mw, "DG1")->viewport()->repaint();
         }));
-        if (mw.recordView().DG1Model->rowCount() == 0) {
+        if (model->rowCount() == 0) {
             std::fprintf(stderr, "The grid shows no rows\n");
             std::exit(2);
         }
+        // The window is left to itself (events processed) until its grid has every row.
+        while (untilCounted && counted < 0 && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (untilCounted)
+            untilCounted->push_back(counted < 0 ? times.back() : counted);
+        QObject::disconnect(onRows);
     }
     return times;
 }

@@ -236,18 +236,23 @@ void openRows(const QString &folder, const QString &scratch, const Category &med
 
     // The window's rows against bare reads made in the same rounds, with the window up.
     BenchWindow window(folder, scratch + QStringLiteral("/settings.ini"));
-    std::vector<double> bareInWindow, bareBigInWindow;
+    std::vector<double> bareInWindow, bareBigInWindow, counted, bigCounted;
     const double painted = median(openInMainWindow(
         window.mw, medium.otherKey, medium.key, rounds, [&] { openBare(medium.file, medium.table, shownRows); },
-        &bareInWindow));
+        &bareInWindow, &counted));
     ratioFigure("open it from the tree, painted", painted, median(bareInWindow), "<= 1.5 x", 1.5);
     const double bigOpen = median(openInMainWindow(
-        window.mw, big.otherKey, big.key, rounds, [&] { openBare(big.file, big.table, shownRows); }, &bareBigInWindow));
+        window.mw, big.otherKey, big.key, rounds, [&] { openBare(big.file, big.table, shownRows); }, &bareBigInWindow,
+        &bigCounted));
     report("open 1M category from the tree", bigOpen, median(bareBigInWindow), "ms", "<= 1.5 x, <= 100 ms",
            bigOpen <= 1.5 * median(bareBigInWindow) && bigOpen <= 100);
     notes.push_back("open: before the window was shown, the bare reads took " +
                     QByteArray::number(median(bare), 'f', 1) + " ms (100k) and " +
                     QByteArray::number(median(bareBig), 'f', 1) + " ms (1M)");
+    notes.push_back("open from the tree: the grid had every row (its count, taken from the event loop after the "
+                    "first paint) " +
+                    QByteArray::number(median(counted), 'f', 1) + " ms (100k) and " +
+                    QByteArray::number(median(bigCounted), 'f', 1) + " ms (1M) after the click");
     window.mw.recordView().openMainData(treeNode(window.mw, big.otherKey));
 }
 

@@ -35,7 +35,7 @@ bool OutputCommands::canGenerate()
         return false;
     }
     const RecordSet *records = m_data.recordSet();
-    if (!records->isOpen() || records->recordCount() == 0) {
+    if (!records->isOpen() || records->isEmpty()) {
         services.message(QStringLiteral("No records available to perform this task"), QStringLiteral("Empty Records"),
                          MsgIcon::Exclamation);
         return false;

@@ -86,7 +86,7 @@ void FrmPics::load()
             }
         }
         try {
-            if (records->recordCount() > 0)
+            if (!records->isEmpty())
                 records->moveFirst();
         } catch (const std::exception &) {
         }

@@ -28,7 +28,7 @@ void showPixmap(QLabel &Img, const QString &tag, const QPixmap &pixmap, const QS
 
 bool paneRequest(const QLabel &Img, const RecordSet &records, const AppContext &context, PaneRequest *request)
 {
-    if (!records.isOpen() || records.recordCount() == 0 || records.isBOF() || records.isEOF())
+    if (!records.isOpen() || records.isEmpty() || records.isBOF() || records.isEOF())
         return false;
     const QString folder = context.current.picturesPath;
     const QString name = records.value(QStringLiteral("Picture")).toString();

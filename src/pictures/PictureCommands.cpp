@@ -70,7 +70,7 @@ FrmPics *PictureCommands::frmPics() const
 bool PictureCommands::hasRecords() const
 {
     const RecordSet *records = m_data.recordSet();
-    return records->isOpen() && records->recordCount() > 0;
+    return records->isOpen() && !records->isEmpty();
 }
 
 void PictureCommands::emptyRecords()

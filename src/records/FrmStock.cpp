@@ -368,7 +368,7 @@ void openStockOperation(AppContext &context, RecordView &view, QWidget *owner)
     Services &services = context.services();
     runCommand(services, [&] {
         const RecordSet *rs = view.Adodc1->recordSet();
-        if (!rs->isOpen() || rs->recordCount() == 0) {
+        if (!rs->isOpen() || rs->isEmpty()) {
             showNoRecords(services);
             return;
         }

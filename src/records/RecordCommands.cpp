@@ -69,7 +69,7 @@ NewEntry *RecordCommands::openForm(NewEntry::Mode mode, const PriceHistoryKey &o
 bool RecordCommands::reportNoRecords()
 {
     const RecordSet *rs = m_control.recordSet();
-    if (rs->isOpen() && rs->recordCount() > 0)
+    if (rs->isOpen() && !rs->isEmpty())
         return false;
     showNoRecords(m_ctx.services());
     return true;

@@ -25,7 +25,7 @@ void CodeCommands::onGiveCodes()
 {
     Services &services = m_ctx.services();
     RecordSet *records = m_view.Adodc1->recordSet();
-    if (!m_view.isOpen() || !records->isUpdatable() || records->recordCount() == 0) {
+    if (!m_view.isOpen() || !records->isUpdatable() || records->isEmpty()) {
         services.message(QStringLiteral("No records available to perform this task"), QStringLiteral("Empty Records"),
                          MsgIcon::Exclamation);
         return;

@@ -59,7 +59,16 @@ RecordSet::RecordSet(QObject *parent) : QObject(parent), m_keyStep(new QTimer(th
 {
     m_keyStep->setSingleShot(true);
     m_keyStep->setInterval(0);
-    connect(m_keyStep, &QTimer::timeout, this, [this] { readMoreKeys(KeyStep); });
+    // The first step after a table opened counts it; each later step reads more of its rowids.
+    connect(m_keyStep, &QTimer::timeout, this, [this] {
+        if (m_keyTotal != Uncounted) {
+            readMoreKeys(KeyStep);
+            return;
+        }
+        takeCount();
+        if (keysPending())
+            m_keyStep->start();
+    });
 }
 
 RecordSet::~RecordSet() = default;
@@ -144,7 +153,8 @@ RecordSet::Loaded RecordSet::load(const QString &sortField, KeysAtOpen keys) con
     const bool storedOrder = m_sql.isEmpty() && sortField.isEmpty();
     if (storedOrder) {
         // A table in stored order: its first rows, whole, with their rowids and the names of its
-        // fields in one statement; its count now, the other rowids as they are wanted.
+        // fields in one statement; its count and the other rowids from the event loop, or at once
+        // when they are wanted.
         QStringList names;
         l.firstRows = m_db->rows(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT %2")
                                      .arg(from, QString::number(FirstKeys)),
@@ -156,10 +166,8 @@ RecordSet::Loaded RecordSet::load(const QString &sortField, KeysAtOpen keys) con
         if (l.keys.size() == FirstKeys && keys == KeysAtOpen::All) {
             l.keys += m_db->rowidsAfter(m_table, l.keys.last());
         } else if (l.keys.size() == FirstKeys) {
-            l.total = m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(from)).value(0);
+            l.total = Uncounted;
         }
-        if (l.total == l.keys.size())
-            l.total = -1;
         return l;
     }
     if (m_sql.isEmpty()) {
@@ -233,7 +241,7 @@ void RecordSet::apply(Loaded &&loaded)
     m_emptyRow = Row(m_fields.size());
     for (const Row &read : std::as_const(loaded.firstRows))
         cacheRow(read);
-    m_pos = recordCount() > 0 ? 0 : -1;
+    m_pos = isEmpty() ? -1 : 0;
     emit reloaded();
     emit currentRowChanged(m_pos);
 }
@@ -242,7 +250,27 @@ int RecordSet::recordCount() const
 {
     if (!m_keyed)
         return int(m_rows.size());
+    takeCount();
     return int(keysPending() ? m_keyTotal : m_keys.size());
+}
+
+int RecordSet::countSoFar() const
+{
+    return m_keyTotal == Uncounted ? int(m_keys.size()) : recordCount();
+}
+
+void RecordSet::takeCount() const
+{
+    if (m_keyTotal != Uncounted)
+        return;
+    m_keyTotal = m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(fromClause())).value(0);
+    if (m_keyTotal == m_keys.size()) {
+        m_keyTotal = -1;
+        m_keyStep->stop();
+    }
+    // Whoever shows the rows learns of them from the event loop, never from within a read.
+    auto *self = const_cast<RecordSet *>(this);
+    QMetaObject::invokeMethod(self, [self] { emit self->counted(); }, Qt::QueuedConnection);
 }
 
 void RecordSet::ensureKeys(qint64 count) const
@@ -253,6 +281,7 @@ void RecordSet::ensureKeys(qint64 count) const
 
 void RecordSet::readMoreKeys(qint64 limit) const
 {
+    takeCount(); // first, so that a change by another writer between the count and the rowids shows
     if (!keysPending())
         return;
     const qint64 after = m_keys.isEmpty() ? 0 : m_keys.last();
@@ -293,17 +322,17 @@ void RecordSet::readMoreKeys(qint64 limit) const
 
 bool RecordSet::isBOF() const
 {
-    return recordCount() == 0 || m_pos < 0;
+    return isEmpty() || m_pos < 0;
 }
 
 bool RecordSet::isEOF() const
 {
-    return recordCount() == 0 || m_pos >= recordCount();
+    return isEmpty() || (m_pos >= 0 && !hasRow(m_pos));
 }
 
 int RecordSet::absolutePosition() const
 {
-    if (!isOpen() || recordCount() == 0)
+    if (!isOpen() || isEmpty())
         return PosUnknown;
     if (isBOF())
         return PosBOF;
@@ -322,7 +351,7 @@ void RecordSet::setPosition(int row)
 
 void RecordSet::moveFirst()
 {
-    if (recordCount() == 0)
+    if (isEmpty())
         noCurrentRecord();
     setPosition(0);
 }
@@ -350,7 +379,7 @@ void RecordSet::movePrevious()
 
 void RecordSet::moveTo(int row)
 {
-    if (row < 0 || row >= recordCount())
+    if (!hasRow(row))
         noCurrentRecord();
     setPosition(row);
 }
@@ -383,7 +412,7 @@ qint64 RecordSet::rowid() const
 
 qint64 RecordSet::rowidAt(int row) const
 {
-    if (row < 0 || row >= recordCount())
+    if (!hasRow(row))
         noCurrentRecord();
     if (!m_keyed)
         return -1;
@@ -412,7 +441,7 @@ QVariant RecordSet::valueAt(int row, int column) const
 {
     if (column < 0 || column >= fieldCount())
         itemNotFound();
-    if (row < 0 || row >= recordCount())
+    if (!hasRow(row))
         noCurrentRecord();
     return rowAt(row).value(column);
 }
@@ -421,7 +450,8 @@ const RecordSet::Row &RecordSet::rowAt(int row) const
 {
     if (!m_keyed)
         return m_rows[row];
-    ensureKeys(std::min<qint64>(row - row % BlockSize + BlockSize, recordCount()));
+    if (const qint64 blockEnd = row - row % BlockSize + BlockSize; blockEnd > m_keys.size())
+        ensureKeys(std::min<qint64>(blockEnd, recordCount()));
     if (const Row *cached = m_cache.object(m_keys[row]))
         return *cached;
     fetchBlock(row);
@@ -441,7 +471,7 @@ qint64 RecordSet::cacheRow(const Row &read) const
 void RecordSet::fetchBlock(int row) const
 {
     const int first = row - row % BlockSize;
-    const int last = std::min(first + BlockSize, recordCount());
+    const int last = std::min(first + BlockSize, int(m_keys.size())); // the block's rowids are read
     QVariantList bound = m_values;
     QStringList marks;
     QVector<qint64> wanted;

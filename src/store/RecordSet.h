@@ -47,10 +47,11 @@ private:
 //
 // A table is read lazily: opening it loads only the rowids in display order; the values are
 // read in blocks as rows are asked for and kept in a bounded cache, so a large table shows its
-// first rows at once and memory stays small. A table in stored order counts its rows and reads the
-// first block of rowids when it opens; the rest follow in steps from the event loop, and any
-// position asked for before they have arrived reads the rowids up to it at once, so positions,
-// the count and every row are always exact. Rows are written by rowid, never by position, and
+// first rows at once and memory stays small. A table in stored order reads the first block of
+// rowids when it opens; its count is taken by the first step from the event loop (after the window
+// has shown those rows) and the rest of the rowids follow in later steps. Anything asked for before
+// they have arrived (the count, a position beyond the first block) reads them at once, so
+// positions, the count and every row are always exact. Rows are written by rowid, never by position, and
 // a single change touches only that row. A query whose first result column is named "rowid"
 // is read in the same way; any other query is read whole when it opens. A query opened with the
 // table its rows come from, and read with their rowids, changes and deletes those rows by rowid
@@ -93,7 +94,12 @@ public:
     // The name as stored of the table whose rows these are; empty for a read-only query.
     const QString &tableName() const { return m_table; }
 
+    // The number of records; a table whose count is still to be taken is counted now.
     int recordCount() const;
+    // The records known without counting: recordCount() once the table is counted, until then the
+    // first block of rows read when it opened (counted() says when that changes).
+    int countSoFar() const;
+    bool isEmpty() const { return countSoFar() == 0; }
     bool isBOF() const;
     bool isEOF() const;
     // 1 for the first record; PosBOF, PosEOF, or PosUnknown when nothing is open.
@@ -167,6 +173,8 @@ signals:
     void rowChanged(int row);
     // The current position moved (-1 at BOF, recordCount() at EOF).
     void currentRowChanged(int row);
+    // The table opened has been counted: countSoFar() is now recordCount(). Sent from the event loop.
+    void counted();
 
 private:
     using Row = QVector<QVariant>;
@@ -176,7 +184,8 @@ private:
         QStringList fields;
         bool keyed = true;
         QVector<qint64> keys;
-        qint64 total = -1; // the table's row count while keys holds only its first rowids; -1: all read
+        qint64 total = -1; // the table's row count while keys holds only its first rowids; -1: all read;
+                           // Uncounted: not counted yet
         QVector<Row> rows;
         QVector<Row> firstRows; // a table in stored order: its first rows, each with its rowid first
     };
@@ -202,7 +211,12 @@ private:
     // given count (all with -1), and the next step of them from the event loop.
     void ensureKeys(qint64 count) const;
     void readMoreKeys(qint64 limit) const;
-    bool keysPending() const { return m_keyTotal >= 0; }
+    // Counts a table whose count is still to be taken.
+    void takeCount() const;
+    static constexpr qint64 Uncounted = -2;
+    bool keysPending() const { return m_keyTotal != -1; }
+    // True for a row among the rowids read, or else among the records counted.
+    bool hasRow(int row) const { return row >= 0 && (row < countSoFar() || row < recordCount()); }
 
     Database *m_db = nullptr;
     QString m_table;
@@ -214,7 +228,7 @@ private:
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;
     mutable QVector<qint64> m_keys; // keyed: the rowids in display order
-    mutable qint64 m_keyTotal = -1; // while rowids are still to come: the table's row count
+    mutable qint64 m_keyTotal = -1; // while rowids are still to come: the table's row count, or Uncounted
     QTimer *m_keyStep = nullptr;    // reads the next step of them
     QVector<Row> m_rows;            // not keyed: every row
     int m_pos = -1;

@@ -10,17 +10,52 @@ namespace kvl {
 RecordSetModel::RecordSetModel(RecordSet *recordSet, QObject *parent)
     : QAbstractTableModel(parent), m_recordSet(recordSet)
 {
+    m_rows = recordSet->countSoFar();
     connect(recordSet, &RecordSet::aboutToReload, this, [this] { beginResetModel(); });
-    connect(recordSet, &RecordSet::reloaded, this, [this] { endResetModel(); });
-    connect(recordSet, &RecordSet::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
-    connect(recordSet, &RecordSet::rowInserted, this, [this] { endInsertRows(); });
-    connect(recordSet, &RecordSet::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
-    connect(recordSet, &RecordSet::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(recordSet, &RecordSet::reloaded, this, [this] {
+        m_rows = m_recordSet->countSoFar();
+        endResetModel();
+    });
+    connect(recordSet, &RecordSet::counted, this, &RecordSetModel::followCount);
+    connect(recordSet, &RecordSet::rowAboutToBeInserted, this, [this](int row) {
+        followCount();
+        beginInsertRows({}, row, row);
+    });
+    connect(recordSet, &RecordSet::rowInserted, this, [this] {
+        ++m_rows;
+        endInsertRows();
+    });
+    connect(recordSet, &RecordSet::rowAboutToBeRemoved, this, [this](int row) {
+        followCount();
+        beginRemoveRows({}, row, row);
+    });
+    connect(recordSet, &RecordSet::rowRemoved, this, [this] {
+        --m_rows;
+        endRemoveRows();
+    });
     connect(recordSet, &RecordSet::rowChanged, this, [this](int row) {
+        followCount();
         if (columnCount() > 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
-    connect(recordSet, &RecordSet::currentRowChanged, this, &RecordSetModel::currentRowChanged);
+    connect(recordSet, &RecordSet::currentRowChanged, this, [this](int row) {
+        followCount();
+        emit currentRowChanged(row);
+    });
+}
+
+void RecordSetModel::followCount()
+{
+    const int known = m_recordSet->countSoFar();
+    if (known > m_rows) {
+        beginInsertRows({}, m_rows, known - 1);
+        m_rows = known;
+        endInsertRows();
+    } else if (known < m_rows) {
+        beginRemoveRows({}, known, m_rows - 1);
+        m_rows = known;
+        endRemoveRows();
+    }
 }
 
 int RecordSetModel::rowOf(qint64 rowid) const
@@ -40,7 +75,7 @@ int RecordSetModel::currentRow() const
 
 int RecordSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_recordSet->recordCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int RecordSetModel::columnCount(const QModelIndex &parent) const

@@ -9,7 +9,9 @@ class RecordSet;
 // The grid's model over a record set: one column per field (headed by its name), one row per
 // record, read-only. Values are read from the record set as the view asks for them, so a large
 // table costs only the rows on screen. A single added, changed or deleted record updates only
-// its row; a new source, a sort or a requery resets the model.
+// its row; a new source, a sort or a requery resets the model. A table opened before it is counted
+// shows the rows known so far; the others are added when its count arrives, or before the record
+// set says anything else, so that every row and position it names is one the model has.
 class RecordSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,7 +39,11 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    // Adds (or removes) rows to match the records the record set knows of.
+    void followCount();
+
     RecordSet *m_recordSet;
+    int m_rows = 0; // the rows the model has told its views of
 };
 
 } // namespace kvl

@@ -99,7 +99,7 @@ void RecordView::DG1_RowColChange()
 {
     if (Adodc1->recordSet()->movingQuietly())
         return;
-    if (Adodc1->recordSet()->recordCount() > 0)
+    if (!Adodc1->recordSet()->isEmpty())
         emit currentEntryChanged();
 }
 
@@ -272,7 +272,7 @@ void RecordView::showAllFields()
     // The whole table opens at its first entry; the entry chosen in the search result stays the
     // current one. When it cannot be found again the caller stops rather than act on another.
     RecordSet *records = Adodc1->recordSet();
-    const bool chosen = records->recordCount() > 0 && !records->isBOF() && !records->isEOF();
+    const bool chosen = !records->isEmpty() && !records->isBOF() && !records->isEOF();
     const qint64 rowid = chosen ? records->rowid() : -1;
     leaveSearch();
     if (!chosen)
@@ -298,7 +298,7 @@ void RecordView::reportNoRecords()
 bool RecordView::stepWrapping(bool forward)
 {
     RecordSet &records = *Adodc1->recordSet();
-    if (records.recordCount() == 0) {
+    if (records.isEmpty()) {
         reportNoRecords();
         emit steppingFoundNoRecords();
         return false;
@@ -317,7 +317,7 @@ bool RecordView::stepWrapping(bool forward)
                 records.moveLast();
         }
     } catch (const KvlError &) {
-        if (records.recordCount() == 0)
+        if (records.isEmpty())
             return false;
         if (forward)
             records.moveFirst();
@@ -344,7 +344,7 @@ void RecordView::onPrevious()
 void RecordView::onFirst()
 {
     RecordSet *records = Adodc1->recordSet();
-    if (records->recordCount() == 0) {
+    if (records->isEmpty()) {
         reportNoRecords();
         return;
     }
@@ -354,7 +354,7 @@ void RecordView::onFirst()
 void RecordView::onLast()
 {
     RecordSet *records = Adodc1->recordSet();
-    if (records->recordCount() == 0) {
+    if (records->isEmpty()) {
         reportNoRecords();
         return;
     }
@@ -399,7 +399,7 @@ bool RecordView::enterSearch(const QString &sql, const QVariantList &values, con
         openTable(current.categoryDbPath, current.categoryTable);
         throw;
     }
-    if (Adodc1->recordSet()->recordCount() == 0) {
+    if (Adodc1->recordSet()->isEmpty()) {
         openTable(current.categoryDbPath, current.categoryTable);
         return false;
     }

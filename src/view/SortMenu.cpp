@@ -53,7 +53,7 @@ void SortMenu::popUp(const QPoint &at)
     QAction *templateItem = m_items.value(0);
     if (templateItem)
         templateItem->setVisible(false);
-    if (m_view.Adodc1->recordSet()->recordCount() > 0)
+    if (!m_view.Adodc1->recordSet()->isEmpty())
         m_menu->exec(at);
     else
         showNoRecords(m_view.context().services());

@@ -405,9 +405,6 @@ private slots:
         QCOMPARE(rs.valueAt(2, 0).toString(), QString("item 2"));
     }
 
-    // A large table in stored order opens with its count and first rowids; the rest arrive from the
-    // event loop. Positions asked for before then, edits, and rows another connection adds or
-    // removes meanwhile all stay exact: no row shows twice or out of place.
     // Opened for an entry anywhere in it, a table reads every rowid at once: positions at the end are
     // known without another read, and another connection's rows added since then are not there.
     void tableOpenedWithEveryRowid()
@@ -449,6 +446,48 @@ private slots:
         QVERIFY(db.rowidsAfter("Hand", 6000).isEmpty());
     }
 
+    // A large table in stored order shows its first rows before it is counted: the count is taken
+    // from the event loop, and the grid's model adds the other rows then. A move beyond the rows
+    // known counts it at once, and the model has the row before it is told of the move.
+    void largeTableIsCountedAfterItsFirstRowsShow()
+    {
+        StoreFixture fx;
+        Database db(numberedTable(fx, 6000));
+        RecordSet rs;
+        RecordSetModel model(&rs);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rs.openTable(db, "Hand");
+        const int first = model.rowCount();
+        QVERIFY2(first > 0 && first < 6000, qPrintable(QString::number(first)));
+        QCOMPARE(model.index(first - 1, 0).data().toString(), QString("item %1").arg(first - 1));
+        QCOMPARE(rs.absolutePosition(), 1);
+        QVERIFY(!rs.isEmpty() && !rs.isBOF() && !rs.isEOF());
+        rs.moveTo(first - 1);
+        QCOMPARE(rs.countSoFar(), first); // nothing above needed the count
+
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QTRY_COMPARE(model.rowCount(), 6000);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), first);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 5999);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(model.index(5999, 0).data().toString(), QString("item 5999"));
+        QCOMPARE(rs.absolutePosition(), first);
+
+        rs.openTable(db, "Hand");
+        QCOMPARE(model.rowCount(), first);
+        int rowsWhenTold = -1;
+        connect(&model, &RecordSetModel::currentRowChanged, &model, [&] { rowsWhenTold = model.rowCount(); });
+        rs.moveLast();
+        QCOMPARE(rs.absolutePosition(), 6000);
+        QCOMPARE(rowsWhenTold, 6000);
+        QCOMPARE(model.index(5999, 0).data().toString(), QString("item 5999"));
+    }
+
+    // A large table in stored order opens with its first rowids; its count and the rest arrive from
+    // the event loop. Positions asked for before then, edits, and rows another connection adds or
+    // removes meanwhile all stay exact: no row shows twice or out of place.
     void largeTableOpensBeforeItsRowidsHaveArrived_data()
     {
         QTest::addColumn<QString>("step"); // what happens before the rest of the rowids arrive
