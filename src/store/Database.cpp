@@ -143,6 +143,26 @@ Database::Database(const QString &path, OpenMode mode) : m_path(path), m_connect
     }
 }
 
+qint64 Database::countOnItsOwn(const QString &path, const QString &table)
+{
+    // Read-only and as a URI with mode=ro: a file removed meanwhile is never created anew.
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro";
+    const QByteArray sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table)).toUtf8();
+    sqlite3 *h = nullptr;
+    sqlite3_stmt *st = nullptr;
+    qint64 count = -1;
+    if (sqlite3_open_v2(uri.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(h, 2000); // a writer of the program commits meanwhile
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return count;
+}
+
 Database::~Database()
 {
     close();

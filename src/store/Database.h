@@ -120,6 +120,11 @@ public:
     bool inTransaction() const { return m_transactionDepth > 0; }
     QSqlDatabase &connection() { return m_db; }
 
+    // The rows of a table of the file at path (absolute), counted on a read-only connection of its
+    // own that is closed again: for a thread other than the one that uses the file's Database.
+    // -1 when the file or the table cannot be read so.
+    static qint64 countOnItsOwn(const QString &path, const QString &table);
+
 private:
     friend class Transaction;
     friend class PreparedStatement;

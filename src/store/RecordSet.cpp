@@ -5,8 +5,12 @@
 #include "Database.h"
 #include "SortKeys.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -59,16 +63,7 @@ RecordSet::RecordSet(QObject *parent) : QObject(parent), m_keyStep(new QTimer(th
 {
     m_keyStep->setSingleShot(true);
     m_keyStep->setInterval(0);
-    // The first step after a table opened counts it; each later step reads more of its rowids.
-    connect(m_keyStep, &QTimer::timeout, this, [this] {
-        if (m_keyTotal != Uncounted) {
-            readMoreKeys(KeyStep);
-            return;
-        }
-        takeCount();
-        if (keysPending())
-            m_keyStep->start();
-    });
+    connect(m_keyStep, &QTimer::timeout, this, [this] { readMoreKeys(KeyStep); });
 }
 
 RecordSet::~RecordSet() = default;
@@ -232,10 +227,11 @@ void RecordSet::apply(Loaded &&loaded)
     m_keyed = loaded.keyed;
     m_keys = std::move(loaded.keys);
     m_keyTotal = loaded.total;
-    if (keysPending())
+    m_keyStep->stop();
+    if (m_keyTotal == Uncounted)
+        countOnAThread();
+    else if (keysPending())
         m_keyStep->start();
-    else
-        m_keyStep->stop();
     m_rows = std::move(loaded.rows);
     m_cache.clear();
     m_emptyRow = Row(m_fields.size());
@@ -261,12 +257,48 @@ int RecordSet::countSoFar() const
 
 void RecordSet::takeCount() const
 {
-    if (m_keyTotal != Uncounted)
+    if (m_keyTotal == Uncounted)
+        setCount(m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(fromClause())).value(0));
+}
+
+void RecordSet::countOnAThread()
+{
+    const quint64 job = ++m_countJob;
+    if (!QCoreApplication::instance()) {
+        m_keyStep->start(); // no event loop to answer: the first step counts
         return;
-    m_keyTotal = m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(fromClause())).value(0);
+    }
+    QThreadPool::globalInstance()->start(
+        [job, self = QPointer<RecordSet>(this), path = QFileInfo(m_db->path()).absoluteFilePath(), table = m_table] {
+            const qint64 count = Database::countOnItsOwn(path, table);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [job, self, count] {
+                    if (self)
+                        self->countArrived(job, count);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void RecordSet::countArrived(quint64 job, qint64 count)
+{
+    if (job != m_countJob || m_keyTotal != Uncounted)
+        return; // counted here meanwhile, or another source opened
+    if (count < 0)
+        takeCount(); // the thread could not read the file: counted here
+    else
+        setCount(count);
+}
+
+void RecordSet::setCount(qint64 count) const
+{
+    m_keyTotal = count;
     if (m_keyTotal == m_keys.size()) {
         m_keyTotal = -1;
         m_keyStep->stop();
+    } else {
+        m_keyStep->start(); // the other rowids, from the event loop
     }
     // Whoever shows the rows learns of them from the event loop, never from within a read.
     auto *self = const_cast<RecordSet *>(this);

@@ -48,10 +48,10 @@ private:
 // A table is read lazily: opening it loads only the rowids in display order; the values are
 // read in blocks as rows are asked for and kept in a bounded cache, so a large table shows its
 // first rows at once and memory stays small. A table in stored order reads the first block of
-// rowids when it opens; its count is taken by the first step from the event loop (after the window
-// has shown those rows) and the rest of the rowids follow in later steps. Anything asked for before
-// they have arrived (the count, a position beyond the first block) reads them at once, so
-// positions, the count and every row are always exact. Rows are written by rowid, never by position, and
+// rowids when it opens; its count is taken on a thread of its own meanwhile (the window shows those
+// rows and goes on answering), and the rest of the rowids follow in steps from the event loop once
+// it has arrived. Anything asked for before then (the count, a position beyond the first block) is
+// read at once, so positions, the count and every row are always exact. Rows are written by rowid, never by position, and
 // a single change touches only that row. A query whose first result column is named "rowid"
 // is read in the same way; any other query is read whole when it opens. A query opened with the
 // table its rows come from, and read with their rowids, changes and deletes those rows by rowid
@@ -211,8 +211,12 @@ private:
     // given count (all with -1), and the next step of them from the event loop.
     void ensureKeys(qint64 count) const;
     void readMoreKeys(qint64 limit) const;
-    // Counts a table whose count is still to be taken.
+    // Counts a table whose count is still to be taken, here and now.
     void takeCount() const;
+    void setCount(qint64 count) const;
+    // Has a table whose count is still to be taken counted on a thread of its own.
+    void countOnAThread();
+    void countArrived(quint64 job, qint64 count);
     static constexpr qint64 Uncounted = -2;
     bool keysPending() const { return m_keyTotal != -1; }
     // True for a row among the rowids read, or else among the records counted.
@@ -230,6 +234,7 @@ private:
     mutable QVector<qint64> m_keys; // keyed: the rowids in display order
     mutable qint64 m_keyTotal = -1; // while rowids are still to come: the table's row count, or Uncounted
     QTimer *m_keyStep = nullptr;    // reads the next step of them
+    quint64 m_countJob = 0;         // the count asked of a thread last: an earlier answer is not heeded
     QVector<Row> m_rows;            // not keyed: every row
     int m_pos = -1;
     mutable QCache<qint64, Row> m_cache;

@@ -44,6 +44,12 @@ RecordSetModel::RecordSetModel(RecordSet *recordSet, QObject *parent)
     });
 }
 
+void RecordSetModel::completeCount()
+{
+    m_recordSet->recordCount();
+    followCount();
+}
+
 void RecordSetModel::followCount()
 {
     const int known = m_recordSet->countSoFar();

@@ -28,6 +28,10 @@ public:
     // The record set's current row (-1 at BOF, rowCount() at EOF).
     int currentRow() const;
 
+    // Counts a table whose count has not arrived yet, now, and adds its rows: before a person's key
+    // or drag of the scroll bar, which may go beyond the rows shown so far.
+    void completeCount();
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -1,6 +1,7 @@
 #include "RecordGrid.h"
 
 #include "common/CharAdvances.h"
+#include "store/RecordSetModel.h"
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -169,6 +171,27 @@ private:
     mutable std::optional<bool> m_equalDigits;
 };
 
+// While a large category's count has not arrived, the grid shows its first rows only: a key in the
+// grid or a press on its scroll bar, which may go beyond them (Ctrl+End, the thumb dragged to the
+// end), has the table counted and every row added before it is handled.
+class CountBeforeMoving : public QObject
+{
+public:
+    explicit CountBeforeMoving(QTableView *grid) : QObject(grid), m_grid(grid) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+            if (auto *model = qobject_cast<RecordSetModel *>(m_grid->model()))
+                model->completeCount();
+        }
+        return false;
+    }
+
+private:
+    QTableView *m_grid;
+};
+
 } // namespace
 
 void configureRecordGrid(QTableView *grid)
@@ -194,6 +217,9 @@ void configureRecordGrid(QTableView *grid)
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setStretchLastSection(false);
+    auto *counting = new CountBeforeMoving(grid);
+    grid->installEventFilter(counting);
+    grid->verticalScrollBar()->installEventFilter(counting);
 }
 
 void sizeGridColumns(QTableView *grid, int sampleRows)

@@ -452,7 +452,8 @@ private slots:
     void largeTableIsCountedAfterItsFirstRowsShow()
     {
         StoreFixture fx;
-        Database db(numberedTable(fx, 6000));
+        const QString path = numberedTable(fx, 6000);
+        Database db(path);
         RecordSet rs;
         RecordSetModel model(&rs);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -483,6 +484,13 @@ private slots:
         QCOMPARE(rs.absolutePosition(), 6000);
         QCOMPARE(rowsWhenTold, 6000);
         QCOMPARE(model.index(5999, 0).data().toString(), QString("item 5999"));
+
+        // The thread's count; where it cannot read, the table is counted on the set's own connection.
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        QCOMPARE(Database::countOnItsOwn(absolute, "Hand"), 6000);
+        QCOMPARE(Database::countOnItsOwn(absolute, "Saws"), -1);
+        QCOMPARE(Database::countOnItsOwn(absolute + ".gone", "Hand"), -1);
+        QVERIFY(!QFileInfo::exists(absolute + ".gone"));
     }
 
     // A large table in stored order opens with its first rowids; its count and the rest arrive from

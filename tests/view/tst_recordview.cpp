@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -489,6 +490,53 @@ private slots:
         shop.open("TOOLSHANDEMPTY");
         shop.open("TOOLS");
         QCOMPARE(mw.recordView().DG1Model->rowCount(), 0);
+    }
+
+    // A large category shows its first rows at once and every row when its count arrives; a key
+    // or a press on the scroll bar before then reaches the real last row.
+    void largeCategoryReachesItsLastRowBeforeItIsCounted_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("event loop") << "";
+        QTest::newRow("Ctrl+End") << "key";
+        QTest::newRow("scroll bar dragged to the end") << "drag";
+    }
+    void largeCategoryReachesItsLastRowBeforeItIsCounted()
+    {
+        QFETCH(QString, way);
+        constexpr int entries = 3000;
+        Shop shop;
+        {
+            Database db(shop.handFile());
+            Transaction t(db);
+            for (int i = 3; i < entries; ++i)
+                db.exec("INSERT INTO Pliers (Particulars) VALUES (?)", {QString("Pliers %1").arg(i + 1)});
+            t.commit();
+        }
+        MainFrm &mw = *shop.mw;
+        mw.resize(1280, 800);
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        auto *grid = child<QTableView>(mw, "DG1");
+        RecordSetModel *model = mw.recordView().DG1Model;
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        shop.open("TOOLSHANDPLIERS");
+        QVERIFY(model->rowCount() < entries);
+        QCOMPARE(model->index(0, 0).data().toString(), QString("Long nose"));
+        if (way == "key") {
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(grid->currentIndex().row(), entries - 1);
+            QCOMPARE(mw.recordView().Adodc1->recordSet()->absolutePosition(), entries);
+        } else if (way == "drag") {
+            QScrollBar *bar = grid->verticalScrollBar();
+            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+            bar->setValue(bar->maximum());
+            QTest::mouseRelease(bar, Qt::LeftButton);
+            QVERIFY2(grid->rowAt(0) > entries - 100, qPrintable(QString::number(grid->rowAt(0)))); // the last screen
+        }
+        QTRY_COMPARE(model->rowCount(), entries);
+        QCOMPARE(model->index(entries - 1, 0).data().toString(), QString("Pliers %1").arg(entries));
+        QVERIFY(shop.app.services().errors.isEmpty());
     }
 
     // Exit and closing the window close the open table before the data is made read-only.
