@@ -123,8 +123,8 @@ inline void settle()
 // node (one without a table of its own), which closes the table and releases its file, and lets
 // the window finish what that click began. With bare, the same table is read with bare SQLite
 // calls between the two clicks of each round. With untilCounted, the time from the click until
-// the grid has every row (the table's count arrives from the event loop after the first paint)
-// is kept for each round.
+// the grid has every row (the table's count is taken on a thread of its own and arrives after the
+// first paint) is kept for each round.
 inline std::vector<double> openInMainWindow(MainFrm &mw, const QString &otherKey, const QString &categoryKey,
                                             int rounds, const std::function<void()> &bare = {},
                                             std::vector<double> *bareTimes = nullptr,

@@ -249,8 +249,8 @@ void openRows(const QString &folder, const QString &scratch, const Category &med
     notes.push_back("open: before the window was shown, the bare reads took " +
                     QByteArray::number(median(bare), 'f', 1) + " ms (100k) and " +
                     QByteArray::number(median(bareBig), 'f', 1) + " ms (1M)");
-    notes.push_back("open from the tree: the grid had every row (its count, taken from the event loop after the "
-                    "first paint) " +
+    notes.push_back("open from the tree: the grid had every row (its count, taken on a thread of its own while the "
+                    "window painted its first rows) " +
                     QByteArray::number(median(counted), 'f', 1) + " ms (100k) and " +
                     QByteArray::number(median(bigCounted), 'f', 1) + " ms (1M) after the click");
     window.mw.recordView().openMainData(treeNode(window.mw, big.otherKey));

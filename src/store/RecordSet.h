@@ -51,11 +51,11 @@ private:
 // rowids when it opens; its count is taken on a thread of its own meanwhile (the window shows those
 // rows and goes on answering), and the rest of the rowids follow in steps from the event loop once
 // it has arrived. Anything asked for before then (the count, a position beyond the first block) is
-// read at once, so positions, the count and every row are always exact. Rows are written by rowid, never by position, and
-// a single change touches only that row. A query whose first result column is named "rowid"
-// is read in the same way; any other query is read whole when it opens. A query opened with the
-// table its rows come from, and read with their rowids, changes and deletes those rows by rowid
-// like a table; other queries are read-only. New records go into a table only.
+// read at once, so positions, the count and every row are always exact. Rows are written by
+// rowid, never by position, and a single change touches only that row. A query whose first result
+// column is named "rowid" is read in the same way; any other query is read whole when it opens. A
+// query opened with the table its rows come from, and read with their rowids, changes and deletes
+// those rows by rowid like a table; other queries are read-only. New records go into a table only.
 //
 // Positions: row 0 is the first record. Before the first record (BOF) the current row is -1,
 // past the last (EOF) it is recordCount(); an empty record set is both BOF and EOF.
