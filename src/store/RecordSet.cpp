@@ -66,7 +66,10 @@ RecordSet::RecordSet(QObject *parent) : QObject(parent), m_keyStep(new QTimer(th
     connect(m_keyStep, &QTimer::timeout, this, [this] { readMoreKeys(KeyStep); });
 }
 
-RecordSet::~RecordSet() = default;
+RecordSet::~RecordSet()
+{
+    ++*m_countJob;
+}
 
 void RecordSet::openTable(Database &db, const QString &table, KeysAtOpen keys)
 {
@@ -126,6 +129,7 @@ void RecordSet::close()
     m_fieldIndex.clear();
     m_keys.clear();
     m_keyTotal = -1;
+    ++*m_countJob;
     m_keyStep->stop();
     m_rows.clear();
     m_cache.clear();
@@ -148,8 +152,8 @@ RecordSet::Loaded RecordSet::load(const QString &sortField, KeysAtOpen keys) con
     const bool storedOrder = m_sql.isEmpty() && sortField.isEmpty();
     if (storedOrder) {
         // A table in stored order: its first rows, whole, with their rowids and the names of its
-        // fields in one statement; its count and the other rowids from the event loop, or at once
-        // when they are wanted.
+        // fields in one statement; its count on a thread of its own and the other rowids from the
+        // event loop, or either at once when it is wanted.
         QStringList names;
         l.firstRows = m_db->rows(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT %2")
                                      .arg(from, QString::number(FirstKeys)),
@@ -257,19 +261,24 @@ int RecordSet::countSoFar() const
 
 void RecordSet::takeCount() const
 {
-    if (m_keyTotal == Uncounted)
-        setCount(m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(fromClause())).value(0));
+    if (m_keyTotal != Uncounted)
+        return;
+    ++*m_countJob; // a thread's count not begun yet is not needed now
+    setCount(m_db->integers(QStringLiteral("SELECT count(*) FROM %1").arg(fromClause())).value(0));
 }
 
 void RecordSet::countOnAThread()
 {
-    const quint64 job = ++m_countJob;
+    const quint64 job = ++*m_countJob;
     if (!QCoreApplication::instance()) {
         m_keyStep->start(); // no event loop to answer: the first step counts
         return;
     }
     QThreadPool::globalInstance()->start(
-        [job, self = QPointer<RecordSet>(this), path = QFileInfo(m_db->path()).absoluteFilePath(), table = m_table] {
+        [job, latest = m_countJob, self = QPointer<RecordSet>(this), path = QFileInfo(m_db->path()).absoluteFilePath(),
+         table = m_table] {
+            if (*latest != job)
+                return; // the set has closed or opened another source since
             const qint64 count = Database::countOnItsOwn(path, table);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -283,7 +292,7 @@ void RecordSet::countOnAThread()
 
 void RecordSet::countArrived(quint64 job, qint64 count)
 {
-    if (job != m_countJob || m_keyTotal != Uncounted)
+    if (job != *m_countJob || m_keyTotal != Uncounted)
         return; // counted here meanwhile, or another source opened
     if (count < 0)
         takeCount(); // the thread could not read the file: counted here

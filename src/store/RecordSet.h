@@ -10,7 +10,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QTimer;
@@ -234,7 +236,9 @@ private:
     mutable QVector<qint64> m_keys; // keyed: the rowids in display order
     mutable qint64 m_keyTotal = -1; // while rowids are still to come: the table's row count, or Uncounted
     QTimer *m_keyStep = nullptr;    // reads the next step of them
-    quint64 m_countJob = 0;         // the count asked of a thread last: an earlier answer is not heeded
+    // The count asked of a thread last: an earlier one not begun yet is left undone, and the answer
+    // of an earlier one is not heeded. Shared with the threads; moved on when the set closes.
+    std::shared_ptr<std::atomic<quint64>> m_countJob = std::make_shared<std::atomic<quint64>>(0);
     QVector<Row> m_rows;            // not keyed: every row
     int m_pos = -1;
     mutable QCache<qint64, Row> m_cache;
