@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace kvl {
 
@@ -166,6 +167,7 @@ RecordSet::Loaded RecordSet::load(const QString &sortField, KeysAtOpen keys) con
             l.keys += m_db->rowidsAfter(m_table, l.keys.last());
         } else if (l.keys.size() == FirstKeys) {
             l.total = Uncounted;
+            l.highestRowid = m_db->integers(QStringLiteral("SELECT max(rowid) FROM %1").arg(from)).value(0);
         }
         return l;
     }
@@ -231,6 +233,7 @@ void RecordSet::apply(Loaded &&loaded)
     m_keyed = loaded.keyed;
     m_keys = std::move(loaded.keys);
     m_keyTotal = loaded.total;
+    m_highestRowid = loaded.highestRowid;
     m_keyStep->stop();
     if (m_keyTotal == Uncounted)
         countOnAThread();
@@ -257,6 +260,13 @@ int RecordSet::recordCount() const
 int RecordSet::countSoFar() const
 {
     return m_keyTotal == Uncounted ? int(m_keys.size()) : recordCount();
+}
+
+int RecordSet::countAtMost() const
+{
+    if (m_keyTotal != Uncounted)
+        return recordCount();
+    return int(std::clamp<qint64>(m_highestRowid, m_keys.size(), std::numeric_limits<int>::max()));
 }
 
 void RecordSet::takeCount() const

@@ -102,6 +102,10 @@ public:
     // first block of rows read when it opened (counted() says when that changes).
     int countSoFar() const;
     bool isEmpty() const { return countSoFar() == 0; }
+    // The most records there can be as far as is known without counting: recordCount() once the
+    // table is counted, until then its highest rowid (so that the row numbers shown can be made
+    // wide enough for the count to come).
+    int countAtMost() const;
     bool isBOF() const;
     bool isEOF() const;
     // 1 for the first record; PosBOF, PosEOF, or PosUnknown when nothing is open.
@@ -188,6 +192,7 @@ private:
         QVector<qint64> keys;
         qint64 total = -1; // the table's row count while keys holds only its first rowids; -1: all read;
                            // Uncounted: not counted yet
+        qint64 highestRowid = 0; // a table not counted yet: its highest rowid
         QVector<Row> rows;
         QVector<Row> firstRows; // a table in stored order: its first rows, each with its rowid first
     };
@@ -235,6 +240,7 @@ private:
     QHash<QString, int> m_fieldIndex;
     mutable QVector<qint64> m_keys; // keyed: the rowids in display order
     mutable qint64 m_keyTotal = -1; // while rowids are still to come: the table's row count, or Uncounted
+    qint64 m_highestRowid = 0;      // while the table is not counted: its highest rowid
     QTimer *m_keyStep = nullptr;    // reads the next step of them
     // The count asked of a thread last: an earlier one not begun yet is left undone, and the answer
     // of an earlier one is not heeded. Shared with the threads; moved on when the set closes.

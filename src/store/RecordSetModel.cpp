@@ -5,6 +5,8 @@
 
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace kvl {
 
 RecordSetModel::RecordSetModel(RecordSet *recordSet, QObject *parent)
@@ -48,6 +50,11 @@ void RecordSetModel::completeCount()
 {
     m_recordSet->recordCount();
     followCount();
+}
+
+int RecordSetModel::rowCountAtMost() const
+{
+    return std::max(m_rows, m_recordSet->countAtMost());
 }
 
 void RecordSetModel::followCount()

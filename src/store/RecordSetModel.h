@@ -31,6 +31,8 @@ public:
     // Counts a table whose count has not arrived yet, now, and adds its rows: before a person's key
     // or drag of the scroll bar, which may go beyond the rows shown so far.
     void completeCount();
+    // The most rows there can be once the count has arrived (RecordSet::countAtMost).
+    int rowCountAtMost() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

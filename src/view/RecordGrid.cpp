@@ -122,6 +122,25 @@ class RowNumberHeader : public QHeaderView
 public:
     explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
 
+    // Wide enough for the numbers of every row the model can come to have: a large category's
+    // rows arrive after it has opened, and the grid's columns must not move aside then.
+    QSize sizeHint() const override
+    {
+        QSize hint = QHeaderView::sizeHint();
+        const auto *records = qobject_cast<const RecordSetModel *>(model());
+        const int shown = count();
+        if (!records || shown == 0 || !equalDigits())
+            return hint;
+        const qsizetype digitsToCome =
+            QString::number(records->rowCountAtMost()).size() - QString::number(shown).size();
+        if (digitsToCome > 0) {
+            QFont bold = font(); // as the numbers are measured
+            bold.setBold(true);
+            hint.rwidth() += int(digitsToCome) * QFontMetrics(bold).horizontalAdvance(QLatin1Char('0'));
+        }
+        return hint;
+    }
+
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {

@@ -523,6 +523,7 @@ private slots:
         shop.open("TOOLSHANDPLIERS");
         QVERIFY(model->rowCount() < entries);
         QCOMPARE(model->index(0, 0).data().toString(), QString("Long nose"));
+        const int numbersWidth = grid->verticalHeader()->sizeHint().width(); // room for "3000" already
         if (way == "key") {
             QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
             QCOMPARE(grid->currentIndex().row(), entries - 1);
@@ -536,6 +537,7 @@ private slots:
         }
         QTRY_COMPARE(model->rowCount(), entries);
         QCOMPARE(model->index(entries - 1, 0).data().toString(), QString("Pliers %1").arg(entries));
+        QCOMPARE(grid->verticalHeader()->sizeHint().width(), numbersWidth);
         QVERIFY(shop.app.services().errors.isEmpty());
     }
 
