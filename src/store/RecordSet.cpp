@@ -280,8 +280,10 @@ void RecordSet::takeCount() const
 void RecordSet::countOnAThread()
 {
     const quint64 job = ++*m_countJob;
-    if (!QCoreApplication::instance()) {
-        m_keyStep->start(); // no event loop to answer: the first step counts
+    if (!QCoreApplication::instance() || thread() != QCoreApplication::instance()->thread()) {
+        // The answer comes back through the program's main thread: a set that lives on another
+        // thread is counted by its first step from its own event loop instead.
+        m_keyStep->start();
         return;
     }
     QThreadPool::globalInstance()->start(
