@@ -447,8 +447,8 @@ private slots:
     }
 
     // A large table in stored order shows its first rows before it is counted: the count is taken
-    // from the event loop, and the grid's model adds the other rows then. A move beyond the rows
-    // known counts it at once, and the model has the row before it is told of the move.
+    // on a thread of its own, and the grid's model adds the other rows when it arrives. A move beyond
+    // the rows known counts it at once, and the model has the row before it is told of the move.
     void largeTableIsCountedAfterItsFirstRowsShow()
     {
         StoreFixture fx;
